@@ -1,0 +1,41 @@
+// ComputeDeviations on white-FM series of 1e5, 1e6 and 1e7 values: the whole
+// octave sweep, including the engine's 1 ms pause per averaging factor.
+
+#include "analysis/deviation_engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<double> whiteFrequencyNoise(std::size_t length)
+{
+    std::mt19937_64 engine(20261215);
+    std::normal_distribution<double> normal(0.0, 1e-11);
+    std::vector<double> y(length);
+    for (double& v : y)
+        v = normal(engine);
+    return y;
+}
+
+void BM_ComputeDeviations(benchmark::State& state)
+{
+    const auto N = static_cast<std::size_t>(state.range(0));
+    const std::vector<double> y = whiteFrequencyNoise(N);
+    const auto K = static_cast<std::size_t>(averagingFactorCount(N));
+    NamedVector tau("tau", K), adev("adev", K), mdev("mdev", K), tdev("tdev", K), hdev("hdev", K);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ComputeDeviations(y, 1.0, tau, adev, mdev, tdev, hdev));
+        benchmark::ClobberMemory();
+    }
+    state.counters["factors"] = static_cast<double>(K);
+    state.counters["values/s"] = benchmark::Counter(static_cast<double>(N), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_ComputeDeviations)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,11 @@
+# Warnings for Kestra's own targets; library headers come in as SYSTEM so their
+# warnings stay out of ours.
+function(kestra_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wshadow -Wdouble-promotion -Wnon-virtual-dtor -Wpedantic)
+endfunction()
+
+if(KESTRA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,104 @@
+#include "analysis/deviation_engine.h"
+
+#include "analysis/numerical_fault.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+ProgressSink& noProgress()
+{
+    static ProgressSink sink;
+    return sink;
+}
+
+int averagingFactorCount(std::size_t N)
+{
+    if (N < 4)
+        return 0;
+    const double ratio = static_cast<double>(N - 1) / 3.0;
+    return static_cast<int>(std::floor(std::log10(ratio) / std::log10(2.0))) + 1;
+}
+
+DeviationTermCounts deviationTermCounts(std::size_t N, std::size_t n)
+{
+    return {N - 2 * n + 1, N - 3 * n + 2, N - 3 * n + 1};
+}
+
+namespace {
+
+// The three sums of one averaging factor n.
+struct FactorSums {
+    double A; // Σ S_j², j = 1 … M1
+    double B; // Σ W_j², j = 1 … M2
+    double H; // Σ D_j², j = 1 … M3
+};
+
+// One pass over the window-sum differences S_1 … S_M1, kept in S (0-based), with
+// every running value updated in the order of the formulas. D_j = S_{j+n} − S_j
+// needs S_{j+n}, so the MDEV and HDEV sums trail the ADEV sum by n terms; the
+// three chains are independent and overlap in the processor.
+FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S)
+{
+    double earlier = 0.0;
+    double later = 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        earlier += y[k];
+    for (std::size_t k = n; k < 2 * n; ++k)
+        later += y[k];
+
+    // S_j = S_{j−1} + y_{j−1} − 2 y_{j+n−1} + y_{j+2n−1}
+    const auto next = [&](std::size_t j) { return S[j - 1] + y[j - 1] - 2.0 * y[j + n - 1] + y[j + 2 * n - 1]; };
+
+    FactorSums sums{0.0, 0.0, 0.0};
+    double W = 0.0; // W_1 = S_1 + … + S_n
+    for (std::size_t j = 0; j < n; ++j) {
+        S[j] = j == 0 ? later - earlier : next(j);
+        sums.A += S[j] * S[j];
+        W += S[j];
+    }
+    sums.B = W * W;
+    for (std::size_t j = n; j < M1; ++j) { // M1 > n because N ≥ 3n + 1
+        S[j] = next(j);
+        sums.A += S[j] * S[j];
+        const double D = S[j] - S[j - n];
+        sums.H += D * D;
+        W += D; // W_{j+1} = W_j + D_j
+        sums.B += W * W;
+    }
+    return sums;
+}
+
+} // namespace
+
+int ComputeDeviations(std::span<const double> y, double tau0, NamedVector& tau, NamedVector& adev,
+                      NamedVector& mdev, NamedVector& tdev, NamedVector& hdev, ProgressSink& progress)
+{
+    const std::size_t N = y.size();
+    if (N < 4)
+        throw NumericalFault("'y': " + std::to_string(N) + " values, at least 4 are needed for a deviation");
+    const int K = averagingFactorCount(N);
+    std::vector<double> work = allocateValues("work", N);
+    double* S = work.data();
+
+    for (int i = 1; i <= K; ++i) {
+        progress.setProgress(100 * (i - 1) / K);
+        progress.letMessagesRun();
+
+        const std::size_t n = std::size_t{1} << (i - 1);
+        const double nd = static_cast<double>(n);
+        const auto [M1, M2, M3] = deviationTermCounts(N, n);
+        tau(i) = nd * tau0;
+
+        const FactorSums sums = factorSums(y.data(), n, M1, S);
+        adev(i) = std::sqrt((sums.A / static_cast<double>(M1)) * 0.5) / nd;
+        mdev(i) = std::sqrt((sums.B / static_cast<double>(M2)) * 0.5) / nd / nd;
+        hdev(i) = std::sqrt((1.0 / 6.0) * (sums.H / static_cast<double>(M3))) / nd;
+        tdev(i) = (nd * mdev(i)) * tau0 / std::sqrt(3.0);
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    progress.setProgress(100);
+    return K;
+}

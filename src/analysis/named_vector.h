@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+// A vector of doubles that carries its field name and numbers its elements
+// 1 … size(), as every formula of the program does. Element access is range
+// checked; faults raise NumericalFault with a message naming the vector.
+class NamedVector {
+public:
+    explicit NamedVector(std::string name) : name_(std::move(name)) {}
+    NamedVector(std::string name, std::size_t size, double value = 0.0);
+    NamedVector(std::string name, std::vector<double> values);
+
+    const std::string& name() const { return name_; }
+    std::size_t size() const { return values_.size(); }
+    bool empty() const { return values_.empty(); }
+
+    // 1-based, range-checked element access.
+    double& operator()(std::size_t i);
+    double operator()(std::size_t i) const;
+
+    // The single value of a 1 × 1 vector (a scalar of the workspace).
+    double scalar() const;
+    void setScalar(double value);
+
+    // Replaces the contents by `size` copies of `value`; an allocation failure
+    // becomes a NumericalFault naming this vector.
+    void assign(std::size_t size, double value);
+    void assign(std::vector<double> values) { values_ = std::move(values); }
+    void clear() { values_.clear(); }
+
+    // Requires at least one element; `what` says who needs them.
+    void requireNonEmpty(const char* what) const;
+    // Requires the same length as `other`.
+    void requireSameSize(const NamedVector& other) const;
+
+    std::span<const double> values() const { return values_; }
+    std::span<double> values() { return values_; }
+
+private:
+    [[noreturn]] void outOfRange(std::size_t i) const;
+
+    std::string name_;
+    std::vector<double> values_;
+};
+
+// Allocates `size` doubles for the vector called `name`, turning an allocation
+// failure into a NumericalFault; used for work vectors as well.
+std::vector<double> allocateValues(const std::string& name, std::size_t size, double value = 0.0);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "analysis/named_vector.h"
+
+#include <string>
+
+// The one record of state that every command of the main window shares. The
+// field names are the program's own; the French ones carry an English gloss.
+// A default-constructed workspace is in its start-up state.
+struct AnalysisWorkspace {
+    // Source of the data.
+    std::string file_name;                 // full path of the loaded data file
+    NamedVector filename{"filename"};      // the same path as character codes
+    std::string file_date;                 // modification date as the report prints it
+    long column_no = 0;                    // file column that was read (1-based)
+    long loaded_length = 0;                // samples read from the file
+    NamedVector raw_data{"raw_data"};      // the samples as read
+
+    // Preprocessing.
+    double c_factor = 1.0;                 // "Multiply by c ="
+    double a_offset = 0.0;                 // "Add a Constant a ="
+    NamedVector data{"data"};              // c × raw_data + a, outliers removed when asked
+    NamedVector mu{"mu"};                  // 1 × 1: mean of the scaled data (of the frequency series for phase data)
+    NamedVector data_std{"data_std"};      // 1 × 1: sample standard deviation (n − 1) of the scaled data
+    long n_outliers = 0;                   // samples removed as outliers
+    long n_points = 0;                     // length of the series the deviation engine receives
+    NamedVector lf{"lf"};                  // ln of the normalised frequencies of the periodogram
+    NamedVector lP{"lP"};                  // ln of the periodogram
+    NamedVector b{"b"};                    // 1 × 1: power-law exponent fitted to lP against lf
+    NamedVector f1{"f1"};                  // that fitted line at every lf
+
+    // Process setting.
+    double tau0 = 0.0;                     // sampling period, in the time unit of the data
+
+    // Noise type in force.
+    int noise_code;                        // −α − 1, in −3 … 1
+    std::string noise_name;                // what the log and the report print for it
+
+    // Results of Process; only elements 1 … n_tau are meaningful.
+    int n_tau = 0;                         // number K of averaging times
+    NamedVector tau{"tau"};                // averaging times nᵢ × tau0, nᵢ = 1, 2, 4, …
+    NamedVector adev{"adev"};              // overlapping Allan deviation
+    NamedVector mdev{"mdev"};              // modified Allan deviation
+    NamedVector tdev{"tdev"};              // time deviation
+    NamedVector hdev{"hdev"};              // overlapping Hadamard deviation
+    NamedVector siginf{"siginf"};          // lower bound of the ADEV confidence interval
+    NamedVector sigsup{"sigsup"};          // upper bound of the ADEV confidence interval
+    NamedVector lbar{"lbar"};              // |adev − siginf|, length of the lower error bar
+    NamedVector hbar{"hbar"};              // |sigsup − adev|, length of the upper error bar
+    NamedVector degl{"degl"};              // equivalent degrees of freedom (degrés de liberté)
+    NamedVector bruit{"bruit"};            // noise code used at each τ (bruit: noise)
+    NamedVector t_calv{"t_calv"};          // 1 × 1: seconds spent on the four deviations
+    NamedVector t_calbar{"t_calbar"};      // 1 × 1: seconds spent on the confidence intervals
+
+    // Results of the line fit.
+    NamedVector pente{"pente"};            // 1 × 1: slope of the fitted line (pente: slope)
+    NamedVector stab{"stab"};              // 1 × 1: fitted ADEV at τ = 1 (stabilité)
+    NamedVector sig_fit{"sig_fit"};        // stab × τᵢ^pente at every averaging time
+
+    // Progress flags.
+    bool preprocessed = false;
+    bool bars_computed = false;
+    bool processed = false;
+    bool fitted = false;
+
+    AnalysisWorkspace();
+
+    // Sets file_name and its character-code twin filename.
+    void setSourcePath(const std::string& path);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The dialogs that the main window's commands open, behind one small interface
+// so that a test can answer them without a modal loop. QtDialogs opens the real
+// Qt dialogs.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The program's own message box: modal, OK only, no icon
+    // (titled "Kestra ERROR" or "Kestra Warning").
+    virtual void message(const QString& title, const QString& text) = 0;
+    // The application's error box for a failed command: stop icon, OK only.
+    virtual void errorBox(const QString& title, const QString& text) = 0;
+};

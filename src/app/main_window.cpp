@@ -1,0 +1,390 @@
+#include "app/main_window.h"
+
+#include "analysis/command_stage.h"
+#include "app/app_texts.h"
+#include "app/command_guard.h"
+#include "app/qt_dialogs.h"
+#include "app/splash_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace {
+
+// The splash stays up this long after the main window is shown; tests shorten
+// it with KESTRA_SPLASH_MS.
+unsigned long splashWaitMs()
+{
+    if (const char* value = std::getenv("KESTRA_SPLASH_MS")) {
+        char* end = nullptr;
+        const long ms = std::strtol(value, &end, 10);
+        if (end != value && *end == '\0' && ms >= 0)
+            return static_cast<unsigned long>(ms);
+    }
+    return 3000;
+}
+
+} // namespace
+
+TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
+{
+    setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption));
+    resize(905, 717);
+    createActions();
+    createMenus();
+
+    Panel1 = new QFrame;
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* columns = new QHBoxLayout(Panel1);
+    columns->setContentsMargins(1, 1, 1, 1);
+    columns->setSpacing(0);
+    columns->addWidget(createControlColumn());
+    columns->addWidget(createDisplayArea(), 1);
+    setCentralWidget(Panel1);
+    createStatusBar();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - frameGeometry().center());
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setSplash(TSplash* splash)
+{
+    splash_ = splash;
+}
+
+void TForm1::createActions()
+{
+    auto action = [this](const char* caption) { return new QAction(QString::fromUtf8(caption), this); };
+    LoadData1 = action("&Load Data ...");
+    LoadReport1 = action("Load &Report ...");
+    SaveResults1 = action("&Save Results ...");
+    Printreport1 = action("&Generate Report ");
+    PrintSetup1 = action("Print Plo&t ...");
+    Exit1 = action("E&xit");
+    CopyAs1 = action("&Copy As MetaFile");
+    CopyAsBitMap1 = action("Copy As &BitMap");
+    PlotOptions1 = action("&Plot Options");
+    PlotPreview1 = action("Plot Pre&view");
+    HelpIndex1 = action("Contents ...");
+    dxBarButton1 = action("Search keywords");
+    dxBarButton3 = action("Full text search");
+    dxBarButton2 = action("What's this?");
+    About1 = action("About ...");
+
+    connect(Exit1, &QAction::triggered, this, [this] { runCommand([this] { Exit1Click(); }); });
+}
+
+void TForm1::createMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addActions({LoadData1, LoadReport1});
+    file->addSeparator();
+    file->addActions({Printreport1, SaveResults1});
+    file->addSeparator();
+    file->addAction(PrintSetup1);
+    file->addSeparator();
+    file->addAction(Exit1);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->addActions({CopyAs1, CopyAsBitMap1, PlotOptions1, PlotPreview1});
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addActions({HelpIndex1, dxBarButton1, dxBarButton3});
+    help->addSeparator();
+    help->addAction(dxBarButton2);
+    help->addSeparator();
+    help->addAction(About1);
+
+    QToolBar* bar = addToolBar(QStringLiteral("MainToolBar"));
+    bar->setObjectName(QStringLiteral("MainToolBar"));
+    bar->setMovable(false);
+    bar->toggleViewAction()->setEnabled(false);
+    bar->addActions({LoadData1, LoadReport1, SaveResults1});
+    bar->addSeparator();
+    bar->addActions({Printreport1, PrintSetup1});
+    bar->addSeparator();
+    bar->addActions({CopyAs1, PlotOptions1, PlotPreview1});
+    bar->addSeparator();
+    bar->addActions({dxBarButton2, HelpIndex1});
+}
+
+QWidget* TForm1::createControlColumn()
+{
+    auto* Panel2 = new QWidget;
+    Panel2->setFixedWidth(225);
+    auto group = [Panel2](const char* title, int y, int height) {
+        auto* box = new QGroupBox(QString::fromUtf8(title), Panel2);
+        box->setGeometry(8, y, 209, height);
+        return box;
+    };
+    GroupBox1 = group("PreProcess", 8, 161);
+    GroupBox2 = group("Process", 184, 257);
+    GroupBox3 = group("Fit with a Line", 448, 161);
+
+    auto button = [](const char* caption, QGroupBox* box, QRect geometry) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), box);
+        b->setGeometry(geometry);
+        return b;
+    };
+    preProc_btn = button("PreProcess", GroupBox1, {112, 128, 89, 25});
+    Proc_btn = button("Process", GroupBox2, {128, 144, 73, 25});
+    Fit_btn = button("Fit", GroupBox3, {152, 72, 49, 25});
+    return Panel2;
+}
+
+QWidget* TForm1::createWelcomePage()
+{
+    auto* page = new QWidget;
+    Label1 = new QLabel(page);
+    Label1->setGeometry(208, 400, 233, 25);
+    Label1->setAlignment(Qt::AlignCenter);
+    ProgressBar1 = new QProgressBar(page);
+    ProgressBar1->setGeometry(184, 432, 281, 17);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    return page;
+}
+
+QWidget* TForm1::createDisplayArea()
+{
+    auto* Panel3 = new QWidget;
+    auto* rows = new QVBoxLayout(Panel3);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    auto* Panel4 = new QFrame;
+    auto* notebookLayout = new QVBoxLayout(Panel4);
+    notebookLayout->setContentsMargins(0, 0, 0, 0);
+    Notebook1 = new QStackedWidget;
+    Notebook1->addWidget(new QWidget); // Page1: the sigma-tau chart
+    Notebook1->addWidget(new QWidget); // Page2: the data chart
+    Notebook1->addWidget(createWelcomePage());
+    Notebook1->addWidget(new QWidget); // Page4: the spectrum chart
+    notebookLayout->addWidget(Notebook1);
+    rows->addWidget(Panel4, 1);
+
+    auto* Panel5 = new QWidget;
+    Panel5->setFixedHeight(147);
+    auto* logLayout = new QVBoxLayout(Panel5);
+    logLayout->setContentsMargins(0, 0, 0, 0);
+    Memo1 = new QPlainTextEdit;
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont fixed(QStringLiteral("DejaVu Sans Mono"));
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setPixelSize(11);
+    Memo1->setFont(fixed);
+    QPalette logColours = Memo1->palette();
+    logColours.setColor(QPalette::Base, QColor(240, 251, 255));
+    logColours.setColor(QPalette::Text, Qt::black);
+    Memo1->setPalette(logColours);
+    logLayout->addWidget(Memo1);
+    rows->addWidget(Panel5);
+    return Panel3;
+}
+
+void TForm1::createStatusBar()
+{
+    QStatusBar* StatusBar1 = statusBar();
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(25);
+    StatusBar1->setToolTip(QString::fromLatin1(AppTexts::kStatusBarHint));
+    for (QLabel*& panel : statusPanels_) {
+        panel = new QLabel;
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+    statusPanels_[0]->setFixedWidth(200);
+    StatusBar1->addWidget(statusPanels_[0]);
+    StatusBar1->addWidget(statusPanels_[1], 1);
+}
+
+void TForm1::FormCreate()
+{
+    // The workspace starts in its start-up state by construction.
+    appendLog(QString::fromLatin1(AppTexts::kLogWelcome));
+    appendLog(QString::fromLatin1(AppTexts::kLogIntermediate));
+    setStatusText(0, QString::fromLatin1(AppTexts::kStatusReady));
+    setStatusText(1, QString::fromLatin1(AppTexts::kStatusDragHint));
+    showPage(WelcomePage);
+    SetCommandStage(0);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        QTimer::singleShot(0, this, &TForm1::FormShow);
+    }
+}
+
+void TForm1::FormShow()
+{
+    // The wait blocks on purpose: the splash stays the one thing on screen.
+    QThread::msleep(splashWaitMs());
+    delete splash_;
+}
+
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TForm1::FormActivate()
+{
+    helpFileName_ = QString::fromLatin1(AppTexts::kHelpFileName);
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // A command that lets window messages run is still on the stack: closing now
+    // would destroy what it works on. The window closes once it has finished.
+    if (commandRunning_) {
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::runCommand(const std::function<void()>& command)
+{
+    if (commandRunning_) {
+        QApplication::beep();
+        return;
+    }
+    commandRunning_ = true;
+    try {
+        command();
+    } catch (const std::exception& error) {
+        setArrow();
+        dialogs_->errorBox(QString::fromLatin1(AppTexts::kApplicationTitle), errorBoxText(error));
+    }
+    commandRunning_ = false;
+    if (closeRequested_) {
+        closeRequested_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TForm1::appendLog(const QString& line)
+{
+    if (Memo1->document()->isEmpty())
+        Memo1->setPlainText(line);
+    else
+        Memo1->appendPlainText(line);
+}
+
+void TForm1::clearLog()
+{
+    Memo1->clear();
+}
+
+QStringList TForm1::logLines() const
+{
+    QStringList lines;
+    if (Memo1->document()->isEmpty())
+        return lines;
+    for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines;
+}
+
+void TForm1::setStatusText(int panel, const QString& text)
+{
+    statusPanels_[panel]->setText(text);
+    statusPanels_[panel]->repaint();
+}
+
+QString TForm1::statusText(int panel) const
+{
+    return statusPanels_[panel]->text();
+}
+
+void TForm1::setProgress(int percent)
+{
+    ProgressBar1->setValue(percent);
+    ProgressBar1->repaint();
+}
+
+void TForm1::setProgressLabel(const QString& text)
+{
+    Label1->setText(text);
+    Label1->repaint();
+}
+
+void TForm1::showPage(Page page)
+{
+    Notebook1->setCurrentIndex(page);
+}
+
+int TForm1::currentPage() const
+{
+    return Notebook1->currentIndex();
+}
+
+void TForm1::setHourglass()
+{
+    if (!QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TForm1::setArrow()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void TForm1::letMessagesRun()
+{
+    QCoreApplication::processEvents();
+}
+
+void TForm1::SetCommandStage(int stage)
+{
+    const CommandEnablement on = commandEnablementAtStage(stage);
+    stage_ = stage;
+    for (QAction* a : {LoadData1, LoadReport1})
+        a->setEnabled(on.loadDataAndReport);
+    for (QAction* a : {Printreport1, SaveResults1})
+        a->setEnabled(on.reportOutput);
+    for (QAction* a : {PrintSetup1, CopyAs1, CopyAsBitMap1, PlotOptions1, PlotPreview1})
+        a->setEnabled(on.plotOutput);
+    preProc_btn->setEnabled(on.preProcess);
+    Proc_btn->setEnabled(on.process);
+    Fit_btn->setEnabled(on.fit);
+}

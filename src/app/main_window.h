@@ -1,0 +1,125 @@
+#pragma once
+
+#include "analysis/workspace.h"
+#include "app/dialogs.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class TSplash;
+
+// The main window: control column, plot notebook, log pane and status bar, the
+// services that every command uses on them, and the one AnalysisWorkspace.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The notebook's pages by index.
+    enum Page { SigmaTauPage = 0, DataPage = 1, WelcomePage = 2, SpectrumPage = 3 };
+
+    // `dialogs` answers every dialog a command opens; null means the real Qt dialogs.
+    explicit TForm1(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The splash window that FormShow takes down after its wait, and the data file
+    // named on the command line, which Load Data reads after that wait.
+    void setSplash(TSplash* splash);
+    void setStartUpDataFile(const QString& path) { startUpDataFile_ = path; }
+    const QString& startUpDataFile() const { return startUpDataFile_; }
+
+    AnalysisWorkspace& workspace() { return ws_; }
+    const AnalysisWorkspace& workspace() const { return ws_; }
+
+    // --- services for the commands -------------------------------------------
+    void appendLog(const QString& line);
+    void clearLog();
+    QStringList logLines() const;
+    // Panel 0 tells what is happening, panel 1 the next step; repainted at once.
+    void setStatusText(int panel, const QString& text);
+    QString statusText(int panel) const;
+    void setProgress(int percent);
+    void setProgressLabel(const QString& text);
+    void showPage(Page page);
+    int currentPage() const;
+    void setHourglass();
+    void setArrow();
+    void letMessagesRun();
+    void SetCommandStage(int stage);
+    int commandStage() const { return stage_; }
+
+    // Runs one command: an exception that stops it is shown in the application's
+    // error box, the cursor goes back to the arrow, and the program goes on. A
+    // command that is started while another one runs (the long loops let window
+    // messages run) is refused.
+    void runCommand(const std::function<void()>& command);
+    bool commandRunning() const { return commandRunning_; }
+
+    // --- the commands' controls, for SetCommandStage and the tests ----------
+    QAction* LoadData1 = nullptr;
+    QAction* LoadReport1 = nullptr;
+    QAction* SaveResults1 = nullptr;
+    QAction* Printreport1 = nullptr;
+    QAction* PrintSetup1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* CopyAs1 = nullptr;
+    QAction* CopyAsBitMap1 = nullptr;
+    QAction* PlotOptions1 = nullptr;
+    QAction* PlotPreview1 = nullptr;
+    QAction* HelpIndex1 = nullptr;
+    QAction* dxBarButton1 = nullptr;
+    QAction* dxBarButton3 = nullptr;
+    QAction* dxBarButton2 = nullptr;
+    QAction* About1 = nullptr;
+    QPushButton* preProc_btn = nullptr;
+    QPushButton* Proc_btn = nullptr;
+    QPushButton* Fit_btn = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void Exit1Click();
+
+    void createActions();
+    void createMenus();
+    QWidget* createControlColumn();
+    QWidget* createDisplayArea();
+    QWidget* createWelcomePage();
+    void createStatusBar();
+
+    AnalysisWorkspace ws_;
+    std::unique_ptr<Dialogs> dialogs_;
+    QPointer<TSplash> splash_;
+    QString startUpDataFile_;
+    QString helpFileName_;
+    int stage_ = 0;
+    bool shown_ = false;
+    bool commandRunning_ = false;
+    bool closeRequested_ = false;
+
+    QFrame* Panel1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QStackedWidget* Notebook1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QLabel* statusPanels_[2] = {nullptr, nullptr};
+    QLabel* Label1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+};

@@ -1,0 +1,15 @@
+#include "app/qt_dialogs.h"
+
+#include <QMessageBox>
+
+void QtDialogs::message(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+void QtDialogs::errorBox(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent_);
+    box.exec();
+}

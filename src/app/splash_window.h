@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+// The start-up window: borderless, on top, centred, the program's name with a
+// raised shadow under a picture of a sigma-tau curve.
+class TSplash : public QWidget {
+    Q_OBJECT
+
+public:
+    TSplash();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,51 @@
+#include "app/start_up.h"
+
+#include "app/app_texts.h"
+#include "app/command_guard.h"
+#include "app/main_window.h"
+#include "app/splash_window.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <cfenv>
+#include <clocale>
+#include <memory>
+
+int runKestra(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Qt sets the C locale from the environment; numbers in logs and reports must
+    // keep "." as decimal point on every desktop.
+    std::setlocale(LC_NUMERIC, "C");
+    // Division by zero and invalid operations give infinities and NaNs that flow
+    // into the results; they never trap.
+    std::feclearexcept(FE_ALL_EXCEPT);
+
+    QPointer<TSplash> splash = new TSplash;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    QApplication::setApplicationName(QString::fromLatin1(AppTexts::kApplicationTitle));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+
+    int exitCode = 0;
+    std::unique_ptr<TForm1> window;
+    try {
+        window = std::make_unique<TForm1>();
+        window->setSplash(splash);
+        if (argc > 1)
+            window->setStartUpDataFile(QString::fromLocal8Bit(argv[1]));
+        window->show();
+        exitCode = QApplication::exec();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QString::fromLatin1(AppTexts::kApplicationTitle), errorBoxText(error));
+    }
+    window.reset();
+    delete splash; // null once FormShow has taken it down
+    return exitCode;
+}

@@ -1,0 +1,28 @@
+#include "analysis/c_format.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+TEST(CFormat, FormatsLikePrintf)
+{
+    EXPECT_EQ(cformat("%g", 0.5), "0.5");
+    EXPECT_EQ(cformat("%12.8g|%-12.5g|", 1.0 / 3.0, 0.000123456), "  0.33333333|0.00012346  |");
+    EXPECT_EQ(cformat("%s = %ld", "N", 1000L), "N = 1000");
+    EXPECT_EQ(cformat("%s", ""), "");
+    const std::string wide(5000, 'x');
+    EXPECT_EQ(cformat("%s", wide.c_str()), wide);
+}
+
+TEST(CFormat, KeepsTheDecimalPointUnderAGermanLocale)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is missing";
+    char plain[16];
+    std::snprintf(plain, sizeof plain, "%g", 0.5);
+    EXPECT_STREQ(plain, "0,5"); // the locale is really in force
+    EXPECT_EQ(cformat("%g %f", 0.5, 2.25), "0.5 2.250000");
+    std::setlocale(LC_ALL, previous.c_str());
+}

@@ -1,0 +1,214 @@
+#include "analysis/deviation_engine.h"
+#include "analysis/numerical_fault.h"
+#include "support/direct_deviations.h"
+#include "support/random_series.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Published examples carry six significant digits.
+constexpr double kSixDigits = 5e-6;
+// The recursive sums against sums formed afresh: both round at about 1e-16 per
+// operation; over the few thousand additions of a window the drift stays far
+// below this bound.
+constexpr double kRecursiveVsDirect = 1e-9;
+
+struct Deviations {
+    int K;
+    NamedVector tau{"tau"}, adev{"adev"}, mdev{"mdev"}, tdev{"tdev"}, hdev{"hdev"};
+};
+
+Deviations compute(const std::vector<double>& y, double tau0, ProgressSink& progress = noProgress())
+{
+    Deviations d;
+    const auto K = static_cast<std::size_t>(averagingFactorCount(y.size()));
+    for (NamedVector* v : {&d.tau, &d.adev, &d.mdev, &d.tdev, &d.hdev})
+        v->assign(K, 0.0);
+    d.K = ComputeDeviations(y, tau0, d.tau, d.adev, d.mdev, d.tdev, d.hdev, progress);
+    return d;
+}
+
+void expectRelativelyNear(double actual, double expected, double tolerance, const char* what)
+{
+    EXPECT_NEAR(actual, expected, tolerance * std::abs(expected)) << what;
+}
+
+class RecordingSink : public ProgressSink {
+public:
+    void setProgress(int percent) override { positions.push_back(percent); }
+    void letMessagesRun() override { ++messageRuns; }
+    std::vector<int> positions;
+    int messageRuns = 0;
+};
+
+} // namespace
+
+TEST(DeviationEngine, CountsOctaveFactorsWithThreeNBelowN)
+{
+    struct Case {
+        std::size_t N;
+        int K;
+    };
+    const Case cases[] = {{4, 1}, {5, 1}, {6, 1}, {7, 2}, {12, 2}, {13, 3}, {1000, 9}, {3, 0}, {1, 0}, {0, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(averagingFactorCount(c.N), c.K) << "N = " << c.N;
+
+    // The floating-point formula against the integer count at every boundary 3n + 1.
+    for (int k = 0; k <= 40; ++k) {
+        const std::size_t n = std::size_t{1} << k;
+        for (std::size_t N : {3 * n, 3 * n + 1, 3 * n + 2}) {
+            if (N < 4)
+                continue;
+            int count = 0;
+            for (std::size_t m = 1; 3 * m <= N - 1; m *= 2)
+                ++count;
+            EXPECT_EQ(averagingFactorCount(N), count) << "N = " << N;
+        }
+    }
+}
+
+TEST(DeviationEngine, TermCountsAtTheSmallestSeries)
+{
+    const DeviationTermCounts counts = deviationTermCounts(4, 1);
+    EXPECT_EQ(counts.M1, 3u);
+    EXPECT_EQ(counts.M2, 3u);
+    EXPECT_EQ(counts.M3, 2u);
+}
+
+TEST(DeviationEngine, PublishedExamples)
+{
+    struct Row {
+        double adev, mdev, tdev, hdev;
+    };
+    struct Example {
+        const char* name;
+        std::vector<double> y;
+        std::vector<Row> rows;
+    };
+    std::vector<double> squares;
+    for (int k = 0; k <= 9; ++k)
+        squares.push_back(k * k);
+    const Example examples[] = {
+        {"alternating", {1, 0, 1, 0, 1, 0, 1, 0}, {{0.707107, 0.707107, 0.408248, 0.816497}, {0, 0, 0, 0}}},
+        {"squares", squares, {{7.33712, 7.33712, 4.23609, 0.816497}, {13.9284, 13.6137, 15.7198, 3.26599}}},
+    };
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.name);
+        const Deviations d = compute(e.y, 1.0);
+        ASSERT_EQ(d.K, static_cast<int>(e.rows.size()));
+        for (int i = 1; i <= d.K; ++i) {
+            const Row& row = e.rows[static_cast<std::size_t>(i - 1)];
+            EXPECT_EQ(d.tau(i), std::ldexp(1.0, i - 1));
+            expectRelativelyNear(d.adev(i), row.adev, kSixDigits, "adev");
+            expectRelativelyNear(d.mdev(i), row.mdev, kSixDigits, "mdev");
+            expectRelativelyNear(d.tdev(i), row.tdev, kSixDigits, "tdev");
+            expectRelativelyNear(d.hdev(i), row.hdev, kSixDigits, "hdev");
+        }
+    }
+}
+
+TEST(DeviationEngine, ConstantSeriesHasNoInstability)
+{
+    const Deviations d = compute(std::vector<double>(100, 3.25), 1.0);
+    ASSERT_EQ(d.K, 6);
+    for (int i = 1; i <= d.K; ++i) {
+        EXPECT_EQ(d.adev(i), 0.0);
+        EXPECT_EQ(d.mdev(i), 0.0);
+        EXPECT_EQ(d.tdev(i), 0.0);
+        EXPECT_EQ(d.hdev(i), 0.0);
+    }
+}
+
+TEST(DeviationEngine, AgreesWithTheDirectDefinitions)
+{
+    const double tau0 = 0.25;
+    for (std::size_t N : {4u, 5u, 10u, 37u, 100u, 1000u, 1500u}) {
+        // White FM, and its running sum (random-walk FM), whose large values test
+        // the recursion's cancellation.
+        std::vector<double> white = whiteNoise(N, static_cast<std::uint32_t>(N));
+        std::vector<double> walk = white;
+        for (std::size_t k = 1; k < N; ++k)
+            walk[k] += walk[k - 1];
+        for (const std::vector<double>* y : {&white, &walk}) {
+            SCOPED_TRACE(::testing::Message() << "N = " << N << (y == &white ? " white" : " random walk"));
+            const Deviations d = compute(*y, tau0);
+            for (int i = 1; i <= d.K; ++i) {
+                const std::size_t n = std::size_t{1} << (i - 1);
+                const DirectDeviations direct = directDeviations(*y, n, tau0);
+                EXPECT_DOUBLE_EQ(d.tau(i), static_cast<double>(n) * tau0);
+                expectRelativelyNear(d.adev(i), direct.adev, kRecursiveVsDirect, "adev");
+                expectRelativelyNear(d.mdev(i), direct.mdev, kRecursiveVsDirect, "mdev");
+                expectRelativelyNear(d.tdev(i), direct.tdev, kRecursiveVsDirect, "tdev");
+                expectRelativelyNear(d.hdev(i), direct.hdev, kRecursiveVsDirect, "hdev");
+            }
+        }
+    }
+}
+
+TEST(DeviationEngine, ScaleOffsetAndSamplingPeriodInvariants)
+{
+    const std::vector<double> y = whiteNoise(2000, 7);
+    const Deviations base = compute(y, 1.0);
+
+    std::vector<double> scaled = y, shifted = y;
+    for (double& v : scaled)
+        v *= -3.5;
+    for (double& v : shifted)
+        v += 1000.0;
+    const Deviations byScale = compute(scaled, 1.0);
+    const Deviations byOffset = compute(shifted, 1.0);
+    const Deviations byPeriod = compute(y, 2.5);
+
+    for (int i = 1; i <= base.K; ++i) {
+        SCOPED_TRACE(::testing::Message() << "i = " << i);
+        expectRelativelyNear(byScale.adev(i), 3.5 * base.adev(i), 1e-12, "scaled adev");
+        expectRelativelyNear(byScale.mdev(i), 3.5 * base.mdev(i), 1e-12, "scaled mdev");
+        expectRelativelyNear(byScale.tdev(i), 3.5 * base.tdev(i), 1e-12, "scaled tdev");
+        expectRelativelyNear(byScale.hdev(i), 3.5 * base.hdev(i), 1e-12, "scaled hdev");
+        expectRelativelyNear(byOffset.adev(i), base.adev(i), kRecursiveVsDirect, "shifted adev");
+        expectRelativelyNear(byOffset.mdev(i), base.mdev(i), kRecursiveVsDirect, "shifted mdev");
+        expectRelativelyNear(byOffset.hdev(i), base.hdev(i), kRecursiveVsDirect, "shifted hdev");
+        // τ0 moves only tau and tdev.
+        EXPECT_EQ(byPeriod.adev(i), base.adev(i));
+        EXPECT_EQ(byPeriod.mdev(i), base.mdev(i));
+        EXPECT_EQ(byPeriod.hdev(i), base.hdev(i));
+        expectRelativelyNear(byPeriod.tau(i), 2.5 * base.tau(i), 1e-15, "tau");
+        expectRelativelyNear(byPeriod.tdev(i), 2.5 * base.tdev(i), 1e-15, "tdev");
+    }
+}
+
+TEST(DeviationEngine, ReportsProgressBeforeEveryFactorAndAtTheEnd)
+{
+    RecordingSink sink;
+    const Deviations d = compute(whiteNoise(1000, 1), 1.0, sink);
+    ASSERT_EQ(d.K, 9);
+    EXPECT_EQ(sink.positions, (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77, 88, 100}));
+    EXPECT_EQ(sink.messageRuns, 9);
+}
+
+TEST(DeviationEngine, NonFiniteValuesFlowIntoTheResults)
+{
+    std::vector<double> y = whiteNoise(40, 3);
+    y[5] = std::nan("");
+    const Deviations d = compute(y, 1.0);
+    for (int i = 1; i <= d.K; ++i)
+        EXPECT_TRUE(std::isnan(d.adev(i)));
+}
+
+TEST(DeviationEngine, FaultsNameWhatIsWrong)
+{
+    NamedVector tau("tau", 1), adev("adev", 9), mdev("mdev", 9), tdev("tdev", 9), hdev("hdev", 9);
+    const std::vector<double> y = whiteNoise(1000, 2);
+    try {
+        ComputeDeviations(y, 1.0, tau, adev, mdev, tdev, hdev);
+        FAIL() << "an output vector too short must raise a fault";
+    } catch (const NumericalFault& fault) {
+        EXPECT_STREQ(fault.what(), "index 2 out of range 1..1 of 'tau'");
+    }
+    EXPECT_THROW(ComputeDeviations(std::vector<double>{1, 2, 3}, 1.0, tau, adev, mdev, tdev, hdev),
+                 NumericalFault);
+}
