@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDialog;
+
 // The dialogs that the main window's commands open, behind one small interface
 // so that a test can answer them without a modal loop. QtDialogs opens the real
 // Qt dialogs.
@@ -14,4 +16,6 @@ public:
     virtual void message(const QString& title, const QString& text) = 0;
     // The application's error box for a failed command: stop icon, OK only.
     virtual void errorBox(const QString& title, const QString& text) = 0;
+    // Shows one of the program's own dialogs modally; returns QDialog's result.
+    virtual int showModal(QDialog& dialog) = 0;
 };

@@ -1,9 +1,14 @@
 #include "app/main_window.h"
 
 #include "analysis/command_stage.h"
+#include "app/about_box.h"
+#include "app/analog_clock.h"
 #include "app/app_texts.h"
 #include "app/command_guard.h"
+#include "app/help_context.h"
+#include "app/program_icon.h"
 #include "app/qt_dialogs.h"
+#include "app/scrolling_banner.h"
 #include "app/splash_window.h"
 
 #include <QAction>
@@ -49,6 +54,7 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
 {
     setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption));
+    setWindowIcon(programIcon(64));
     resize(905, 717);
     createActions();
     createMenus();
@@ -76,89 +82,20 @@ void TForm1::setSplash(TSplash* splash)
     splash_ = splash;
 }
 
-void TForm1::createActions()
-{
-    auto action = [this](const char* caption) { return new QAction(QString::fromUtf8(caption), this); };
-    LoadData1 = action("&Load Data ...");
-    LoadReport1 = action("Load &Report ...");
-    SaveResults1 = action("&Save Results ...");
-    Printreport1 = action("&Generate Report ");
-    PrintSetup1 = action("Print Plo&t ...");
-    Exit1 = action("E&xit");
-    CopyAs1 = action("&Copy As MetaFile");
-    CopyAsBitMap1 = action("Copy As &BitMap");
-    PlotOptions1 = action("&Plot Options");
-    PlotPreview1 = action("Plot Pre&view");
-    HelpIndex1 = action("Contents ...");
-    dxBarButton1 = action("Search keywords");
-    dxBarButton3 = action("Full text search");
-    dxBarButton2 = action("What's this?");
-    About1 = action("About ...");
-
-    connect(Exit1, &QAction::triggered, this, [this] { runCommand([this] { Exit1Click(); }); });
-}
-
-void TForm1::createMenus()
-{
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addActions({LoadData1, LoadReport1});
-    file->addSeparator();
-    file->addActions({Printreport1, SaveResults1});
-    file->addSeparator();
-    file->addAction(PrintSetup1);
-    file->addSeparator();
-    file->addAction(Exit1);
-
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    edit->addActions({CopyAs1, CopyAsBitMap1, PlotOptions1, PlotPreview1});
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addActions({HelpIndex1, dxBarButton1, dxBarButton3});
-    help->addSeparator();
-    help->addAction(dxBarButton2);
-    help->addSeparator();
-    help->addAction(About1);
-
-    QToolBar* bar = addToolBar(QStringLiteral("MainToolBar"));
-    bar->setObjectName(QStringLiteral("MainToolBar"));
-    bar->setMovable(false);
-    bar->toggleViewAction()->setEnabled(false);
-    bar->addActions({LoadData1, LoadReport1, SaveResults1});
-    bar->addSeparator();
-    bar->addActions({Printreport1, PrintSetup1});
-    bar->addSeparator();
-    bar->addActions({CopyAs1, PlotOptions1, PlotPreview1});
-    bar->addSeparator();
-    bar->addActions({dxBarButton2, HelpIndex1});
-}
-
-QWidget* TForm1::createControlColumn()
-{
-    auto* Panel2 = new QWidget;
-    Panel2->setFixedWidth(225);
-    auto group = [Panel2](const char* title, int y, int height) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), Panel2);
-        box->setGeometry(8, y, 209, height);
-        return box;
-    };
-    GroupBox1 = group("PreProcess", 8, 161);
-    GroupBox2 = group("Process", 184, 257);
-    GroupBox3 = group("Fit with a Line", 448, 161);
-
-    auto button = [](const char* caption, QGroupBox* box, QRect geometry) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), box);
-        b->setGeometry(geometry);
-        return b;
-    };
-    preProc_btn = button("PreProcess", GroupBox1, {112, 128, 89, 25});
-    Proc_btn = button("Process", GroupBox2, {128, 144, 73, 25});
-    Fit_btn = button("Fit", GroupBox3, {152, 72, 49, 25});
-    return Panel2;
-}
-
 QWidget* TForm1::createWelcomePage()
 {
     auto* page = new QWidget;
+    LMDScrollText1 = new ScrollingBanner({QStringLiteral("Welcome to Kestra"), QString(),
+                                          QStringLiteral("Version 5.2 September 2003"), QString(),
+                                          QStringLiteral("Frequency stability analysis"),
+                                          QStringLiteral("of oscillators and clocks"),
+                                          QStringLiteral("Free software under the GNU GPL"),
+                                          QStringLiteral("by the Kestra developers")},
+                                         page);
+    LMDScrollText1->setGeometry(128, 56, 385, 281);
+    OvcClock1 = new AnalogClock(page);
+    OvcClock1->setGeometry(512, 8, 145, 137);
+    setHelpContext(OvcClock1, 1012);
     Label1 = new QLabel(page);
     Label1->setGeometry(208, 400, 233, 25);
     Label1->setAlignment(Qt::AlignCenter);
@@ -233,6 +170,7 @@ void TForm1::FormCreate()
     setStatusText(0, QString::fromLatin1(AppTexts::kStatusReady));
     setStatusText(1, QString::fromLatin1(AppTexts::kStatusDragHint));
     showPage(WelcomePage);
+    startBanner();
     SetCommandStage(0);
 }
 
@@ -262,6 +200,12 @@ bool TForm1::event(QEvent* event)
 void TForm1::FormActivate()
 {
     helpFileName_ = QString::fromLatin1(AppTexts::kHelpFileName);
+}
+
+void TForm1::About1Click()
+{
+    TForm2 box(this);
+    dialogs_->showModal(box);
 }
 
 void TForm1::Exit1Click()
@@ -372,6 +316,16 @@ void TForm1::setArrow()
 void TForm1::letMessagesRun()
 {
     QCoreApplication::processEvents();
+}
+
+void TForm1::startBanner()
+{
+    LMDScrollText1->start();
+}
+
+void TForm1::stopBanner()
+{
+    LMDScrollText1->stop();
 }
 
 void TForm1::SetCommandStage(int stage)

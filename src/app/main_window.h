@@ -9,14 +9,21 @@
 #include <functional>
 #include <memory>
 
+class ColourSwatch;
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QFrame;
+class QLineEdit;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QToolBar;
+class AnalogClock;
+class ScrollingBanner;
 class TSplash;
 
 // The main window: control column, plot notebook, log pane and status bar, the
@@ -55,6 +62,10 @@ public:
     void setHourglass();
     void setArrow();
     void letMessagesRun();
+    // The welcome page's banner: start (from its first step) and stop.
+    void startBanner();
+    void stopBanner();
+    const ScrollingBanner* banner() const { return LMDScrollText1; }
     void SetCommandStage(int stage);
     int commandStage() const { return stage_; }
 
@@ -81,8 +92,41 @@ public:
     QAction* dxBarButton3 = nullptr;
     QAction* dxBarButton2 = nullptr;
     QAction* About1 = nullptr;
+    QToolBar* MainToolBar = nullptr;
+
+    // "PreProcess" group.
+    QCheckBox* CheckBox1 = nullptr;       // "Multiply by c ="
+    QLineEdit* Edit1 = nullptr;           // factor c
+    QCheckBox* CheckBox2 = nullptr;       // "Add a Constant a ="
+    QLineEdit* Edit2 = nullptr;           // constant a
+    QCheckBox* CheckBox3 = nullptr;       // "Remove Outliers"
+    QCheckBox* Freq_dom_chkbx_ = nullptr; // "Frequency Domain"
     QPushButton* preProc_btn = nullptr;
+
+    // "Process" group.
+    QCheckBox* Phase2Freq_chkbx_ = nullptr;
+    QCheckBox* Relative_Chkbx = nullptr;
+    QLineEdit* Edit3 = nullptr;           // Tau(0)
+    QLineEdit* Edit8 = nullptr;           // Confidence
+    QCheckBox* CheckBox6 = nullptr;       // ADEV
+    QCheckBox* CheckBox7 = nullptr;       // MDEV
+    QCheckBox* CheckBox8 = nullptr;       // TDEV
+    QCheckBox* CheckBox4 = nullptr;       // HDEV
+    QCheckBox* CheckBox9 = nullptr;       // Error Bar
+    ColourSwatch* Shape1 = nullptr;       // ADEV colour
+    ColourSwatch* Shape2 = nullptr;       // MDEV colour
+    ColourSwatch* Shape3 = nullptr;       // TDEV colour
+    ColourSwatch* Shape4 = nullptr;       // HDEV colour
+    QComboBox* NoiseType_Comb_ = nullptr;
     QPushButton* Proc_btn = nullptr;
+
+    // "Fit with a Line" group.
+    QCheckBox* CheckBox10 = nullptr;      // "Fixed Slope = "
+    QLineEdit* Edit4 = nullptr;           // fixed slope
+    QLineEdit* Edit5 = nullptr;           // points left out at the start
+    QLineEdit* Edit6 = nullptr;           // points left out at the end
+    QCheckBox* Showline_chkbx_ = nullptr; // "Show the Line"
+    ColourSwatch* Shape5 = nullptr;       // fit line colour
     QPushButton* Fit_btn = nullptr;
 
 protected:
@@ -95,6 +139,7 @@ private:
     void FormShow();
     void FormActivate();
     void Exit1Click();
+    void About1Click();
 
     void createActions();
     void createMenus();
@@ -122,4 +167,6 @@ private:
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    ScrollingBanner* LMDScrollText1 = nullptr;
+    AnalogClock* OvcClock1 = nullptr;
 };

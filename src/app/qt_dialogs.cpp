@@ -13,3 +13,8 @@ void QtDialogs::errorBox(const QString& title, const QString& text)
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent_);
     box.exec();
 }
+
+int QtDialogs::showModal(QDialog& dialog)
+{
+    return dialog.exec();
+}

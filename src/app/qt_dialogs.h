@@ -11,6 +11,7 @@ public:
 
     void message(const QString& title, const QString& text) override;
     void errorBox(const QString& title, const QString& text) override;
+    int showModal(QDialog& dialog) override;
 
 private:
     QWidget* parent_;

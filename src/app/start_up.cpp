@@ -29,7 +29,9 @@ int runKestra(int argc, char** argv)
     QApplication::processEvents();
 
     QApplication::setApplicationName(QString::fromLatin1(AppTexts::kApplicationTitle));
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // The window is laid out in pixels for an 11-pixel sans serif with Arial's
+    // metrics; Liberation Sans has them, so every caption fits its control.
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     QApplication::setFont(font);
 

@@ -1,5 +1,6 @@
 #include "analysis/command_stage.h"
 #include "app/main_window.h"
+#include "qstring_printer.h"
 #include "recording_dialogs.h"
 
 #include <QAction>
@@ -13,14 +14,6 @@
 
 #include <memory>
 #include <stdexcept>
-
-// Readable QStrings in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

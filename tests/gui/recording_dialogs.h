@@ -2,14 +2,17 @@
 
 #include "app/dialogs.h"
 
+#include <QDialog>
 #include <QString>
+
+#include <functional>
 #include <vector>
 
 // Answers the window's dialogs without a modal loop and records what they showed.
 class RecordingDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "message" or "error"
+        QString kind; // "message", "error" or "modal"
         QString title;
         QString text;
     };
@@ -18,6 +21,15 @@ public:
 
     void message(const QString& title, const QString& text) override { log_.push_back({"message", title, text}); }
     void errorBox(const QString& title, const QString& text) override { log_.push_back({"error", title, text}); }
+    // A modal dialog is recorded by its caption; `answerModal`, when set, plays
+    // the user's part on the shown dialog and gives its result.
+    int showModal(QDialog& dialog) override
+    {
+        log_.push_back({"modal", dialog.windowTitle(), QString()});
+        return answerModal ? answerModal(dialog) : QDialog::Rejected;
+    }
+
+    std::function<int(QDialog&)> answerModal;
 
 private:
     std::vector<Shown>& log_;

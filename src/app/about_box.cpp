@@ -1,0 +1,67 @@
+#include "app/about_box.h"
+
+#include "app/memory_status.h"
+#include "app/program_icon.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+
+QLabel* labelAt(QWidget* parent, const QString& text, QPoint position)
+{
+    auto* label = new QLabel(text, parent);
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowTitle(QStringLiteral("About Kestra 5.0"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFixedSize(335, 213);
+    move(479, 231);
+
+    auto* Image1 = new QLabel(this);
+    Image1->setGeometry(16, 8, 105, 105);
+    Image1->setPixmap(programIcon(105));
+
+    auto* Label2 = new QLabel(QStringLiteral("Kestra 5.2"), this);
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(32);
+    title.setBold(true);
+    Label2->setFont(title);
+    Label2->setStyleSheet(QStringLiteral("color: navy"));
+    Label2->setGeometry(136, 16, 190, 39);
+    labelAt(this, QStringLiteral("Frequency stability analysis, free software (GPL)"), {136, 72})
+        ->setMaximumWidth(190);
+
+    auto* Bevel1 = new QFrame(this);
+    Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    Bevel1->setGeometry(16, 120, 305, 3);
+
+    labelAt(this, QStringLiteral("Physical Memory Available to Windows:"), {25, 137});
+    PhysMem = labelAt(this, QStringLiteral("0"), {235, 137});
+    labelAt(this, QStringLiteral("Memory in Use:"), {25, 159});
+    FreeRes = labelAt(this, QStringLiteral("0"), {236, 159});
+
+    auto* OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setGeometry(134, 183, 75, 25);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    const MemoryStatus status = currentMemoryStatus();
+    PhysMem->setText(formatPhysicalMemory(status.totalPhysicalBytes, QLocale()));
+    PhysMem->adjustSize();
+    FreeRes->setText(formatMemoryLoad(status.loadPercent));
+    FreeRes->adjustSize();
+    QDialog::showEvent(event);
+}

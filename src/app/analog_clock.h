@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+// A running analog clock of the local time: hour marks, black hour and minute
+// hands, a red second hand.
+class AnalogClock : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit AnalogClock(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer timer_;
+};
