@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
+
+#include <optional>
 
 class QDialog;
 
@@ -16,6 +19,8 @@ public:
     virtual void message(const QString& title, const QString& text) = 0;
     // The application's error box for a failed command: stop icon, OK only.
     virtual void errorBox(const QString& title, const QString& text) = 0;
+    // The colour dialog, starting at `initial`; nothing when the user cancels.
+    virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
     // Shows one of the program's own dialogs modally; returns QDialog's result.
     virtual int showModal(QDialog& dialog) = 0;
 };

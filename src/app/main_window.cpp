@@ -9,6 +9,8 @@
 #include "app/program_icon.h"
 #include "app/qt_dialogs.h"
 #include "app/scrolling_banner.h"
+#include "chart/gui/kestra_chart.h"
+#include "chart/gui/sci_error_series.h"
 #include "app/splash_window.h"
 
 #include <QAction>
@@ -118,10 +120,11 @@ QWidget* TForm1::createDisplayArea()
     auto* notebookLayout = new QVBoxLayout(Panel4);
     notebookLayout->setContentsMargins(0, 0, 0, 0);
     Notebook1 = new QStackedWidget;
-    Notebook1->addWidget(new QWidget); // Page1: the sigma-tau chart
-    Notebook1->addWidget(new QWidget); // Page2: the data chart
+    createCharts();
+    Notebook1->addWidget(Chart1);
+    Notebook1->addWidget(Chart2);
     Notebook1->addWidget(createWelcomePage());
-    Notebook1->addWidget(new QWidget); // Page4: the spectrum chart
+    Notebook1->addWidget(Chart4);
     notebookLayout->addWidget(Notebook1);
     rows->addWidget(Panel4, 1);
 
@@ -170,6 +173,8 @@ void TForm1::FormCreate()
     setStatusText(0, QString::fromLatin1(AppTexts::kStatusReady));
     setStatusText(1, QString::fromLatin1(AppTexts::kStatusDragHint));
     showPage(WelcomePage);
+    createConfidenceBoundSeries();
+    connectPlotControls();
     startBanner();
     SetCommandStage(0);
 }
@@ -210,6 +215,9 @@ void TForm1::About1Click()
 
 void TForm1::Exit1Click()
 {
+    Chart1->removePlottable(LowerBound_plot);
+    Chart1->removePlottable(UpperBound_plot);
+    LowerBound_plot = UpperBound_plot = nullptr;
     close();
 }
 

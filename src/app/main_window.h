@@ -23,6 +23,10 @@ class QPushButton;
 class QStackedWidget;
 class QToolBar;
 class AnalogClock;
+class KestraChart;
+class QCPAbstractPlottable;
+class QCPGraph;
+class TSciErrorSeries;
 class ScrollingBanner;
 class TSplash;
 
@@ -69,6 +73,10 @@ public:
     void SetCommandStage(int stage);
     int commandStage() const { return stage_; }
 
+    // Sets the range of the sigma-tau chart's vertical axis: automatic, or the
+    // decade rule's fixed range for curves within one decade.
+    void AdjustSigmaAxis();
+
     // Runs one command: an exception that stops it is shown in the application's
     // error box, the cursor goes back to the arrow, and the program goes on. A
     // command that is started while another one runs (the long loops let window
@@ -93,6 +101,21 @@ public:
     QAction* dxBarButton2 = nullptr;
     QAction* About1 = nullptr;
     QToolBar* MainToolBar = nullptr;
+
+    // The charts and their series.
+    KestraChart* Chart1 = nullptr; // sigma-tau
+    KestraChart* Chart2 = nullptr; // data
+    KestraChart* Chart4 = nullptr; // spectrum
+    QCPGraph* Sigma_plot = nullptr;
+    QCPGraph* MSigma_plot = nullptr;
+    QCPGraph* TSigma_plot = nullptr;
+    QCPGraph* HSigma_plot = nullptr;
+    QCPGraph* LineF_plot = nullptr;
+    TSciErrorSeries* LowerBound_plot = nullptr;
+    TSciErrorSeries* UpperBound_plot = nullptr;
+    QCPGraph* Data_plot = nullptr;
+    QCPGraph* PSD_line = nullptr;
+    QCPGraph* PSD_plot = nullptr;
 
     // "PreProcess" group.
     QCheckBox* CheckBox1 = nullptr;       // "Multiply by c ="
@@ -140,6 +163,25 @@ private:
     void FormActivate();
     void Exit1Click();
     void About1Click();
+
+    void createCharts();
+    void createConfidenceBoundSeries();
+    void connectPlotControls();
+    void CheckBox6Click();
+    void CheckBox9Click();
+    void CheckBox7Click();
+    void CheckBox8Click();
+    void CheckBox4Click();
+    // MDEV, TDEV and HDEV alike: redraw `series` from `values` if its box is checked.
+    void redrawDeviationCurve(QCPGraph* series, const QCheckBox* box, const NamedVector& values,
+                              const ColourSwatch* swatch);
+    void Shape1MouseDown();
+    void Shape2MouseDown();
+    void Shape3MouseDown();
+    void Shape4MouseDown();
+    void Shape5MouseDown();
+    // Asks for a new colour for `swatch`; false when the user cancels.
+    bool chooseSwatchColour(ColourSwatch* swatch);
 
     void createActions();
     void createMenus();

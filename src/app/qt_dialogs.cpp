@@ -1,5 +1,6 @@
 #include "app/qt_dialogs.h"
 
+#include <QColorDialog>
 #include <QMessageBox>
 
 void QtDialogs::message(const QString& title, const QString& text)
@@ -17,4 +18,12 @@ void QtDialogs::errorBox(const QString& title, const QString& text)
 int QtDialogs::showModal(QDialog& dialog)
 {
     return dialog.exec();
+}
+
+std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, parent_);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
 }

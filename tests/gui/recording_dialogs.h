@@ -12,7 +12,7 @@
 class RecordingDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "message", "error" or "modal"
+        QString kind; // "message", "error", "modal" or "colour"
         QString title;
         QString text;
     };
@@ -21,6 +21,13 @@ public:
 
     void message(const QString& title, const QString& text) override { log_.push_back({"message", title, text}); }
     void errorBox(const QString& title, const QString& text) override { log_.push_back({"error", title, text}); }
+    // The colour dialog answers `nextColour` (nothing: the user cancels).
+    std::optional<QColor> chooseColour(const QColor& initial) override
+    {
+        log_.push_back({"colour", QString(), initial.name()});
+        return nextColour;
+    }
+
     // A modal dialog is recorded by its caption; `answerModal`, when set, plays
     // the user's part on the shown dialog and gives its result.
     int showModal(QDialog& dialog) override
@@ -30,6 +37,7 @@ public:
     }
 
     std::function<int(QDialog&)> answerModal;
+    std::optional<QColor> nextColour;
 
 private:
     std::vector<Shown>& log_;

@@ -1,0 +1,305 @@
+// The plot panel: the sigma-tau, data and spectrum charts, the curve and error
+// bar check boxes, the colour swatches and the vertical axis rule of the
+// sigma-tau chart.
+
+#include "analysis/sigma_axis_range.h"
+#include "app/colour_swatch.h"
+#include "app/main_window.h"
+#include "chart/gui/kestra_chart.h"
+#include "chart/gui/printf_tickers.h"
+#include "chart/gui/sci_error_series.h"
+
+#include <QCheckBox>
+
+namespace {
+
+QFont pixelFont(int pixels, bool italic = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans")); // has the Greek letters
+    font.setPixelSize(pixels);
+    font.setItalic(italic);
+    return font;
+}
+
+void styleLogAxis(QCPAxis* axis, const QColor& minorGrid)
+{
+    auto ticker = QSharedPointer<PrintfLogTicker>::create("%5.5g");
+    ticker->setSubTickCount(8);
+    axis->setScaleType(QCPAxis::stLogarithmic);
+    axis->setTicker(ticker);
+    axis->setBasePen(Qt::NoPen);
+    axis->grid()->setPen(QPen(Qt::black, 0, Qt::SolidLine));
+    axis->grid()->setSubGridVisible(true);
+    axis->grid()->setSubGridPen(QPen(minorGrid, 0, Qt::DotLine));
+}
+
+void styleLinearAxis(QCPAxis* axis, const char* format, const QString& title, int titlePixels)
+{
+    axis->setTicker(QSharedPointer<PrintfTicker>::create(format));
+    axis->setLabel(title);
+    axis->setLabelFont(pixelFont(titlePixels));
+}
+
+QCPGraph* lineSeries(KestraChart* chart, const QString& title, const QColor& colour,
+                     QCPScatterStyle::ScatterShape marker, double markerSize)
+{
+    QCPGraph* graph = chart->addGraph();
+    graph->setName(title);
+    graph->setPen(QPen(colour, 1));
+    graph->setScatterStyle(QCPScatterStyle(marker, colour, colour, markerSize));
+    return graph;
+}
+
+// A fast line: no markers; QCustomPlot's adaptive sampling skips points that
+// would fall on a pixel already drawn, so millions of values draw quickly.
+QCPGraph* fastLineSeries(KestraChart* chart, const QString& title, const QColor& colour, int width = 1)
+{
+    QCPGraph* graph = chart->addGraph();
+    graph->setName(title);
+    graph->setPen(QPen(colour, width));
+    graph->setAdaptiveSampling(true);
+    graph->removeFromLegend();
+    return graph;
+}
+
+void setSeriesColour(QCPGraph* graph, const QColor& colour)
+{
+    QPen pen = graph->pen();
+    pen.setColor(colour);
+    graph->setPen(pen);
+    QCPScatterStyle marker = graph->scatterStyle();
+    marker.setPen(QPen(colour));
+    marker.setBrush(colour);
+    graph->setScatterStyle(marker);
+}
+
+// Puts the series in its chart's legend, its entry in the series' colour, or
+// takes it out.
+void showInLegend(QCPAbstractPlottable* series, bool shown)
+{
+    if (!shown) {
+        series->removeFromLegend();
+        return;
+    }
+    series->addToLegend();
+    if (auto* item = qobject_cast<QCPPlottableLegendItem*>(series->parentPlot()->legend->itemWithPlottable(series)))
+        item->setTextColor(series->pen().color());
+}
+
+void clearGraph(QCPGraph* graph)
+{
+    graph->data()->clear();
+}
+
+} // namespace
+
+void TForm1::createCharts()
+{
+    Chart1 = new KestraChart(QStringLiteral("Allan STD DEV"));
+    styleLogAxis(Chart1->xAxis, Qt::gray);
+    styleLogAxis(Chart1->yAxis, QColor(192, 192, 192));
+    Chart1->xAxis->setLabel(QStringLiteral("τ"));
+    Chart1->xAxis->setLabelFont(pixelFont(21, true));
+    Chart1->yAxis->setLabel(QStringLiteral("σ(τ)"));
+    Chart1->yAxis->setLabelFont(pixelFont(24));
+    Chart1->legend->setVisible(true);
+    Chart1->legend->setFont(pixelFont(12));
+    Chart1->legend->setBorderPen(QPen(Qt::gray));
+    Chart1->setMarksTip(true);
+    Chart1->setFullView([this] { AdjustSigmaAxis(); });
+    Sigma_plot = lineSeries(Chart1, QStringLiteral("ADEV"), Qt::red, QCPScatterStyle::ssSquare, 3);
+    MSigma_plot = lineSeries(Chart1, QStringLiteral("MDEV"), Qt::blue, QCPScatterStyle::ssTriangle, 6);
+    TSigma_plot = lineSeries(Chart1, QStringLiteral("TDEV"), Qt::green, QCPScatterStyle::ssTriangleInverted, 6);
+    HSigma_plot = lineSeries(Chart1, QStringLiteral("HDEV"), Qt::gray, QCPScatterStyle::ssCircle, 5);
+    LineF_plot = lineSeries(Chart1, QStringLiteral("Line Fit "), Qt::black, QCPScatterStyle::ssNone, 3);
+    LineF_plot->setPen(QPen(Qt::black, 1, Qt::DotLine));
+
+    Chart2 = new KestraChart(QStringLiteral("Data Values"));
+    styleLinearAxis(Chart2->xAxis, "%5.5g", QStringLiteral("Index"), 11);
+    styleLinearAxis(Chart2->yAxis, "%5.3g", QStringLiteral("Data values"), 13);
+    Chart2->yAxis->setTickLength(0, 7);
+    Chart2->selectionRect()->setPen(QPen(Qt::green, 1, Qt::DotLine));
+    Chart2->setMarksTip(true);
+    Data_plot = fastLineSeries(Chart2, QStringLiteral("Data"), Qt::red);
+
+    Chart4 = new KestraChart(QStringLiteral("PSD of Data"));
+    styleLinearAxis(Chart4->xAxis, "%5.5g", QStringLiteral("log(F/Fs)"), 11);
+    styleLinearAxis(Chart4->yAxis, "%5.5g", QStringLiteral("Log(PSD)"), 11);
+    Chart4->setMarksTip(true);
+    PSD_line = fastLineSeries(Chart4, QStringLiteral("PSD_Line"), Qt::red, 2);
+    PSD_plot = fastLineSeries(Chart4, QStringLiteral("PSD"), QColor(0, 0, 128));
+
+    for (QCPGraph* g : {Sigma_plot, MSigma_plot, TSigma_plot, HSigma_plot, LineF_plot})
+        g->removeFromLegend();
+}
+
+void TForm1::createConfidenceBoundSeries()
+{
+    const auto bound = [this](const QString& title, TErrorSeriesStyle style) {
+        auto* series = new TSciErrorSeries(Chart1->xAxis, Chart1->yAxis);
+        series->setName(title);
+        series->setMarkerVisible(false);
+        series->SetSeriesColor(Qt::red);
+        series->SetErrorWidth(500);
+        series->SetErrorStyle(style);
+        series->removeFromLegend();
+        return series;
+    };
+    LowerBound_plot = bound(QStringLiteral("Lower Bound"), essBottom);
+    UpperBound_plot = bound(QStringLiteral("Upper Bound"), essTop);
+
+    for (QCPAbstractPlottable* series : std::initializer_list<QCPAbstractPlottable*>{
+             Sigma_plot, MSigma_plot, TSigma_plot, LowerBound_plot, UpperBound_plot, Data_plot, PSD_plot, PSD_line})
+        KestraChart::setValueFormat(series, "%5.2g");
+}
+
+void TForm1::connectPlotControls()
+{
+    const auto onClick = [this](QCheckBox* box, void (TForm1::*handler)()) {
+        connect(box, &QCheckBox::clicked, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    };
+    onClick(CheckBox6, &TForm1::CheckBox6Click);
+    onClick(CheckBox9, &TForm1::CheckBox9Click);
+    onClick(CheckBox7, &TForm1::CheckBox7Click);
+    onClick(CheckBox8, &TForm1::CheckBox8Click);
+    onClick(CheckBox4, &TForm1::CheckBox4Click);
+
+    const auto onPress = [this](ColourSwatch* swatch, void (TForm1::*handler)()) {
+        connect(swatch, &ColourSwatch::pressed, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    };
+    onPress(Shape1, &TForm1::Shape1MouseDown);
+    onPress(Shape2, &TForm1::Shape2MouseDown);
+    onPress(Shape3, &TForm1::Shape3MouseDown);
+    onPress(Shape4, &TForm1::Shape4MouseDown);
+    onPress(Shape5, &TForm1::Shape5MouseDown);
+}
+
+void TForm1::AdjustSigmaAxis()
+{
+    Chart1->xAxis->rescale(true);
+    Chart1->yAxis->rescale(true);
+    const QCPRange automatic = Chart1->yAxis->range();
+    if (const auto fixed = decadeRuleRange(automatic.lower, automatic.upper))
+        Chart1->yAxis->setRange(fixed->minimum, fixed->maximum);
+    Chart1->replot();
+}
+
+void TForm1::CheckBox6Click()
+{
+    // Draws the ADEV curve, and its bars when "Error Bar" is checked, from the
+    // last results, whether or not the current data have been processed.
+    clearGraph(Sigma_plot);
+    LowerBound_plot->clear();
+    UpperBound_plot->clear();
+    const bool curve = CheckBox6->isChecked();
+    const bool bars = curve && CheckBox9->isChecked();
+    showInLegend(Sigma_plot, curve);
+    showInLegend(LowerBound_plot, bars);
+    showInLegend(UpperBound_plot, bars);
+    if (curve) {
+        setSeriesColour(Sigma_plot, Shape1->colour());
+        for (int i = 1; i <= ws_.n_tau; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            Sigma_plot->addData(ws_.tau(k), ws_.adev(k));
+            if (bars) {
+                LowerBound_plot->AddErrorPoint(ws_.tau(k), ws_.adev(k), ws_.lbar(k));
+                UpperBound_plot->AddErrorPoint(ws_.tau(k), ws_.adev(k), ws_.hbar(k));
+            }
+        }
+    }
+    AdjustSigmaAxis();
+}
+
+void TForm1::CheckBox9Click()
+{
+    if (!CheckBox9->isChecked()) {
+        LowerBound_plot->clear();
+        UpperBound_plot->clear();
+        showInLegend(LowerBound_plot, false);
+        showInLegend(UpperBound_plot, false);
+    }
+    CheckBox6Click();
+}
+
+void TForm1::redrawDeviationCurve(QCPGraph* series, const QCheckBox* box, const NamedVector& values,
+                                  const ColourSwatch* swatch)
+{
+    if (!ws_.processed)
+        return;
+    clearGraph(series);
+    if (box->isChecked()) {
+        setSeriesColour(series, swatch->colour());
+        for (int i = 1; i <= ws_.n_tau; ++i)
+            series->addData(ws_.tau(static_cast<std::size_t>(i)), values(static_cast<std::size_t>(i)));
+    }
+    showInLegend(series, box->isChecked());
+    AdjustSigmaAxis();
+}
+
+void TForm1::CheckBox7Click()
+{
+    redrawDeviationCurve(MSigma_plot, CheckBox7, ws_.mdev, Shape2);
+}
+
+void TForm1::CheckBox8Click()
+{
+    redrawDeviationCurve(TSigma_plot, CheckBox8, ws_.tdev, Shape3);
+}
+
+void TForm1::CheckBox4Click()
+{
+    redrawDeviationCurve(HSigma_plot, CheckBox4, ws_.hdev, Shape4);
+}
+
+bool TForm1::chooseSwatchColour(ColourSwatch* swatch)
+{
+    const std::optional<QColor> chosen = dialogs_->chooseColour(swatch->colour());
+    if (!chosen)
+        return false;
+    swatch->setColour(*chosen);
+    return true;
+}
+
+void TForm1::Shape1MouseDown()
+{
+    if (!chooseSwatchColour(Shape1))
+        return;
+    setSeriesColour(Sigma_plot, Shape1->colour());
+    LowerBound_plot->SetSeriesColor(Shape1->colour());
+    UpperBound_plot->SetSeriesColor(Shape1->colour());
+    Chart1->replot();
+}
+
+void TForm1::Shape2MouseDown()
+{
+    if (chooseSwatchColour(Shape2)) {
+        setSeriesColour(MSigma_plot, Shape2->colour());
+        Chart1->replot();
+    }
+}
+
+void TForm1::Shape3MouseDown()
+{
+    if (chooseSwatchColour(Shape3)) {
+        setSeriesColour(TSigma_plot, Shape3->colour());
+        Chart1->replot();
+    }
+}
+
+void TForm1::Shape4MouseDown()
+{
+    if (chooseSwatchColour(Shape4)) {
+        setSeriesColour(HSigma_plot, Shape4->colour());
+        Chart1->replot();
+    }
+}
+
+void TForm1::Shape5MouseDown()
+{
+    if (chooseSwatchColour(Shape5)) {
+        QPen pen = LineF_plot->pen();
+        pen.setColor(Shape5->colour());
+        LineF_plot->setPen(pen);
+        Chart1->replot();
+    }
+}

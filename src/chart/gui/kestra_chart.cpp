@@ -1,0 +1,118 @@
+#include "chart/gui/kestra_chart.h"
+
+#include "analysis/c_format.h"
+
+#include <QToolTip>
+
+namespace {
+
+constexpr const char* kValueFormatProperty = "valueFormat";
+// How close the mouse must be to a point for its marks tip, in pixels.
+constexpr double kMarksTipReach = 6.0;
+
+QFont pixelFont(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QString formatValue(const QCPAbstractPlottable* series, double value)
+{
+    const QByteArray format = series->property(kValueFormatProperty).toByteArray();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    return QString::fromStdString(cformat(format.isEmpty() ? "%g" : format.constData(), value)).trimmed();
+#pragma GCC diagnostic pop
+}
+
+} // namespace
+
+KestraChart::KestraChart(const QString& subtitle, QWidget* parent) : QCustomPlot(parent)
+{
+    setBackground(Qt::white);
+    title_ = new QCPTextElement(this, QStringLiteral("Kestra 5.2"), pixelFont(19, true));
+    title_->setTextColor(QColor(0, 0, 128));
+    subtitle_ = new QCPTextElement(this, subtitle, pixelFont(13, true));
+    footer_ = new QCPTextElement(this, QStringLiteral("Produced by Kestra 5.2"), pixelFont(11));
+    footer_->setTextFlags(Qt::AlignRight | Qt::AlignVCenter);
+    plotLayout()->insertRow(0);
+    plotLayout()->addElement(0, 0, title_);
+    plotLayout()->insertRow(1);
+    plotLayout()->addElement(1, 0, subtitle_);
+    plotLayout()->addElement(plotLayout()->rowCount(), 0, footer_);
+    plotLayout()->setRowSpacing(0);
+
+    setSelectionRectMode(QCP::srmZoom);
+    QPen zoomPen(Qt::black, 1, Qt::DotLine);
+    selectionRect()->setPen(zoomPen);
+    selectionRect()->setBrush(Qt::NoBrush);
+    setMouseTracking(true);
+}
+
+void KestraChart::setValueFormat(QCPAbstractPlottable* series, const char* format)
+{
+    series->setProperty(kValueFormatProperty, QByteArray(format));
+}
+
+void KestraChart::showFullView()
+{
+    if (fullView_) {
+        fullView_();
+    } else {
+        rescaleAxes(true);
+        replot();
+    }
+}
+
+void KestraChart::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QCustomPlot::mouseDoubleClickEvent(event);
+    showFullView();
+}
+
+QString KestraChart::marksTipAt(const QPointF& pos)
+{
+    QCPAbstractPlottable* nearest = nullptr;
+    int nearestIndex = -1;
+    double nearestDistance = kMarksTipReach;
+    for (int i = 0; i < plottableCount(); ++i) {
+        QCPAbstractPlottable* series = plottable(i);
+        QCPPlottableInterface1D* points = series->interface1D();
+        if (!series->visible() || !points)
+            continue;
+        // The series names its point nearest to the mouse; the tip needs the point
+        // itself within reach, not just the line through it.
+        QVariant details;
+        if (series->selectTest(pos, false, &details) < 0)
+            continue;
+        const QCPDataSelection hit = details.value<QCPDataSelection>();
+        if (hit.isEmpty())
+            continue;
+        const int index = hit.dataRange().begin();
+        const double distance = QLineF(points->dataPixelPosition(index), pos).length();
+        if (distance > nearestDistance)
+            continue;
+        nearest = series;
+        nearestIndex = index;
+        nearestDistance = distance;
+    }
+    if (!nearest)
+        return {};
+    QCPPlottableInterface1D* points = nearest->interface1D();
+    return QString::fromStdString(cformat("%5.5g", points->dataMainKey(nearestIndex))).trimmed()
+           + QStringLiteral("  ") + formatValue(nearest, points->dataMainValue(nearestIndex));
+}
+
+void KestraChart::mouseMoveEvent(QMouseEvent* event)
+{
+    QCustomPlot::mouseMoveEvent(event);
+    if (!marksTip_)
+        return;
+    const QString tip = marksTipAt(event->position());
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), tip, this);
+}
