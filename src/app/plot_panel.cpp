@@ -27,6 +27,7 @@ void styleLogAxis(QCPAxis* axis, const QColor& minorGrid)
     ticker->setSubTickCount(8);
     axis->setScaleType(QCPAxis::stLogarithmic);
     axis->setTicker(ticker);
+    axis->setNumberFormat(QStringLiteral("g")); // the ticker's own text, no typeset powers
     axis->setBasePen(Qt::NoPen);
     axis->grid()->setPen(QPen(Qt::black, 0, Qt::SolidLine));
     axis->grid()->setSubGridVisible(true);
@@ -176,11 +177,15 @@ void TForm1::connectPlotControls()
 
 void TForm1::AdjustSigmaAxis()
 {
+    // The automatic ranges are those of the series shown.
     Chart1->xAxis->rescale(true);
     Chart1->yAxis->rescale(true);
-    const QCPRange automatic = Chart1->yAxis->range();
-    if (const auto fixed = decadeRuleRange(automatic.lower, automatic.upper))
-        Chart1->yAxis->setRange(fixed->minimum, fixed->maximum);
+    const QCPRange taus = Chart1->xAxis->range();
+    QCPRange sigmas = Chart1->yAxis->range();
+    if (const auto fixed = decadeRuleRange(sigmas.lower, sigmas.upper))
+        sigmas = QCPRange(fixed->minimum, fixed->maximum);
+    KestraChart::setInsetRange(Chart1->xAxis, taus.lower, taus.upper);
+    KestraChart::setInsetRange(Chart1->yAxis, sigmas.lower, sigmas.upper);
     Chart1->replot();
 }
 

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
+
+// The inset range goes to decades and back: a few ulps of relative error.
+constexpr double kInsetRoundTrip = 1e-13;
 
 struct PlotPanel : ::testing::Test {
     std::vector<RecordingDialogs::Shown> shown;
@@ -136,14 +141,19 @@ TEST_F(PlotPanel, DecadeRuleOnTheSigmaAxis)
     giveResults({1e-11, 6e-12, 2e-12});
     window->CheckBox6->click();
     window->CheckBox6->click();
-    EXPECT_DOUBLE_EQ(window->Chart1->yAxis->range().lower, 1e-11 / 12);
-    EXPECT_DOUBLE_EQ(window->Chart1->yAxis->range().upper, 2.4e-11);
+    QCPRange range = KestraChart::insetRange(window->Chart1->yAxis);
+    EXPECT_NEAR(range.lower, 1e-11 / 12, kInsetRoundTrip * 1e-11 / 12);
+    EXPECT_NEAR(range.upper, 2.4e-11, kInsetRoundTrip * 2.4e-11);
 
     giveResults({1e-11, 1e-12, 1e-13});
     window->CheckBox6->click();
     window->CheckBox6->click();
-    EXPECT_DOUBLE_EQ(window->Chart1->yAxis->range().lower, 1e-13);
-    EXPECT_DOUBLE_EQ(window->Chart1->yAxis->range().upper, 1e-11);
+    range = KestraChart::insetRange(window->Chart1->yAxis);
+    EXPECT_NEAR(range.lower, 1e-13, kInsetRoundTrip * 1e-13);
+    EXPECT_NEAR(range.upper, 1e-11, kInsetRoundTrip * 1e-11);
+    // The range shown leaves 5 % of the axis free at each end: the two decades
+    // of the data take 90 % of it.
+    EXPECT_NEAR(std::log10(window->Chart1->yAxis->range().upper / window->Chart1->yAxis->range().lower), 2 / 0.9, 1e-12);
 }
 
 TEST_F(PlotPanel, SwatchColoursTheCurveAndItsBarsAtOnce)

@@ -4,9 +4,13 @@
 
 #include <QToolTip>
 
+#include <cmath>
+
 namespace {
 
 constexpr const char* kValueFormatProperty = "valueFormat";
+// The share of an inset axis left free at each end.
+constexpr double kAxisInset = 0.05;
 // How close the mouse must be to a point for its marks tip, in pixels.
 constexpr double kMarksTipReach = 6.0;
 
@@ -54,6 +58,29 @@ KestraChart::KestraChart(const QString& subtitle, QWidget* parent) : QCustomPlot
 void KestraChart::setValueFormat(QCPAbstractPlottable* series, const char* format)
 {
     series->setProperty(kValueFormatProperty, QByteArray(format));
+}
+
+void KestraChart::setInsetRange(QCPAxis* axis, double lower, double upper)
+{
+    const bool log = axis->scaleType() == QCPAxis::stLogarithmic;
+    const double a = log ? std::log10(lower) : lower;
+    const double b = log ? std::log10(upper) : upper;
+    const double margin = (b - a) * kAxisInset / (1 - 2 * kAxisInset);
+    if (!(margin > 0)) {
+        axis->setRange(lower, upper);
+        return;
+    }
+    axis->setRange(log ? std::pow(10.0, a - margin) : a - margin, log ? std::pow(10.0, b + margin) : b + margin);
+}
+
+QCPRange KestraChart::insetRange(const QCPAxis* axis)
+{
+    const bool log = axis->scaleType() == QCPAxis::stLogarithmic;
+    const QCPRange shown = axis->range();
+    const double a = log ? std::log10(shown.lower) : shown.lower;
+    const double b = log ? std::log10(shown.upper) : shown.upper;
+    const double margin = (b - a) * kAxisInset;
+    return log ? QCPRange(std::pow(10.0, a + margin), std::pow(10.0, b - margin)) : QCPRange(a + margin, b - margin);
 }
 
 void KestraChart::showFullView()

@@ -22,6 +22,12 @@ public:
     void setFullView(std::function<void()> fullView) { fullView_ = std::move(fullView); }
     void showFullView();
 
+    // An axis range that maps [lower, upper] onto the middle 90 % of the axis,
+    // so the outermost points and their caps are not cut at the frame (on a
+    // logarithmic axis in decades); axisRange gives [lower, upper] back.
+    static void setInsetRange(QCPAxis* axis, double lower, double upper);
+    static QCPRange insetRange(const QCPAxis* axis);
+
     void setMarksTip(bool enabled) { marksTip_ = enabled; }
     // The text of the marks tip at a widget position, empty when no point is near.
     QString marksTipAt(const QPointF& pos);
