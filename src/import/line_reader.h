@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+// Reads a text file line by line through large blocks. A line ends at a line
+// feed; a carriage return just before it is not part of the line. Lines of any
+// length come out whole. The last line needs no line feed; a file that ends
+// with one has no empty line after it.
+class LineReader {
+public:
+    explicit LineReader(const std::filesystem::path& path);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // False when the file could not be opened for reading (missing, not
+    // readable, or a folder).
+    bool isOpen() const { return file_ != nullptr; }
+    // Size of the file in bytes when it was opened.
+    std::uintmax_t fileSize() const { return fileSize_; }
+
+    // The next line, without its line end; valid until the next call. False at
+    // the end of the file (a read error ends the file as well).
+    bool next(std::string_view& line);
+
+    // Bytes of the file consumed by the lines returned so far, line ends included.
+    std::uintmax_t position() const { return consumed_; }
+
+private:
+    // Reads more of the file behind what is still unread; false when nothing came.
+    bool refill();
+
+    std::FILE* file_ = nullptr;
+    std::uintmax_t fileSize_ = 0;
+    std::uintmax_t consumed_ = 0;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0; // first unread byte in buffer_
+    std::size_t end_ = 0;   // one past the last byte read into buffer_
+    std::size_t searched_ = 0; // bytes from begin_ on already known to hold no line feed
+    bool atEnd_ = false;
+};
