@@ -1,6 +1,6 @@
 #include "import/data_fields.h"
 
-#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <locale.h>
@@ -9,21 +9,21 @@
 
 namespace {
 
+constexpr std::array<bool, 256> kSeparators = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {' ', '\t', '\r', '\n'})
+        table[c] = true;
+    return table;
+}();
+
 bool isSeparator(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return kSeparators[static_cast<unsigned char>(c)];
 }
 
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-const char* skipDigits(const char* p, const char* end)
-{
-    while (p != end && isDigit(*p))
-        ++p;
-    return p;
 }
 
 // The "C" locale for the rare fallback through strtod_l below.
@@ -39,7 +39,9 @@ locale_t cLocale()
 bool parseWithPoint(const char* begin, const char* end, double& value)
 {
     const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (ec == std::errc() && ptr == end)
+    if (ptr != end)
+        return false;
+    if (ec == std::errc())
         return true;
     if (ec != std::errc::result_out_of_range)
         return false;
@@ -100,48 +102,33 @@ bool convertField(std::string_view field, char decimalSeparator, double& value)
 {
     const char* const begin = field.data();
     const char* const end = begin + field.size();
+    // from_chars reads the same notation once "+", "inf", "nan" and a second
+    // sign are kept from it: it starts with a digit or the separator.
     const char* p = begin;
-    const bool plus = p != end && *p == '+';
     if (p != end && (*p == '+' || *p == '-'))
         ++p;
-    const char* const digitsBegin = p;
-    p = skipDigits(p, end);
-    std::ptrdiff_t digits = p - digitsBegin;
-    const char* separator = nullptr;
-    if (p != end && *p == decimalSeparator) {
-        separator = p;
-        const char* const fraction = p + 1;
-        p = skipDigits(fraction, end);
-        digits += p - fraction;
-    }
-    if (digits == 0)
+    if (p == end || !(isDigit(*p) || *p == decimalSeparator))
         return false;
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p != end && (*p == '+' || *p == '-'))
-            ++p;
-        const char* const exponent = p;
-        p = skipDigits(p, end);
-        if (p == exponent)
-            return false;
-    }
-    if (p != end)
-        return false;
-
-    // from_chars takes no "+" and only "." as its point.
-    const char* const number = plus ? begin + 1 : begin;
-    if (separator == nullptr || decimalSeparator == '.')
+    const char* const number = *begin == '+' ? begin + 1 : begin;
+    if (decimalSeparator == '.')
         return parseWithPoint(number, end, value);
+
+    // Another separator: convert a copy with "." in its place; a "." in the
+    // field is then no number.
     constexpr std::size_t kShortField = 64;
     const auto length = static_cast<std::size_t>(end - number);
-    const auto separatorAt = static_cast<std::size_t>(separator - number);
-    if (length <= kShortField) {
-        char buffer[kShortField];
-        std::copy(number, end, buffer);
-        buffer[separatorAt] = '.';
-        return parseWithPoint(buffer, buffer + length, value);
+    char shortCopy[kShortField];
+    std::string longCopy;
+    char* copy = shortCopy;
+    if (length > kShortField) {
+        longCopy.resize(length);
+        copy = longCopy.data();
     }
-    std::string copy(number, end);
-    copy[separatorAt] = '.';
-    return parseWithPoint(copy.data(), copy.data() + copy.size(), value);
+    for (std::size_t k = 0; k < length; ++k) {
+        const char c = number[k];
+        if (c == '.')
+            return false;
+        copy[k] = c == decimalSeparator ? '.' : c;
+    }
+    return parseWithPoint(copy, copy + length, value);
 }

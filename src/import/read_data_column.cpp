@@ -6,6 +6,9 @@
 #include "import/progress_throttle.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <string_view>
 
 namespace {
@@ -19,6 +22,31 @@ bool chosenField(FieldCursor& cursor, std::string_view first, int column, std::s
         if (!cursor.next(field))
             return false;
     return true;
+}
+
+// Rows read before the values vector is sized for the whole read.
+constexpr std::int64_t kSampleRows = 4096;
+
+// Sizes `values` for the rest of the file (at most `cap` values) at the bytes per line of the first
+// rows, so that a read of millions of values does not copy them over and over
+// as the vector grows. Room that stays unused is never touched.
+void reserveForTheRest(std::vector<double>& values, const LineReader& reader, std::uintmax_t dataStart,
+                       std::int64_t cap)
+{
+    const std::uintmax_t used = reader.position() - dataStart;
+    const std::uintmax_t left = reader.fileSize() > reader.position() ? reader.fileSize() - reader.position() : 0;
+    const std::uintmax_t lines = left / std::max<std::uintmax_t>(used / kSampleRows, 1);
+    const std::uintmax_t wanted = kSampleRows + lines + lines / 8;
+    if (cap <= 0)
+        return;
+    values.reserve(static_cast<std::size_t>(std::min(wanted, static_cast<std::uintmax_t>(cap))));
+    // Large pages for the values: filling 80 MB through 4 KB pages costs the
+    // kernel twenty thousand faults, a quarter of the read's time.
+    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(values.data()) + pageSize - 1) & ~(pageSize - 1);
+    const auto last = reinterpret_cast<std::uintptr_t>(values.data() + values.capacity()) & ~(pageSize - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 } // namespace
@@ -40,9 +68,12 @@ DataColumnRead ReadDataColumn(const std::filesystem::path& path, const LoadChoic
 
     ProgressThrottle throttle(progress);
     const std::int64_t lastRow = choice.to_row;
+    const std::uintmax_t dataStart = reader.position();
     std::int64_t row = 0;
     while (row < lastRow && reader.next(line)) {
         ++row;
+        if (row == kSampleRows)
+            reserveForTheRest(read.values, reader, dataStart, lastRow - std::max<std::int64_t>(choice.from_row, 1) + 1);
         if (throttle.due(reader.position()))
             throttle.report(static_cast<int>(row * 100 / lastRow));
         if (row < choice.from_row)
