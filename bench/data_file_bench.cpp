@@ -26,7 +26,7 @@ class GeneratedFile {
 public:
     explicit GeneratedFile(char decimalSeparator)
         : path_(std::filesystem::temp_directory_path()
-                / ("kestra_bench_" + std::to_string(getpid()) + (decimalSeparator == '.' ? "_dot" : "_comma") + ".dat"))
+            / ("kestra_bench_" + std::to_string(getpid()) + (decimalSeparator == '.' ? "_dot" : "_comma") + ".dat"))
     {
         std::mt19937_64 engine(20261215);
         std::normal_distribution<double> normal(0.0, 1e-11);
@@ -34,8 +34,8 @@ public:
         text.reserve(kLines * 24);
         char buffer[32];
         for (std::size_t k = 0; k < kLines; ++k) {
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer, normal(engine),
-                                              std::chars_format::scientific, 12);
+            const auto result
+                = std::to_chars(buffer, buffer + sizeof buffer, normal(engine), std::chars_format::scientific, 12);
             for (char* p = buffer; p != result.ptr; ++p)
                 text += *p == '.' ? decimalSeparator : *p;
             text += '\n';
@@ -76,8 +76,8 @@ void scanAndRead(benchmark::State& state, char decimalSeparator)
         benchmark::DoNotOptimize(read.values.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
-    state.counters["lines/s"] =
-        benchmark::Counter(static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["lines/s"]
+        = benchmark::Counter(static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_ScanAndReadPointFile(benchmark::State& state)
@@ -92,5 +92,5 @@ void BM_ScanAndReadCommaFile(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ScanAndReadPointFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanAndReadCommaFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanAndReadPointFile)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_ScanAndReadCommaFile)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr std::array<bool, 256> kSeparators = [] {
-    std::array<bool, 256> table{};
-    for (const unsigned char c : {' ', '\t', '\r', '\n'})
+    std::array<bool, 256> table {};
+    for (const unsigned char c : { ' ', '\t', '\r', '\n' })
         table[c] = true;
     return table;
 }();
@@ -131,4 +131,33 @@ bool convertField(std::string_view field, char decimalSeparator, double& value)
         copy[k] = c == decimalSeparator ? '.' : c;
     }
     return parseWithPoint(copy, copy + length, value);
+}
+
+FieldValue convertFirstField(std::string_view line, char decimalSeparator, double& value)
+{
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p != end && isSeparator(*p))
+        ++p;
+    if (p == end)
+        return FieldValue::Missing;
+
+    // A field such as -1.25e-11 ends where from_chars stops, at a separator or
+    // the end of the line; anything else takes the long way below.
+    if (decimalSeparator == '.') {
+        const char* const unsigned_ = *p == '-' ? p + 1 : p;
+        if (unsigned_ != end && (isDigit(*unsigned_) || *unsigned_ == '.')) {
+            const auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
+            if (ec == std::errc() && (ptr == end || isSeparator(*ptr)))
+                return FieldValue::Converted;
+        }
+    }
+
+    const char* fieldEnd = p;
+    while (fieldEnd != end && !isSeparator(*fieldEnd))
+        ++fieldEnd;
+    const std::string_view field(p, static_cast<std::size_t>(fieldEnd - p));
+    if (!beginsWithNumber(field))
+        return FieldValue::NotANumber;
+    return convertField(field, decimalSeparator, value) ? FieldValue::Converted : FieldValue::NotConvertible;
 }

@@ -10,7 +10,10 @@
 // Walks the fields of one line, left to right, without copying them.
 class FieldCursor {
 public:
-    explicit FieldCursor(std::string_view line) : line_(line) {}
+    explicit FieldCursor(std::string_view line)
+        : line_(line)
+    {
+    }
 
     // The next field, or false when the line has no more.
     bool next(std::string_view& field);
@@ -40,3 +43,12 @@ bool beginsWithNumber(std::string_view field);
 // refused. Independent of the process locale. Magnitudes beyond the range of a
 // double give ±infinity or ±0 (or a subnormal), as strtod gives them.
 bool convertField(std::string_view field, char decimalSeparator, double& value);
+
+// What a line gives the read: no such field, a first field that does not begin
+// with a number (the line gives no value), a field converted by convertField, or
+// a field that does not convert (a conversion error).
+enum class FieldValue { Missing, NotANumber, Converted, NotConvertible };
+
+// Finds and converts the first field of `line` in one pass in the common case;
+// the same outcome as firstField, beginsWithNumber and convertField in turn.
+FieldValue convertFirstField(std::string_view line, char decimalSeparator, double& value);

@@ -119,12 +119,11 @@ DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparat
     // The rest of the file is only counted.
     if (moreLines) {
         ProgressThrottle throttle(progress);
-        while (reader.next(line)) {
-            ++R;
+        const auto rows = [&](std::uintmax_t lines) { return static_cast<std::uintmax_t>(R) + lines; };
+        R = static_cast<std::int64_t>(rows(reader.countRemainingLines([&](std::uintmax_t lines) {
             if (throttle.due(reader.position()))
-                throttle.report(static_cast<int>(std::min<std::uintmax_t>(
-                    static_cast<std::uintmax_t>(R) * 100 / basis, 100)));
-        }
+                throttle.report(static_cast<int>(std::min<std::uintmax_t>(rows(lines) * 100 / basis, 100)));
+        })));
     }
     progress.setProgress(100);
     progress.letMessagesRun();

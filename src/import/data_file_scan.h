@@ -14,10 +14,10 @@
 // a number (see beginsWithNumber); the lines before it that hold a field are the
 // header lines.
 struct DataFileScan {
-    bool opened = false;        // false when the file could not be opened; nothing below is then set
+    bool opened = false; // false when the file could not be opened; nothing below is then set
     std::uintmax_t file_size = 0; // bytes
     std::vector<std::string> header_lines; // full text of each header line, line end removed, in file order
-    int field_count = 0;                   // fields on the first data line
+    int field_count = 0; // fields on the first data line
     // Up to four rows: the values of every field of each non-blank line from the
     // first data line on.
     std::vector<std::vector<double>> preview_rows;
@@ -44,5 +44,5 @@ struct DataFileScan {
 // `decimalSeparator`. Only the first data line and the preview rows are
 // converted; the rest of the file is only counted, with progress 0 … 100
 // reported now and then through `progress`.
-DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparator,
-                          ProgressSink& progress = noProgress());
+DataFileScan ScanDataFile(
+    const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress = noProgress());

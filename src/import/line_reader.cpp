@@ -1,11 +1,12 @@
 #include "import/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 
 namespace {
 
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+constexpr std::size_t kBlockSize = std::size_t { 1 } << 20;
 
 } // namespace
 
@@ -14,7 +15,7 @@ LineReader::LineReader(const std::filesystem::path& path)
     file_ = std::fopen(path.c_str(), "rb");
     if (file_ == nullptr)
         return;
-    struct stat status {};
+    struct stat status { };
     if (fstat(fileno(file_), &status) != 0 || S_ISDIR(status.st_mode)) {
         std::fclose(file_);
         file_ = nullptr;
@@ -48,6 +49,19 @@ bool LineReader::refill()
     }
     end_ += got;
     return true;
+}
+
+std::uintmax_t LineReader::countBufferedLines()
+{
+    const char* const first = buffer_.data() + begin_;
+    const char* const last = buffer_.data() + end_;
+    if (first == last)
+        return 0;
+    const auto feeds = static_cast<std::uintmax_t>(std::count(first, last, '\n'));
+    partialLine_ = last[-1] != '\n';
+    consumed_ += static_cast<std::uintmax_t>(last - first);
+    begin_ = end_ = searched_ = 0;
+    return feeds;
 }
 
 bool LineReader::next(std::string_view& line)

@@ -27,6 +27,10 @@ public:
     // the end of the file (a read error ends the file as well).
     bool next(std::string_view& line);
 
+    // Counts the lines left in the file without returning them, a block at a
+    // time, and calls `afterBlock(lines counted so far)` after each block.
+    template <typename AfterBlock> std::uintmax_t countRemainingLines(AfterBlock afterBlock);
+
     // Bytes of the file consumed by the lines returned so far, line ends included.
     std::uintmax_t position() const { return consumed_; }
 
@@ -34,12 +38,28 @@ private:
     // Reads more of the file behind what is still unread; false when nothing came.
     bool refill();
 
+    // Counts the line feeds of the unread bytes and consumes them.
+    std::uintmax_t countBufferedLines();
+
     std::FILE* file_ = nullptr;
     std::uintmax_t fileSize_ = 0;
     std::uintmax_t consumed_ = 0;
     std::vector<char> buffer_;
     std::size_t begin_ = 0; // first unread byte in buffer_
-    std::size_t end_ = 0;   // one past the last byte read into buffer_
+    std::size_t end_ = 0; // one past the last byte read into buffer_
     std::size_t searched_ = 0; // bytes from begin_ on already known to hold no line feed
     bool atEnd_ = false;
+    bool partialLine_ = false; // countRemainingLines stopped inside a line
 };
+
+template <typename AfterBlock> std::uintmax_t LineReader::countRemainingLines(AfterBlock afterBlock)
+{
+    if (file_ == nullptr)
+        return 0;
+    std::uintmax_t lines = 0;
+    do {
+        lines += countBufferedLines();
+        afterBlock(lines);
+    } while (refill());
+    return partialLine_ ? lines + 1 : lines;
+}

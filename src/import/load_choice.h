@@ -7,7 +7,7 @@ struct DataFileScan;
 // What the user chose to read from a scanned data file.
 struct LoadChoice {
     bool validated = false; // "Validate" was pressed; otherwise nothing is read
-    int column = 1;         // column to read, from 1; 0 or less reads nothing
+    int column = 1; // column to read, from 1; 0 or less reads nothing
     // First and last row to read, counted from 1 at the first line after the
     // skipped header lines; every line counts, blank or not.
     std::int64_t from_row = 1;

@@ -1,6 +1,10 @@
 #include "import/progress_throttle.h"
 
-ProgressThrottle::ProgressThrottle(ProgressSink& sink) : sink_(sink), last_(std::chrono::steady_clock::now()) {}
+ProgressThrottle::ProgressThrottle(ProgressSink& sink)
+    : sink_(sink)
+    , last_(std::chrono::steady_clock::now())
+{
+}
 
 bool ProgressThrottle::clockSaysDue()
 {

@@ -27,7 +27,7 @@ public:
 
 private:
     static constexpr std::uintmax_t kStride = 64 * 1024;
-    static constexpr std::chrono::milliseconds kInterval{30};
+    static constexpr std::chrono::milliseconds kInterval { 30 };
 
     bool clockSaysDue();
 

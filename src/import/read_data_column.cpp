@@ -7,21 +7,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <string_view>
 
 namespace {
 
-// Field `column` (from 1) of a line whose first field is `first`; false when
-// the line has fewer fields.
-bool chosenField(FieldCursor& cursor, std::string_view first, int column, std::string_view& field)
+// What `line` gives for `column` (from 1).
+FieldValue chosenValue(std::string_view line, int column, char decimalSeparator, double& value)
 {
-    field = first;
+    if (column == 1)
+        return convertFirstField(line, decimalSeparator, value);
+    FieldCursor cursor(line);
+    std::string_view field;
+    if (!cursor.next(field) || !beginsWithNumber(field))
+        return FieldValue::NotANumber;
     for (int k = 2; k <= column; ++k)
         if (!cursor.next(field))
-            return false;
-    return true;
+            return FieldValue::Missing;
+    return convertField(field, decimalSeparator, value) ? FieldValue::Converted : FieldValue::NotConvertible;
 }
 
 // Rows read before the values vector is sized for the whole read.
@@ -30,8 +34,8 @@ constexpr std::int64_t kSampleRows = 4096;
 // Sizes `values` for the rest of the file (at most `cap` values) at the bytes per line of the first
 // rows, so that a read of millions of values does not copy them over and over
 // as the vector grows. Room that stays unused is never touched.
-void reserveForTheRest(std::vector<double>& values, const LineReader& reader, std::uintmax_t dataStart,
-                       std::int64_t cap)
+void reserveForTheRest(
+    std::vector<double>& values, const LineReader& reader, std::uintmax_t dataStart, std::int64_t cap)
 {
     const std::uintmax_t used = reader.position() - dataStart;
     const std::uintmax_t left = reader.fileSize() > reader.position() ? reader.fileSize() - reader.position() : 0;
@@ -51,8 +55,8 @@ void reserveForTheRest(std::vector<double>& values, const LineReader& reader, st
 
 } // namespace
 
-DataColumnRead ReadDataColumn(const std::filesystem::path& path, const LoadChoice& choice, char decimalSeparator,
-                              ProgressSink& progress)
+DataColumnRead ReadDataColumn(
+    const std::filesystem::path& path, const LoadChoice& choice, char decimalSeparator, ProgressSink& progress)
 {
     DataColumnRead read;
     if (choice.column <= 0)
@@ -78,19 +82,15 @@ DataColumnRead ReadDataColumn(const std::filesystem::path& path, const LoadChoic
             throttle.report(static_cast<int>(row * 100 / lastRow));
         if (row < choice.from_row)
             continue;
-        FieldCursor cursor(line);
-        std::string_view first;
-        if (!cursor.next(first) || !beginsWithNumber(first))
-            continue;
-        std::string_view field;
-        if (!chosenField(cursor, first, choice.column, field))
-            continue;
         double value = 0.0;
-        if (!convertField(field, decimalSeparator, value)) {
+        const FieldValue outcome = chosenValue(line, choice.column, decimalSeparator, value);
+        if (outcome == FieldValue::NotConvertible) {
             read.values.clear();
             read.error = verifyDecimalSeparatorText(decimalSeparator);
             return read;
         }
+        if (outcome != FieldValue::Converted)
+            continue;
         read.values.push_back(value);
     }
     progress.setProgress(100);

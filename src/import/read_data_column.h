@@ -26,4 +26,4 @@ struct DataColumnRead {
 // or rows without such a line give no values and no error. `choice.validated`
 // is the caller's business. Progress 0 … 100 goes to `progress` now and then.
 DataColumnRead ReadDataColumn(const std::filesystem::path& path, const LoadChoice& choice, char decimalSeparator,
-                              ProgressSink& progress = noProgress());
+    ProgressSink& progress = noProgress());

@@ -30,8 +30,8 @@ class TempFile {
 public:
     explicit TempFile(const std::string& contents)
         : path_(std::filesystem::temp_directory_path()
-                / ("kestra_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_"
-                   + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat"))
+            / ("kestra_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat"))
     {
         std::ofstream(path_, std::ios::binary) << contents;
     }
@@ -67,38 +67,39 @@ struct FileCase {
 };
 
 const FileCase kFileCases[] = {
-    {"two_line_header.dat", '.', {"Time Frequency Phase", "units: s, Hz and s"}, '.', 3,
-     {{1, 1.5, 1e-3}, {2, 2.5, 2e-3}, {3, 3.5, 3e-3}, {4, 4.5, 4e-3}}, 10, nullptr, 2,
-     {1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5}, nullptr},
+    { "two_line_header.dat", '.', { "Time Frequency Phase", "units: s, Hz and s" }, '.', 3,
+        { { 1, 1.5, 1e-3 }, { 2, 2.5, 2e-3 }, { 3, 3.5, 3e-3 }, { 4, 4.5, 4e-3 } }, 10, nullptr, 2,
+        { 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5 }, nullptr },
     // The first field fails with ".", so the program switches to ",".
-    {"comma_decimal.dat", '.', {}, ',', 2, {{1.5, 2.25}, {-3.75, 0.04}, {5.0, 6}, {7, 81.25}}, 5, nullptr, 2,
-     {2.25, 0.04, 6, 81.25, 10}, nullptr},
+    { "comma_decimal.dat", '.', {}, ',', 2, { { 1.5, 2.25 }, { -3.75, 0.04 }, { 5.0, 6 }, { 7, 81.25 } }, 5, nullptr, 2,
+        { 2.25, 0.04, 6, 81.25, 10 }, nullptr },
     // And back to "." from ",".
-    {"crlf_line_ends.dat", ',', {"Frequency readings"}, '.', 2, {{1.5, 2.5}, {3.5, 4.5}, {5.5, 6.5}}, 4, nullptr, 2,
-     {2.5, 4.5, 6.5}, nullptr},
-    {"tabs_and_blanks.dat", '.', {"  Header\twith  tabs"}, '.', 3, {{1.5, 2.5, 3.5}, {2.5, 3.5, 4.5}, {3.5, 4.5, 5.5}},
-     4, nullptr, 3, {3.5, 4.5, 5.5}, nullptr},
+    { "crlf_line_ends.dat", ',', { "Frequency readings" }, '.', 2, { { 1.5, 2.5 }, { 3.5, 4.5 }, { 5.5, 6.5 } }, 4,
+        nullptr, 2, { 2.5, 4.5, 6.5 }, nullptr },
+    { "tabs_and_blanks.dat", '.', { "  Header\twith  tabs" }, '.', 3,
+        { { 1.5, 2.5, 3.5 }, { 2.5, 3.5, 4.5 }, { 3.5, 4.5, 5.5 } }, 4, nullptr, 3, { 3.5, 4.5, 5.5 }, nullptr },
     // The read counts the blank line as row 1; the estimate still reaches the last value.
-    {"blank_line_after_header.dat", '.', {"Frequency data"}, '.', 1, {{1.25}, {2.25}, {3.25}, {4.25}}, 11, nullptr, 1,
-     {1.25, 2.25, 3.25, 4.25, 5.25, 6.25, 7.25, 8.25, 9.25, 10.25}, nullptr},
-    {"blank_line_inside_preview.dat", '.', {}, '.', 1, {{1}, {2}, {3}, {4}}, 7, nullptr, 1, {1, 2, 3, 4, 5, 6},
-     nullptr},
+    { "blank_line_after_header.dat", '.', { "Frequency data" }, '.', 1, { { 1.25 }, { 2.25 }, { 3.25 }, { 4.25 } }, 11,
+        nullptr, 1, { 1.25, 2.25, 3.25, 4.25, 5.25, 6.25, 7.25, 8.25, 9.25, 10.25 }, nullptr },
+    { "blank_line_inside_preview.dat", '.', {}, '.', 1, { { 1 }, { 2 }, { 3 }, { 4 } }, 7, nullptr, 1,
+        { 1, 2, 3, 4, 5, 6 }, nullptr },
     // A line whose first field is not a number gives no value, whatever the column.
-    {"text_line_inside_data.dat", '.', {}, '.', 2, {{1, 10}, {2, 20}, {3, 30}, {4, 40}}, 9, nullptr, 2,
-     {10, 20, 30, 40, 50, 60, 80, 90}, nullptr},
-    {"ten_lines.dat", '.', {}, '.', 1, {{1}, {2}, {3}, {4}}, 10, nullptr, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, nullptr},
-    {"three_lines_no_final_line_feed.dat", '.', {}, '.', 1, {{1.5}, {2.5}, {3.5}}, 4, nullptr, 1, {1.5, 2.5, 3.5},
-     nullptr},
+    { "text_line_inside_data.dat", '.', {}, '.', 2, { { 1, 10 }, { 2, 20 }, { 3, 30 }, { 4, 40 } }, 9, nullptr, 2,
+        { 10, 20, 30, 40, 50, 60, 80, 90 }, nullptr },
+    { "ten_lines.dat", '.', {}, '.', 1, { { 1 }, { 2 }, { 3 }, { 4 } }, 10, nullptr, 1,
+        { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, nullptr },
+    { "three_lines_no_final_line_feed.dat", '.', {}, '.', 1, { { 1.5 }, { 2.5 }, { 3.5 } }, 4, nullptr, 1,
+        { 1.5, 2.5, 3.5 }, nullptr },
     // An integer first field never switches the separator; a later "," field then fails.
-    {"integer_then_comma_field.dat", '.', {}, '.', 2, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr},
-    {"comma_field_beyond_preview.dat", '.', {}, '.', 2, {{12, 3}, {13, 4}, {14, 5}, {15, 6}}, 6, nullptr, 2, {},
-     "Verify that the file uses '.' as Decimal Separator"},
+    { "integer_then_comma_field.dat", '.', {}, '.', 2, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
+    { "comma_field_beyond_preview.dat", '.', {}, '.', 2, { { 12, 3 }, { 13, 4 }, { 14, 5 }, { 15, 6 } }, 6, nullptr, 2,
+        {}, "Verify that the file uses '.' as Decimal Separator" },
     // No data line: the scan fails and the separator has been switched.
-    {"no_numeric_line.dat", '.', {"abc", "def"}, ',', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr},
-    {"header_only.dat", '.', {"Frequency 1.5 2.5"}, ',', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr},
-    {"empty.dat", ',', {}, '.', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr},
+    { "no_numeric_line.dat", '.', { "abc", "def" }, ',', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
+    { "header_only.dat", '.', { "Frequency 1.5 2.5" }, ',', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
+    { "empty.dat", ',', {}, '.', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
     // A last header line ",5" converts with ","; the scan goes on with it.
-    {"header_comma_five.dat", ',', {"Header", ",5"}, ',', 1, {{0.5}}, 2, nullptr, 1, {}, nullptr},
+    { "header_comma_five.dat", ',', { "Header", ",5" }, ',', 1, { { 0.5 } }, 2, nullptr, 1, {}, nullptr },
 };
 
 } // namespace
@@ -144,7 +145,7 @@ TEST(DataFileReader, WidestRowCountsTheFieldsOfEveryPreviewRow)
     const DataFileScan scan = ScanDataFile(file.path(), '.');
     EXPECT_EQ(scan.field_count, 2);
     EXPECT_EQ(scan.widest_row, 3);
-    EXPECT_EQ(scan.preview_rows, (Rows{{1, 2}, {3, 4, 5}, {6}, {7, 8}}));
+    EXPECT_EQ(scan.preview_rows, (Rows { { 1, 2 }, { 3, 4, 5 }, { 6 }, { 7, 8 } }));
 }
 
 TEST(DataFileReader, FileThatCannotBeOpenedIsNoErrorAndGivesNothing)
@@ -174,24 +175,24 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
         Values values;
     };
     const Case cases[] = {
-        {"ten_lines.dat", 1, 3, 6, 0, {3, 4, 5, 6}},
-        {"ten_lines.dat", 1, 6, 3, 0, {}},
-        {"ten_lines.dat", 0, 1, 10, 0, {}},
-        {"ten_lines.dat", 1, 9, 20, 0, {9, 10}},
-        {"ten_lines.dat", 1, 1, 10, 12, {}},
-        {"crlf_line_ends.dat", 2, 1, 10, 1, {2.5, 4.5, 6.5}},
-        {"crlf_line_ends.dat", 3, 1, 10, 1, {}},
+        { "ten_lines.dat", 1, 3, 6, 0, { 3, 4, 5, 6 } },
+        { "ten_lines.dat", 1, 6, 3, 0, {} },
+        { "ten_lines.dat", 0, 1, 10, 0, {} },
+        { "ten_lines.dat", 1, 9, 20, 0, { 9, 10 } },
+        { "ten_lines.dat", 1, 1, 10, 12, {} },
+        { "crlf_line_ends.dat", 2, 1, 10, 1, { 2.5, 4.5, 6.5 } },
+        { "crlf_line_ends.dat", 3, 1, 10, 1, {} },
         // The estimate of the file without the blank line would have stopped at
         // row 10 and lost the last value.
-        {"blank_line_after_header.dat", 1, 1, 10, 1, {1.25, 2.25, 3.25, 4.25, 5.25, 6.25, 7.25, 8.25, 9.25}},
+        { "blank_line_after_header.dat", 1, 1, 10, 1, { 1.25, 2.25, 3.25, 4.25, 5.25, 6.25, 7.25, 8.25, 9.25 } },
         // One header line left in the memo: the other becomes row 1 and gives no value.
-        {"two_line_header.dat", 1, 1, 10, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        { "two_line_header.dat", 1, 1, 10, 1, { 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
         // The header lines are skipped whatever they hold, numbers included.
-        {"ten_lines.dat", 1, 1, 10, 2, {3, 4, 5, 6, 7, 8, 9, 10}},
+        { "ten_lines.dat", 1, 1, 10, 2, { 3, 4, 5, 6, 7, 8, 9, 10 } },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " column " + std::to_string(c.column) + " rows "
-                     + std::to_string(c.fromRow) + "-" + std::to_string(c.toRow));
+        SCOPED_TRACE(std::string(c.file) + " column " + std::to_string(c.column) + " rows " + std::to_string(c.fromRow)
+            + "-" + std::to_string(c.toRow));
         LoadChoice choice;
         choice.validated = true;
         choice.column = c.column;
@@ -234,7 +235,7 @@ TEST(DataFileReader, LongLinesAreReadWhole)
 
     const DataFileScan scan = ScanDataFile(file.path(), '.');
     ASSERT_FALSE(scan.failed());
-    EXPECT_EQ(scan.header_lines, std::vector<std::string>{header});
+    EXPECT_EQ(scan.header_lines, std::vector<std::string> { header });
     EXPECT_EQ(scan.field_count, kFields);
     EXPECT_EQ(scan.widest_row, kFields);
     ASSERT_EQ(scan.preview_rows.size(), 4u);
@@ -248,9 +249,9 @@ TEST(DataFileReader, LongLinesAreReadWhole)
 
 TEST(DataFileReader, FirstFieldTestIsPrintfNotationWithThePoint)
 {
-    for (const char* yes : {"12", "12abc", "1,5", "-3", "+.5", ".5e3", "5.", "0x1p3", "1e", "-.5"})
+    for (const char* yes : { "12", "12abc", "1,5", "-3", "+.5", ".5e3", "5.", "0x1p3", "1e", "-.5" })
         EXPECT_TRUE(beginsWithNumber(yes)) << yes;
-    for (const char* no : {"", "abc", "-", "+", ".", "-.", ",5", "e5", "inf", "nan", "x7", "--1"})
+    for (const char* no : { "", "abc", "-", "+", ".", "-.", ",5", "e5", "inf", "nan", "x7", "--1" })
         EXPECT_FALSE(beginsWithNumber(no)) << no;
 }
 
@@ -264,34 +265,34 @@ TEST(DataFileReader, FieldConversionIsStrict)
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {"1.5", '.', true, 1.5},
-        {"+1.5", '.', true, 1.5},
-        {"-2.5e-3", '.', true, -2.5e-3},
-        {"7E+2", '.', true, 700},
-        {".5", '.', true, 0.5},
-        {"5.", '.', true, 5},
-        {"1,5", ',', true, 1.5},
-        {",5", ',', true, 0.5},
-        {"-1,25E1", ',', true, -12.5},
-        {"12", ',', true, 12},
-        {"1e999", '.', true, inf},
-        {"-1e999", '.', true, -inf},
-        {"1e-999", '.', true, 0},
-        {"1,5", '.', false, 0},
-        {"1.5", ',', false, 0},
-        {"1.000,5", ',', false, 0},
-        {"1.5.5", '.', false, 0},
-        {".", '.', false, 0},
-        {"-", '.', false, 0},
-        {"1e", '.', false, 0},
-        {"1e+", '.', false, 0},
-        {"e5", '.', false, 0},
-        {"12abc", '.', false, 0},
-        {"+-1", '.', false, 0},
-        {"inf", '.', false, 0},
-        {"nan", '.', false, 0},
-        {"0x10", '.', false, 0},
-        {"", '.', false, 0},
+        { "1.5", '.', true, 1.5 },
+        { "+1.5", '.', true, 1.5 },
+        { "-2.5e-3", '.', true, -2.5e-3 },
+        { "7E+2", '.', true, 700 },
+        { ".5", '.', true, 0.5 },
+        { "5.", '.', true, 5 },
+        { "1,5", ',', true, 1.5 },
+        { ",5", ',', true, 0.5 },
+        { "-1,25E1", ',', true, -12.5 },
+        { "12", ',', true, 12 },
+        { "1e999", '.', true, inf },
+        { "-1e999", '.', true, -inf },
+        { "1e-999", '.', true, 0 },
+        { "1,5", '.', false, 0 },
+        { "1.5", ',', false, 0 },
+        { "1.000,5", ',', false, 0 },
+        { "1.5.5", '.', false, 0 },
+        { ".", '.', false, 0 },
+        { "-", '.', false, 0 },
+        { "1e", '.', false, 0 },
+        { "1e+", '.', false, 0 },
+        { "e5", '.', false, 0 },
+        { "12abc", '.', false, 0 },
+        { "+-1", '.', false, 0 },
+        { "inf", '.', false, 0 },
+        { "nan", '.', false, 0 },
+        { "0x10", '.', false, 0 },
+        { "", '.', false, 0 },
     };
     for (const Case& c : cases) {
         double value = -42.0;
@@ -318,9 +319,9 @@ TEST(DataFileReader, NumbersDoNotDependOnTheProcessLocale)
     std::setlocale(LC_NUMERIC, restore.c_str());
 
     EXPECT_EQ(scan.decimal_separator, '.');
-    EXPECT_EQ(read.values, (Values{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(read.values, (Values { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
     EXPECT_EQ(comma.decimal_separator, ',');
-    EXPECT_EQ(comma.preview_rows.front(), (Values{1.5, 2.25}));
+    EXPECT_EQ(comma.preview_rows.front(), (Values { 1.5, 2.25 }));
 }
 
 TEST(DataFileReader, ProgressIsThrottledAndEndsAtOneHundred)
@@ -338,7 +339,7 @@ TEST(DataFileReader, ProgressIsThrottledAndEndsAtOneHundred)
     const DataColumnRead read = ReadDataColumn(file.path(), initialLoadChoice(scan), '.', readSink);
     EXPECT_EQ(read.values.size(), static_cast<std::size_t>(kLines));
 
-    for (const RecordingSink* sink : {&scanSink, &readSink}) {
+    for (const RecordingSink* sink : { &scanSink, &readSink }) {
         ASSERT_FALSE(sink->positions.empty());
         EXPECT_EQ(sink->positions.back(), 100);
         EXPECT_TRUE(std::is_sorted(sink->positions.begin(), sink->positions.end()));
