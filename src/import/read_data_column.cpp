@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,21 +30,26 @@ FieldValue chosenValue(std::string_view line, int column, char decimalSeparator,
 }
 
 // Rows read before the values vector is sized for the whole read.
-constexpr std::int64_t kSampleRows = 4096;
+constexpr std::uintmax_t kSampleRows = 4096;
 
-// Sizes `values` for the rest of the file (at most `cap` values) at the bytes per line of the first
-// rows, so that a read of millions of values does not copy them over and over
-// as the vector grows. Room that stays unused is never touched.
+// Sizes `values` for the rest of the file at the bytes per line of the first
+// rows (at most `cap` values), so that a read of millions of values does not
+// copy them over and over as the vector grows. Room that stays unused is never
+// touched. A line that gives a value holds at least two bytes.
 void reserveForTheRest(
     std::vector<double>& values, const LineReader& reader, std::uintmax_t dataStart, std::int64_t cap)
 {
-    const std::uintmax_t used = reader.position() - dataStart;
-    const std::uintmax_t left = reader.fileSize() > reader.position() ? reader.fileSize() - reader.position() : 0;
-    const std::uintmax_t lines = left / std::max<std::uintmax_t>(used / kSampleRows, 1);
-    const std::uintmax_t wanted = kSampleRows + lines + lines / 8;
     if (cap <= 0)
         return;
-    values.reserve(static_cast<std::size_t>(std::min(wanted, static_cast<std::uintmax_t>(cap))));
+    const std::uintmax_t used = reader.position() - dataStart;
+    const std::uintmax_t left = reader.fileSize() > reader.position() ? reader.fileSize() - reader.position() : 0;
+    const std::uintmax_t lines = left / std::max<std::uintmax_t>(used / kSampleRows, 2);
+    const std::uintmax_t wanted = std::min(kSampleRows + lines + lines / 8, static_cast<std::uintmax_t>(cap));
+    try {
+        values.reserve(static_cast<std::size_t>(wanted));
+    } catch (const std::bad_alloc&) {
+        return; // the vector grows as it goes instead
+    }
     // Large pages for the values: filling 80 MB through 4 KB pages costs the
     // kernel twenty thousand faults, a quarter of the read's time.
     const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -76,7 +82,7 @@ DataColumnRead ReadDataColumn(
     std::int64_t row = 0;
     while (row < lastRow && reader.next(line)) {
         ++row;
-        if (row == kSampleRows)
+        if (row == static_cast<std::int64_t>(kSampleRows))
             reserveForTheRest(read.values, reader, dataStart, lastRow - std::max<std::int64_t>(choice.from_row, 1) + 1);
         if (throttle.due(reader.position()))
             throttle.report(static_cast<int>(row * 100 / lastRow));

@@ -222,8 +222,9 @@ TEST(DataFileReader, ReadErrorNamesTheSeparatorAndKeepsNoValue)
 
 TEST(DataFileReader, LongLinesAreReadWhole)
 {
-    // Far beyond the pieces of 255 and 1023 characters an older reader cut lines into.
-    const std::string header = "Header " + std::string(5000, 'h');
+    // Far beyond the pieces of 255 and 1023 characters an older reader cut lines
+    // into, and beyond the block the reader reads at once.
+    const std::string header = "Header " + std::string(1'500'000, 'h');
     std::string row;
     constexpr int kFields = 1500;
     for (int k = 1; k <= kFields; ++k)
@@ -245,6 +246,22 @@ TEST(DataFileReader, LongLinesAreReadWhole)
     LoadChoice choice = initialLoadChoice(scan);
     choice.column = kFields;
     EXPECT_EQ(ReadDataColumn(file.path(), choice, '.').values, Values(6, kFields + 0.5));
+}
+
+TEST(DataFileReader, EstimateIsOneMoreThanUpToFourDataLinesElseTheCount)
+{
+    for (int D = 1; D <= 8; ++D) {
+        for (const bool finalLineFeed : { true, false }) {
+            std::string contents;
+            for (int k = 1; k <= D; ++k)
+                contents += std::to_string(k) + (k < D || finalLineFeed ? "\n" : "");
+            const TempFile file(contents);
+            const DataFileScan scan = ScanDataFile(file.path(), '.');
+            EXPECT_EQ(scan.estimated_rows, D <= 4 ? D + 1 : D) << D << " lines, final line feed " << finalLineFeed;
+            EXPECT_EQ(
+                ReadDataColumn(file.path(), initialLoadChoice(scan), '.').values.size(), static_cast<std::size_t>(D));
+        }
+    }
 }
 
 TEST(DataFileReader, FirstFieldTestIsPrintfNotationWithThePoint)
@@ -337,7 +354,7 @@ TEST(DataFileReader, ProgressIsThrottledAndEndsAtOneHundred)
     EXPECT_EQ(scan.estimated_rows, kLines);
     RecordingSink readSink;
     const DataColumnRead read = ReadDataColumn(file.path(), initialLoadChoice(scan), '.', readSink);
-    EXPECT_EQ(read.values.size(), static_cast<std::size_t>(kLines));
+    EXPECT_EQ(read.values, Values(kLines, 1.25e-11));
 
     for (const RecordingSink* sink : { &scanSink, &readSink }) {
         ASSERT_FALSE(sink->positions.empty());
