@@ -1,20 +1,24 @@
 // libFuzzer target for the data-file scan and read: every input becomes a file
-// that is scanned with either decimal separator and read with the load dialog's
-// initial choice. Besides the sanitizers' findings, it stops on any broken
-// promise of the scan (the preview and the widest row agree, the estimate
-// reaches the last line of the file) or of the read.
+// that is scanned with either decimal separator and read, at a few columns, with
+// the load dialog's initial choice. Besides the sanitizers' findings, it stops
+// on any broken promise of the scan (the preview and the widest row agree, the
+// estimate reaches the last line of the file), of the read, or of the read's
+// one-pass conversion of a first field.
 
+#include "import/data_fields.h"
 #include "import/data_file_scan.h"
 #include "import/load_choice.h"
 #include "import/read_data_column.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -47,7 +51,9 @@ void scanAndRead(char decimalSeparator)
     check(static_cast<std::size_t>(scan.widest_row) == widest);
     check(scan.estimated_rows > static_cast<std::int64_t>(0));
 
-    for (int column = 1; column <= std::max(scan.widest_row, 1); ++column) {
+    // The first columns and the widest (and one beyond): every way a line can
+    // give or miss a value, without a read per column of a wide input.
+    for (const int column : { 1, 2, scan.widest_row, scan.widest_row + 1 }) {
         LoadChoice choice = initialLoadChoice(scan);
         choice.column = column;
         const DataColumnRead read = ReadDataColumn(inputFile(), choice, scan.decimal_separator);
@@ -57,6 +63,26 @@ void scanAndRead(char decimalSeparator)
         choice.to_row = std::numeric_limits<std::int64_t>::max();
         const DataColumnRead toTheEnd = ReadDataColumn(inputFile(), choice, scan.decimal_separator);
         check(toTheEnd.values == read.values && toTheEnd.error == read.error);
+    }
+}
+
+// The read's one-pass conversion of the first field agrees with the three
+// steps it stands for.
+void checkFirstFieldShortcut(std::string_view line, char decimalSeparator)
+{
+    double quick = 0.0;
+    const FieldValue outcome = convertFirstField(line, decimalSeparator, quick);
+    const std::string_view first = firstField(line);
+    double slow = 0.0;
+    if (first.empty()) {
+        check(outcome == FieldValue::Missing);
+    } else if (!beginsWithNumber(first)) {
+        check(outcome == FieldValue::NotANumber);
+    } else if (convertField(first, decimalSeparator, slow)) {
+        check(outcome == FieldValue::Converted);
+        check(quick == slow || (std::isnan(quick) && std::isnan(slow)));
+    } else {
+        check(outcome == FieldValue::NotConvertible);
     }
 }
 
@@ -70,5 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     scanAndRead('.');
     scanAndRead(',');
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (std::size_t start = 0; start <= size;) {
+        const std::size_t end = std::min(text.find('\n', start), size);
+        checkFirstFieldShortcut(text.substr(start, end - start), '.');
+        checkFirstFieldShortcut(text.substr(start, end - start), ',');
+        start = end + 1;
+    }
     return 0;
 }

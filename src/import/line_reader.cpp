@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::size_t kBlockSize = std::size_t { 1 } << 20;
+constexpr std::size_t kSmallestBlock = 4096;
 
 } // namespace
 
@@ -22,7 +23,9 @@ LineReader::LineReader(const std::filesystem::path& path)
         return;
     }
     fileSize_ = static_cast<std::uintmax_t>(status.st_size);
-    buffer_.resize(kBlockSize);
+    // A small file needs no more than its size (a file that grows meanwhile
+    // makes the buffer grow).
+    buffer_.resize(static_cast<std::size_t>(std::clamp<std::uintmax_t>(fileSize_ + 1, kSmallestBlock, kBlockSize)));
 }
 
 LineReader::~LineReader()
@@ -40,7 +43,7 @@ bool LineReader::refill()
         end_ -= begin_;
         begin_ = 0;
     }
-    if (buffer_.size() - end_ < kBlockSize / 2)
+    if (buffer_.size() - end_ < std::min(buffer_.size(), kBlockSize) / 2)
         buffer_.resize(buffer_.size() * 2);
     const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
     if (got == 0) {
