@@ -42,7 +42,8 @@ fuzz: deps
 	  -DKESTRA_BUILD_TESTS=OFF -DKESTRA_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j$(JOBS) --target data_file_fuzz
 	mkdir -p $(FUZZ_DIR)/corpus
-	$(FUZZ_DIR)/fuzz/data_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_DIR)/corpus tests/data
+	$(FUZZ_DIR)/fuzz/data_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/data
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)
