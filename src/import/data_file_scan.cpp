@@ -50,7 +50,9 @@ DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparat
     scan.file_size = reader.fileSize();
 
     // Header lines up to the first data line; blank lines are passed over but
-    // counted, since the read counts them as rows.
+    // counted, since the read counts them as rows. The window stays responsive
+    // through a long header, though the bar only moves from the data on.
+    ProgressThrottle throttle(progress);
     std::string_view line;
     std::string firstLine;
     bool foundDataLine = false;
@@ -70,6 +72,8 @@ DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparat
             scan.header_lines.emplace_back(line);
         }
         lineStart = reader.position();
+        if (throttle.due(lineStart))
+            throttle.letMessagesRun();
     }
     // Without a data line the last line read stands in for it; its first field
     // fails below, unless it converts with either separator (such as ",5").
@@ -118,7 +122,6 @@ DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparat
 
     // The rest of the file is only counted.
     if (moreLines) {
-        ProgressThrottle throttle(progress);
         const auto rows = [&](std::uintmax_t lines) { return static_cast<std::uintmax_t>(R) + lines; };
         R = static_cast<std::int64_t>(rows(reader.countRemainingLines([&](std::uintmax_t lines) {
             if (throttle.due(reader.position()))

@@ -20,3 +20,8 @@ void ProgressThrottle::report(int percent)
     sink_.setProgress(percent);
     sink_.letMessagesRun();
 }
+
+void ProgressThrottle::letMessagesRun()
+{
+    sink_.letMessagesRun();
+}

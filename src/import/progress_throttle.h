@@ -24,6 +24,8 @@ public:
 
     // Moves the bar to `percent` and lets messages run.
     void report(int percent);
+    // Lets messages run and leaves the bar where it is.
+    void letMessagesRun();
 
 private:
     static constexpr std::uintmax_t kStride = 64 * 1024;

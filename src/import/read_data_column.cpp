@@ -71,12 +71,12 @@ DataColumnRead ReadDataColumn(
     if (!reader.isOpen())
         return read;
 
-    std::string_view line;
-    for (std::int64_t skipped = 0; skipped < choice.header_line_count; ++skipped)
-        if (!reader.next(line))
-            break;
-
     ProgressThrottle throttle(progress);
+    std::string_view line;
+    for (std::int64_t skipped = 0; skipped < choice.header_line_count && reader.next(line); ++skipped)
+        if (throttle.due(reader.position()))
+            throttle.letMessagesRun();
+
     const std::int64_t lastRow = choice.to_row;
     const std::uintmax_t dataStart = reader.position();
     std::int64_t row = 0;
