@@ -3,10 +3,12 @@
 // the load dialog's initial choice. Besides the sanitizers' findings, it stops
 // on any broken promise of the scan (the preview and the widest row agree, the
 // estimate reaches the last line of the file), of the read, or of the read's
-// one-pass conversion of a first field.
+// one-pass conversion of a first field; and the line reader, with blocks of a
+// few bytes, against a plain split.
 
 #include "import/data_fields.h"
 #include "import/data_file_scan.h"
+#include "import/line_reader.h"
 #include "import/load_choice.h"
 #include "import/read_data_column.h"
 
@@ -20,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -86,6 +89,35 @@ void checkFirstFieldShortcut(std::string_view line, char decimalSeparator)
     }
 }
 
+// The lines a reader with tiny blocks returns are those of a plain split at the
+// line feeds (a carriage return before one removed; no empty line after a
+// final line feed), and the count of the rest after `skipped` lines agrees.
+void checkLineReader(std::string_view text, std::size_t blockSize, std::size_t skipped)
+{
+    std::vector<std::string_view> expected;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t feed = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, feed - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        expected.push_back(line);
+        start = feed + 1;
+    }
+    LineReader reader(inputFile(), blockSize);
+    check(reader.isOpen() && reader.fileSize() == text.size());
+    std::string_view line;
+    std::size_t k = 0;
+    for (; k < skipped && reader.next(line); ++k)
+        check(k < expected.size() && line == expected[k]);
+    check(reader.countRemainingLines([](std::uintmax_t) {}) == expected.size() - k);
+    check(reader.position() == text.size());
+
+    LineReader whole(inputFile(), blockSize);
+    for (const std::string_view wanted : expected)
+        check(whole.next(line) && line == wanted);
+    check(!whole.next(line) && whole.position() == text.size());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -97,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanAndRead('.');
     scanAndRead(',');
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    checkLineReader(text, size > 0 ? 1 + data[0] % 16 : 1, size > 1 ? data[1] % 8 : 0);
     for (std::size_t start = 0; start <= size;) {
         const std::size_t end = std::min(text.find('\n', start), size);
         checkFirstFieldShortcut(text.substr(start, end - start), '.');

@@ -4,14 +4,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace {
-
-constexpr std::size_t kBlockSize = std::size_t { 1 } << 20;
-constexpr std::size_t kSmallestBlock = 4096;
-
-} // namespace
-
-LineReader::LineReader(const std::filesystem::path& path)
+LineReader::LineReader(const std::filesystem::path& path, std::size_t blockSize)
+    : blockSize_(std::max<std::size_t>(blockSize, 1))
 {
     file_ = std::fopen(path.c_str(), "rb");
     if (file_ == nullptr)
@@ -25,7 +19,7 @@ LineReader::LineReader(const std::filesystem::path& path)
     fileSize_ = static_cast<std::uintmax_t>(status.st_size);
     // A small file needs no more than its size (a file that grows meanwhile
     // makes the buffer grow).
-    buffer_.resize(static_cast<std::size_t>(std::clamp<std::uintmax_t>(fileSize_ + 1, kSmallestBlock, kBlockSize)));
+    buffer_.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(fileSize_ + 1, blockSize_)));
 }
 
 LineReader::~LineReader()
@@ -43,7 +37,9 @@ bool LineReader::refill()
         end_ -= begin_;
         begin_ = 0;
     }
-    if (buffer_.size() - end_ < std::min(buffer_.size(), kBlockSize) / 2)
+    // Room for at least half a block (or half the buffer of a small file): a
+    // line longer than the buffer makes it grow.
+    while (buffer_.size() - end_ < std::max<std::size_t>(std::min(blockSize_, buffer_.size()) / 2, 1))
         buffer_.resize(buffer_.size() * 2);
     const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
     if (got == 0) {

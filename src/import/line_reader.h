@@ -12,7 +12,10 @@
 // with one has no empty line after it.
 class LineReader {
 public:
-    explicit LineReader(const std::filesystem::path& path);
+    static constexpr std::size_t kBlockSize = std::size_t { 1 } << 20;
+
+    // `blockSize` bytes are read at a time, or fewer for a small file.
+    explicit LineReader(const std::filesystem::path& path, std::size_t blockSize = kBlockSize);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -41,6 +44,7 @@ private:
     // Counts the line feeds of the unread bytes and consumes them.
     std::uintmax_t countBufferedLines();
 
+    std::size_t blockSize_;
     std::FILE* file_ = nullptr;
     std::uintmax_t fileSize_ = 0;
     std::uintmax_t consumed_ = 0;
