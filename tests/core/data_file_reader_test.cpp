@@ -264,6 +264,25 @@ TEST(DataFileReader, EstimateIsOneMoreThanUpToFourDataLinesElseTheCount)
     }
 }
 
+TEST(DataFileReader, PathsLongerThanAnyOldBufferAreUsedWhole)
+{
+    // Five folders of 240 characters: a path of more than 1200 characters.
+    const auto root = std::filesystem::temp_directory_path() / "kestra_long_path";
+    auto folder = root;
+    for (int k = 0; k < 5; ++k)
+        folder /= std::string(240, static_cast<char>('a' + k));
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "three_values.dat";
+    std::filesystem::copy_file(fixture("three_values.dat"), path, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_GT(path.native().size(), 1200u);
+
+    const DataFileScan scan = ScanDataFile(path, '.');
+    const DataColumnRead read = ReadDataColumn(path, initialLoadChoice(scan), '.');
+    std::filesystem::remove_all(root);
+    EXPECT_TRUE(scan.opened);
+    EXPECT_EQ(read.values, (Values { 1, 2, 3 }));
+}
+
 TEST(DataFileReader, FirstFieldTestIsPrintfNotationWithThePoint)
 {
     for (const char* yes : { "12", "12abc", "1,5", "-3", "+.5", ".5e3", "5.", "0x1p3", "1e", "-.5" })
