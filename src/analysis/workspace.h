@@ -35,6 +35,11 @@ struct AnalysisWorkspace {
     // Noise type in force.
     int noise_code;                        // −α − 1, in −3 … 1
     std::string noise_name;                // what the log and the report print for it
+    // The noise type of the series as chosen in the "Noise Type" list or
+    // predicted from the spectrum, before any phase-to-frequency conversion.
+    // Process derives noise_code from it at every run, so converting phase data
+    // lowers the code by 2 once, not once more at every run.
+    int selected_noise_code;
 
     // Results of Process; only elements 1 … n_tau are meaningful.
     int n_tau = 0;                         // number K of averaging times
