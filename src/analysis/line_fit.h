@@ -11,7 +11,7 @@
 struct FitSettings {
     int removeFromBegin = 0;          // "From the begining": points left out at the short-τ end
     int removeFromEnd = 1;            // "From the End": points left out at the long-τ end
-    std::optional<double> fixedSlope; // "Fixed Slope = ", when checked
+    std::optional<double> fixedSlope = std::nullopt; // "Fixed Slope = ", when checked
 };
 
 inline constexpr const char* kTwoPointsNeededText = "You need at least 2 points to fit a line";
