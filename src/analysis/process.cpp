@@ -39,6 +39,13 @@ std::optional<UserMessage> refusal(const ProcessSettings& settings, const Analys
     return std::nullopt;
 }
 
+// The mean of frequency data: the one PreProcess found, also after a run on
+// phase data has replaced mu by the mean of their differences.
+double frequencyMean(const AnalysisWorkspace& ws)
+{
+    return ws.data_mu.empty() ? ws.mu.scalar() : ws.data_mu.scalar();
+}
+
 // The fractional-frequency series for the engine: the data less their mean, or
 // the first differences of phase samples over the sampling period,
 // (x_{k+1} − x_k) / tau0.
@@ -51,7 +58,7 @@ std::vector<double> frequencySeries(const ProcessSettings& settings, const Analy
             z[k] = (data[k + 1] - data[k]) / settings.tau0;
         return z;
     }
-    const double mu = ws.mu.scalar();
+    const double mu = frequencyMean(ws);
     std::vector<double> z = allocateValues("z", data.size());
     for (std::size_t k = 0; k < data.size(); ++k)
         z[k] = data[k] - mu;
@@ -92,8 +99,7 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         v->assign(jj, 0.0);
     setNoiseTypeInForce(settings, ws, outcome);
     ws.bruit.assign(jj, static_cast<double>(ws.noise_code));
-    if (settings.phaseToFrequency)
-        ws.mu.setScalar(mean(z));
+    ws.mu.setScalar(settings.phaseToFrequency ? mean(z) : frequencyMean(ws));
     ws.n_points = static_cast<long>(z.size());
 
     outcome.statuses.push_back({0, kStdStartStatus});

@@ -51,9 +51,9 @@ struct ProcessOutcome {
 };
 
 // The Process command on ws.data (preprocessed), reporting progress to `progress`:
-//   z = data − mu, or with phaseToFrequency the first differences of data over
-//   tau0 (mu then becomes their mean, and noise_code the selected code less 2,
-//   clamped); ComputeDeviations on z; with relative, adev, mdev and tdev over
+//   z = data − mu, mu the mean PreProcess found (data_mu), or with
+//   phaseToFrequency the first differences of data over tau0 (mu then becomes
+//   their mean, and noise_code the selected code less 2, clamped); ComputeDeviations on z; with relative, adev, mdev and tdev over
 //   |mu| (hdev is never scaled); ComputeConfidenceIntervals for the noise code in
 //   force; lbar = |adev − siginf|, hbar = |sigsup − adev|; the timings, the noise
 //   line and the results table to the log; bars_computed and processed true,

@@ -22,6 +22,7 @@ AnalysisWorkspace preprocessed(std::vector<double> data, int listIndex = 2)
     for (double v : data)
         sum += v;
     ws.mu.setScalar(sum / static_cast<double>(data.size()));
+    ws.data_mu = ws.mu;
     ws.data.assign(std::move(data));
     chooseNoiseType(ws, listIndex);
     ws.preprocessed = true;
@@ -237,4 +238,22 @@ TEST(Process, RelativeModeScalesEverythingButHdev)
             EXPECT_EQ(relative.hdev(i), absolute.hdev(i));
         }
     }
+}
+
+TEST(Process, FrequencyRunAfterAPhaseRunUsesTheMeanOfTheData)
+{
+    std::vector<double> y = whiteNoise(600, 14);
+    for (double& v : y)
+        v = 3.0 + 0.01 * v + 0.002 * static_cast<double>(&v - y.data());
+    const ProcessSettings relative{.tau0 = 1.0, .confidence = 0.68, .relative = true};
+    AnalysisWorkspace fresh = preprocessed(y);
+    runProcess(relative, fresh);
+
+    AnalysisWorkspace afterPhase = preprocessed(y);
+    runProcess({.tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true, .relative = true}, afterPhase);
+    EXPECT_NEAR(afterPhase.mu.scalar(), 0.002, 0.001); // the mean of the differences
+    runProcess(relative, afterPhase);
+    EXPECT_EQ(afterPhase.mu.scalar(), fresh.mu.scalar());
+    EXPECT_EQ(asVector(afterPhase.adev), asVector(fresh.adev));
+    EXPECT_EQ(asVector(afterPhase.siginf), asVector(fresh.siginf));
 }
