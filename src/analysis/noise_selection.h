@@ -6,6 +6,9 @@
 // spectrum predicts it: noise_code = 1 − index, noise_name = noise_names[index],
 // and the pick becomes the selected noise type that Process starts from.
 // An index outside 0 … 4 throws std::out_of_range and changes nothing.
+// Only a pick by the user calls this: when the program shows an entry (the
+// prediction, or the converted type after phase data), the list must not call
+// it back, or the converted type would become the selected one.
 void chooseNoiseType(AnalysisWorkspace& ws, int listIndex);
 
 // The noise code of the frequency series that Process analyses: the selected
