@@ -59,7 +59,7 @@ PreprocessOutcome runPreProcess(const PreprocessSettings& settings, AnalysisWork
         scaled[i] = settings.c * ws.raw_data.values()[i] + settings.a;
     ws.data.assign(std::move(scaled));
     ws.mu.setScalar(mean(ws.data.values()));
-    ws.data_mu = ws.mu;
+    ws.data_mu.setScalar(ws.mu.scalar());
     ws.data_std.setScalar(sampleStandardDeviation(ws.data.values()));
 
     if (settings.removeOutliers)

@@ -38,6 +38,8 @@ TEST(PreProcess, ScalesAndOffsetsTheLoadedSamples)
     EXPECT_EQ(ws.c_factor, 2.0);
     EXPECT_EQ(ws.a_offset, 1.0);
     EXPECT_EQ(ws.mu.scalar(), 8.0);
+    EXPECT_EQ(ws.data_mu.scalar(), 8.0);
+    EXPECT_EQ(ws.data_mu.name(), "data_mu");
     EXPECT_DOUBLE_EQ(ws.data_std.scalar(), std::sqrt(14.0)); // 2 × sqrt(3.5)
     EXPECT_EQ(ws.n_points, 6);
 

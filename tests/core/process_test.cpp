@@ -22,7 +22,7 @@ AnalysisWorkspace preprocessed(std::vector<double> data, int listIndex = 2)
     for (double v : data)
         sum += v;
     ws.mu.setScalar(sum / static_cast<double>(data.size()));
-    ws.data_mu = ws.mu;
+    ws.data_mu.setScalar(ws.mu.scalar());
     ws.data.assign(std::move(data));
     chooseNoiseType(ws, listIndex);
     ws.preprocessed = true;
