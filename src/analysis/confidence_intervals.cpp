@@ -7,8 +7,8 @@
 
 double overlappingAdevEdf(int code, double m, double Nx)
 {
-    // The order of the arithmetic is that of the published program, so that its
-    // figures are reproduced to the last digit.
+    // The arithmetic keeps the order of Kestra's earlier releases, so that
+    // their figures are reproduced to the last digit.
     switch (code) {
     case -3: // White PM
         return (Nx - 2.0 * m) * (Nx + 1.0) * 0.5 / (Nx - m);

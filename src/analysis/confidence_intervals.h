@@ -5,7 +5,7 @@
 // Equivalent degrees of freedom of the overlapping Allan variance at averaging
 // factor m for Nx phase points and the noise code `code` (−3 White PM … 1 Random
 // Walk FM), by the formulas of Howe, Allan and Barnes, "Properties of signal
-// sources and measurement methods" (1981), as NIST SP 1065 table 12 lists them.
+// sources and measurement methods" (1981), also given in NIST SP 1065.
 // NaN for a code outside −3 … 1, which has no formula.
 double overlappingAdevEdf(int code, double m, double Nx);
 

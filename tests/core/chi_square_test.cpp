@@ -8,7 +8,7 @@
 
 namespace {
 
-// The accuracy the confidence intervals are specified with.
+// The accuracy the confidence intervals ask of the quantile.
 constexpr double kQuantileAccuracy = 1e-8;
 // Published quantiles carry two decimals on values near 650.
 constexpr double kTwoDecimals = 0.005;
