@@ -29,7 +29,7 @@ TEST(ChiSquareQuantile, BracketsTheProbabilityForRealDegreesOfFreedom)
 {
     // x within 1e-8 relative of the true quantile means the lower-tail
     // probability at x(1 − 1e-8) is below P and at x(1 + 1e-8) above it.
-    for (double df : {0.5, 1.4483, 3.8633, 16.544, 86.2005, 665.78, 1000.003, 5000.0}) {
+    for (double df : {0.05, 0.5, 1.4483, 3.8633, 16.544, 86.2005, 665.78, 1000.003, 5000.0, 1e6}) {
         for (double P : {1e-3, 0.05, 0.16, 0.5, 0.84, 0.95, 0.999}) {
             SCOPED_TRACE(::testing::Message() << "df = " << df << ", P = " << P);
             const double x = ChiSquareQuantile(P, 1.0 - P, df);
