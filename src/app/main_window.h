@@ -49,6 +49,11 @@ public:
     void setStartUpDataFile(const QString& path) { startUpDataFile_ = path; }
     const QString& startUpDataFile() const { return startUpDataFile_; }
 
+    // The program-wide decimal separator of edit boxes, the preview grid and
+    // data files: the system's at start-up; a data-file scan may switch it.
+    char decimalSeparator() const { return decimalSeparator_; }
+    void setDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+
     AnalysisWorkspace& workspace() { return ws_; }
     const AnalysisWorkspace& workspace() const { return ws_; }
 
@@ -76,6 +81,9 @@ public:
     // Sets the range of the sigma-tau chart's vertical axis: automatic, or the
     // decade rule's fixed range for curves within one decade.
     void AdjustSigmaAxis();
+
+    // Files dropped on the window: one is loaded, several are refused.
+    void DropFileTarget1Drop(const QStringList& files);
 
     // Runs one command: an exception that stops it is shown in the application's
     // error box, the cursor goes back to the arrow, and the program goes on. A
@@ -155,6 +163,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -163,6 +173,9 @@ private:
     void FormActivate();
     void Exit1Click();
     void About1Click();
+    // Load Data: from the open dialog, or for the file already named in the
+    // workspace (a drop or the command line) when `fromDropTarget`.
+    void LoadData1Click(bool fromDropTarget);
 
     void createCharts();
     void createConfidenceBoundSeries();
@@ -195,6 +208,9 @@ private:
     QPointer<TSplash> splash_;
     QString startUpDataFile_;
     QString helpFileName_;
+    char decimalSeparator_;
+    QString openFolder_; // where the file dialogs start
+    QString saveFolder_;
     int stage_ = 0;
     bool shown_ = false;
     bool commandRunning_ = false;

@@ -51,6 +51,7 @@ void TForm1::createActions()
     dxBarButton2 = make({"What's this?", "What's this?", "help-whatsthis", QStyle::SP_TitleBarContextHelpButton});
     About1 = make({"About ...", nullptr, "help-about", QStyle::SP_MessageBoxInformation});
 
+    connect(LoadData1, &QAction::triggered, this, [this] { runCommand([this] { LoadData1Click(false); }); });
     connect(Exit1, &QAction::triggered, this, [this] { runCommand([this] { Exit1Click(); }); });
     connect(About1, &QAction::triggered, this, [this] { runCommand([this] { About1Click(); }); });
 }

@@ -1,6 +1,7 @@
 #include "app/qt_dialogs.h"
 
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 void QtDialogs::message(const QString& title, const QString& text)
@@ -26,4 +27,12 @@ std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
     if (!chosen.isValid())
         return std::nullopt;
     return chosen;
+}
+
+std::optional<QString> QtDialogs::openFile(const QString& filter, const QString& folder)
+{
+    const QString path = QFileDialog::getOpenFileName(parent_, QString(), folder, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
 }

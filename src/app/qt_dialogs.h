@@ -11,6 +11,7 @@ public:
 
     void message(const QString& title, const QString& text) override;
     void errorBox(const QString& title, const QString& text) override;
+    std::optional<QString> openFile(const QString& filter, const QString& folder) override;
     std::optional<QColor> chooseColour(const QColor& initial) override;
     int showModal(QDialog& dialog) override;
 

@@ -21,6 +21,13 @@ public:
 
     void message(const QString& title, const QString& text) override { log_.push_back({"message", title, text}); }
     void errorBox(const QString& title, const QString& text) override { log_.push_back({"error", title, text}); }
+    // The open dialog answers `nextOpenFile` (nothing: the user cancels).
+    std::optional<QString> openFile(const QString& filter, const QString& folder) override
+    {
+        log_.push_back({"open", filter, folder});
+        return nextOpenFile;
+    }
+
     // The colour dialog answers `nextColour` (nothing: the user cancels).
     std::optional<QColor> chooseColour(const QColor& initial) override
     {
@@ -38,6 +45,7 @@ public:
 
     std::function<int(QDialog&)> answerModal;
     std::optional<QColor> nextColour;
+    std::optional<QString> nextOpenFile;
 
 private:
     std::vector<Shown>& log_;
