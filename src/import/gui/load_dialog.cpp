@@ -111,6 +111,7 @@ void TForm4::createControls()
     Valid_btn_ = new QPushButton(QStringLiteral("Validate"), this);
     Valid_btn_->setGeometry(464, 320, 97, 25);
     Valid_btn_->setDefault(true);
+    Valid_btn_->setFocus(); // Enter validates at once, not a new line in the header box
     connect(Valid_btn_, &QPushButton::clicked, this, &TForm4::Valid_btn_Click);
     Cancel_btn_ = new QPushButton(QStringLiteral("Cancel"), this);
     Cancel_btn_->setGeometry(8, 320, 97, 25);
