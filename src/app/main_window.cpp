@@ -188,6 +188,7 @@ void TForm1::FormCreate()
     showPage(WelcomePage);
     createConfidenceBoundSeries();
     connectPlotControls();
+    connectCommands();
     setAcceptDrops(true);
     startBanner();
     openFolder_ = saveFolder_ = QCoreApplication::applicationDirPath();

@@ -180,12 +180,22 @@ private:
     void createCharts();
     void createConfidenceBoundSeries();
     void connectPlotControls();
+    void connectCommands();
+    void PerProcess_btn_Click();
+    void NoiseType_Comb_Change(int index);
+    void Freq_dom_chkbx_Click();
+    void Process_btn_Click();
+    void Fit_btn_Click();
+    // The fitted curve at every averaging time, in the colour of its swatch.
+    void DrawFitLine();
+    void Showline_chkbx_Click();
+    void redrawAdevCurve();
     void CheckBox6Click();
     void CheckBox9Click();
     void CheckBox7Click();
     void CheckBox8Click();
     void CheckBox4Click();
-    // MDEV, TDEV and HDEV alike: redraw `series` from `values` if its box is checked.
+    // MDEV, TDEV and HDEV alike: `series` from `values` if its box is checked.
     void redrawDeviationCurve(QCPGraph* series, const QCheckBox* box, const NamedVector& values,
                               const ColourSwatch* swatch);
     void Shape1MouseDown();

@@ -1,0 +1,106 @@
+// PreProcess, the "Noise Type" list and the "Frequency Domain" box: the window
+// reads its controls, the core computes, and the data and spectrum charts show
+// the outcome.
+
+#include "analysis/noise_selection.h"
+#include "analysis/preprocess.h"
+#include "app/edit_values.h"
+#include "app/main_window.h"
+#include "chart/gui/kestra_chart.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace {
+
+QVector<double> indices(std::size_t count)
+{
+    QVector<double> keys(static_cast<qsizetype>(count));
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        keys[i] = static_cast<double>(i);
+    return keys;
+}
+
+QVector<double> toQVector(std::span<const double> values)
+{
+    return QVector<double>(values.begin(), values.end());
+}
+
+// Gives `series` the points (x, y) whose two values are finite: a periodogram
+// value of zero has no logarithm and no place on the chart.
+void setFinitePoints(QCPGraph* series, std::span<const double> x, std::span<const double> y)
+{
+    QVector<double> keys, values;
+    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
+        if (std::isfinite(x[i]) && std::isfinite(y[i])) {
+            keys.push_back(x[i]);
+            values.push_back(y[i]);
+        }
+    series->setData(keys, values, true);
+}
+
+} // namespace
+
+void TForm1::PerProcess_btn_Click()
+{
+    PreprocessSettings settings;
+    settings.c = CheckBox1->isChecked() ? floatFromEdit(Edit1, decimalSeparator_) : 1.0;
+    settings.a = CheckBox2->isChecked() ? floatFromEdit(Edit2, decimalSeparator_) : 0.0;
+    settings.removeOutliers = CheckBox3->isChecked();
+    setHourglass();
+    const PreprocessOutcome outcome = runPreProcess(settings, ws_);
+
+    // The data plot, against the sample index.
+    PSD_line->data()->clear();
+    Data_plot->setData(indices(ws_.data.size()), toQVector(ws_.data.values()), true);
+    showPage(DataPage);
+    stopBanner();
+    Chart2->yAxis->setLabel(QStringLiteral("Data Values"));
+    Chart2->xAxis->setLabel(QStringLiteral("index"));
+    Chart2->rescaleAxes();
+    Chart2->replot();
+
+    for (const std::string& line : outcome.log)
+        appendLog(QString::fromStdString(line));
+    if (!outcome.completed) {
+        setArrow();
+        if (outcome.warning)
+            dialogs_->message(QString::fromStdString(outcome.warning->title),
+                              QString::fromStdString(outcome.warning->text));
+        return;
+    }
+    setStatusText(0, QString::fromStdString(outcome.status0));
+    setStatusText(1, QString::fromStdString(outcome.status1));
+    if (outcome.spectrumComputed) {
+        setFinitePoints(PSD_plot, ws_.lf.values(), ws_.lP.values());
+        setFinitePoints(PSD_line, ws_.lf.values(), ws_.f1.values());
+        Chart4->rescaleAxes();
+        Chart4->replot();
+    }
+    if (outcome.predictedNoiseIndex)
+        NoiseType_Comb_->setCurrentIndex(*outcome.predictedNoiseIndex); // not a pick by the user
+    {
+        // The data page stays; the box only loses its tick.
+        const QSignalBlocker quiet(Freq_dom_chkbx_);
+        Freq_dom_chkbx_->setChecked(false);
+    }
+    setArrow();
+    if (outcome.commandStage)
+        SetCommandStage(*outcome.commandStage);
+    if (outcome.warning)
+        dialogs_->message(QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
+}
+
+void TForm1::NoiseType_Comb_Change(int index)
+{
+    chooseNoiseType(ws_, index);
+}
+
+void TForm1::Freq_dom_chkbx_Click()
+{
+    if (ws_.preprocessed)
+        showPage(Freq_dom_chkbx_->isChecked() ? SpectrumPage : DataPage);
+}
