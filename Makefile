@@ -28,6 +28,7 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bench/kestra_bench --benchmark_counters_tabular=true
+	$(BUILD_DIR)/bench/kestra_gui_bench
 
 # The tests again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps

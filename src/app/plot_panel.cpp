@@ -38,6 +38,7 @@ void styleLogAxis(QCPAxis* axis, const QColor& minorGrid)
 void styleLinearAxis(QCPAxis* axis, const char* format, const QString& title, int titlePixels)
 {
     axis->setTicker(QSharedPointer<PrintfTicker>::create(format));
+    axis->setNumberFormat(QStringLiteral("g")); // the ticker's own text, no typeset powers
     axis->setLabel(title);
     axis->setLabelFont(pixelFont(titlePixels));
 }

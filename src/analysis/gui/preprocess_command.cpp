@@ -7,42 +7,11 @@
 #include "app/edit_values.h"
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
+#include "chart/gui/series_data.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalBlocker>
-
-#include <cmath>
-
-namespace {
-
-QVector<double> indices(std::size_t count)
-{
-    QVector<double> keys(static_cast<qsizetype>(count));
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        keys[i] = static_cast<double>(i);
-    return keys;
-}
-
-QVector<double> toQVector(std::span<const double> values)
-{
-    return QVector<double>(values.begin(), values.end());
-}
-
-// Gives `series` the points (x, y) whose two values are finite: a periodogram
-// value of zero has no logarithm and no place on the chart.
-void setFinitePoints(QCPGraph* series, std::span<const double> x, std::span<const double> y)
-{
-    QVector<double> keys, values;
-    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
-        if (std::isfinite(x[i]) && std::isfinite(y[i])) {
-            keys.push_back(x[i]);
-            values.push_back(y[i]);
-        }
-    series->setData(keys, values, true);
-}
-
-} // namespace
 
 void TForm1::PerProcess_btn_Click()
 {
@@ -55,7 +24,7 @@ void TForm1::PerProcess_btn_Click()
 
     // The data plot, against the sample index.
     PSD_line->data()->clear();
-    Data_plot->setData(indices(ws_.data.size()), toQVector(ws_.data.values()), true);
+    setIndexedValues(Data_plot, ws_.data.values());
     showPage(DataPage);
     stopBanner();
     Chart2->yAxis->setLabel(QStringLiteral("Data Values"));
