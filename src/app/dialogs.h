@@ -6,6 +6,7 @@
 #include <optional>
 
 class QDialog;
+class QPrinter;
 
 // The dialogs that the main window's commands open, behind one small interface
 // so that a test can answer them without a modal loop. QtDialogs opens the real
@@ -24,6 +25,8 @@ public:
     virtual std::optional<QString> openFile(const QString& filter, const QString& folder) = 0;
     // The colour dialog, starting at `initial`; nothing when the user cancels.
     virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
+    // The print dialog for `printer`; false when the user cancels.
+    virtual bool choosePrinter(QPrinter& printer) = 0;
     // Shows one of the program's own dialogs modally; returns QDialog's result.
     virtual int showModal(QDialog& dialog) = 0;
 };

@@ -206,6 +206,14 @@ private:
     // Asks for a new colour for `swatch`; false when the user cancels.
     bool chooseSwatchColour(ColourSwatch* swatch);
 
+    // The plot on the page shown; none on the welcome page.
+    KestraChart* currentChart() const;
+    void PrintSetup1Click();
+    void CopyAs1Click();
+    void CopyAsBitMap1Click();
+    void PlotOptions1Click();
+    void PlotPreview1Click();
+
     void createActions();
     void createMenus();
     QWidget* createControlColumn();
@@ -225,6 +233,7 @@ private:
     bool shown_ = false;
     bool commandRunning_ = false;
     bool closeRequested_ = false;
+    bool chartsPrintProportional_ = false; // set by the first Print Plot
 
     QFrame* Panel1 = nullptr;
     QGroupBox* GroupBox1 = nullptr;

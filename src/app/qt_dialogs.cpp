@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 void QtDialogs::message(const QString& title, const QString& text)
 {
@@ -35,4 +36,10 @@ std::optional<QString> QtDialogs::openFile(const QString& filter, const QString&
     if (path.isEmpty())
         return std::nullopt;
     return path;
+}
+
+bool QtDialogs::choosePrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent_);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -35,6 +35,14 @@ public:
         return nextColour;
     }
 
+    // The print dialog: `answerPrinter` sets the printer up and accepts, or the
+    // user cancels when it is unset.
+    bool choosePrinter(QPrinter& printer) override
+    {
+        log_.push_back({"print", QString(), QString()});
+        return answerPrinter && answerPrinter(printer);
+    }
+
     // A modal dialog is recorded by its caption; `answerModal`, when set, plays
     // the user's part on the shown dialog and gives its result.
     int showModal(QDialog& dialog) override
@@ -46,6 +54,7 @@ public:
     std::function<int(QDialog&)> answerModal;
     std::optional<QColor> nextColour;
     std::optional<QString> nextOpenFile;
+    std::function<bool(QPrinter&)> answerPrinter;
 
 private:
     std::vector<Shown>& log_;
