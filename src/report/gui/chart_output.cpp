@@ -1,5 +1,7 @@
 #include "report/gui/chart_output.h"
 
+#include "report/render/emf_writer.h"
+
 #include <qcustomplot.h>
 
 #include <QBuffer>
@@ -52,6 +54,15 @@ QByteArray chartAsSvg(QCustomPlot* chart)
     chart->toPainter(&painter, size.width(), size.height());
     painter.end();
     return svg;
+}
+
+QByteArray chartAsEmf(QCustomPlot* chart)
+{
+    const QSize size = chartSize(chart);
+    return renderEmf(size, [chart, size](QPaintDevice& device) {
+        QCPPainter painter(&device);
+        chart->toPainter(&painter, size.width(), size.height());
+    });
 }
 
 QImage chartAsImage(QCustomPlot* chart)

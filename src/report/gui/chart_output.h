@@ -10,8 +10,10 @@ class QPrinter;
 // chart's proportions on screen when `proportional`, else filling the page.
 void printChart(QCustomPlot* chart, QPrinter* printer, bool proportional);
 
-// The chart as a vector picture (SVG) at its size on screen.
+// The chart as a vector picture at its size on screen: SVG, or an Enhanced
+// Metafile (EMF) for office programs.
 QByteArray chartAsSvg(QCustomPlot* chart);
+QByteArray chartAsEmf(QCustomPlot* chart);
 
 // The chart as a bitmap at its size on screen.
 QImage chartAsImage(QCustomPlot* chart);

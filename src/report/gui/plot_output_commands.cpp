@@ -49,6 +49,7 @@ void TForm1::CopyAs1Click()
     if (KestraChart* chart = currentChart()) {
         auto* mime = new QMimeData;
         mime->setData(QStringLiteral("image/svg+xml"), chartAsSvg(chart));
+        mime->setData(QStringLiteral("image/x-emf"), chartAsEmf(chart));
         QGuiApplication::clipboard()->setMimeData(mime);
     }
 }

@@ -1,0 +1,278 @@
+#include "report/render/emf_writer.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextItem>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+// libEMF carries a Windows GDI in C; its headers come after Qt's so that their
+// macros do not reach Qt.
+#include <libEMF/emf.h>
+#undef min
+#undef max
+
+namespace {
+
+constexpr double kDpi = 96.0;
+
+COLORREF colourRef(const QColor& colour)
+{
+    return RGB(colour.red(), colour.green(), colour.blue());
+}
+
+std::vector<POINT> devicePoints(const QPolygonF& polygon)
+{
+    std::vector<POINT> points;
+    points.reserve(static_cast<std::size_t>(polygon.size()));
+    for (const QPointF& p : polygon)
+        points.push_back(POINT{static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y()))});
+    return points;
+}
+
+// Translates Qt's drawing calls into GDI calls on a metafile device context.
+// Coordinates are mapped by the painter's transform here, so the metafile holds
+// device pixels.
+class EmfPaintEngine : public QPaintEngine {
+public:
+    explicit EmfPaintEngine(HDC dc) : QPaintEngine(QPaintEngine::AllFeatures), dc_(dc) {}
+
+    bool begin(QPaintDevice*) override
+    {
+        SetBkMode(dc_, TRANSPARENT);
+        SetTextAlign(dc_, TA_BASELINE | TA_LEFT);
+        return true;
+    }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & DirtyPen)
+            pen_ = state.pen();
+        if (state.state() & DirtyBrush)
+            brush_ = state.brush();
+        if (state.state() & DirtyTransform)
+            transform_ = state.transform();
+    }
+
+    void drawPath(const QPainterPath& path) override
+    {
+        const QList<QPolygonF> polygons = transform_.map(path).toSubpathPolygons();
+        if (brush_.style() != Qt::NoBrush)
+            fillPolygons(polygons, path.fillRule());
+        if (pen_.style() != Qt::NoPen)
+            for (const QPolygonF& polygon : polygons)
+                strokePolyline(polygon);
+    }
+
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+    {
+        QPolygonF polygon = transform_.map(QPolygonF(QList<QPointF>(points, points + count)));
+        if (mode != PolylineMode && brush_.style() != Qt::NoBrush)
+            fillPolygons({polygon}, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+        if (pen_.style() != Qt::NoPen) {
+            if (mode != PolylineMode && !polygon.isEmpty())
+                polygon << polygon.first();
+            strokePolyline(polygon);
+        }
+    }
+
+    void drawTextItem(const QPointF& position, const QTextItem& item) override
+    {
+        const QString text = item.text();
+        if (text.isEmpty())
+            return;
+        const QPointF origin = transform_.map(position);
+        // The angle of the text's baseline, in tenths of a degree counterclockwise.
+        const QPointF direction = transform_.map(position + QPointF(1, 0)) - origin;
+        const double angle = -std::atan2(direction.y(), direction.x()) * 1800.0 / M_PI;
+        const double scale = std::hypot(transform_.m11(), transform_.m12());
+        const QFont font = item.font();
+        const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * kDpi / 72.0;
+        const std::u16string face = font.family().toStdU16String();
+        HFONT handle = CreateFontW(-static_cast<int>(std::lround(pixels * scale)), 0, static_cast<int>(std::lround(angle)),
+                                   static_cast<int>(std::lround(angle)), font.bold() ? FW_BOLD : FW_NORMAL,
+                                   font.italic(), font.underline(), font.strikeOut(), DEFAULT_CHARSET, 0, 0, 0, 0,
+                                   reinterpret_cast<LPCWSTR>(face.c_str()));
+        HGDIOBJ previous = SelectObject(dc_, handle);
+        SetTextColor(dc_, colourRef(pen_.color()));
+        const std::u16string utf16 = text.toStdU16String();
+        ExtTextOutW(dc_, static_cast<int>(std::lround(origin.x())), static_cast<int>(std::lround(origin.y())), 0,
+                    nullptr, reinterpret_cast<LPCWSTR>(utf16.c_str()), static_cast<UINT>(utf16.size()), nullptr);
+        SelectObject(dc_, previous);
+        DeleteObject(handle);
+    }
+
+    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override
+    {
+        drawImage(target, pixmap.toImage(), source, Qt::AutoColor);
+    }
+
+    void drawImage(const QRectF& target, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override
+    {
+        // A bottom-up 24-bit device-independent bitmap of the source rectangle.
+        const QImage part = image.copy(source.toRect()).convertToFormat(QImage::Format_RGB888).mirrored();
+        const int stride = (part.width() * 3 + 3) & ~3;
+        std::vector<unsigned char> bits(static_cast<std::size_t>(stride) * static_cast<std::size_t>(part.height()));
+        for (int y = 0; y < part.height(); ++y) {
+            const uchar* line = part.constScanLine(y);
+            unsigned char* out = bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+            for (int x = 0; x < part.width(); ++x) { // RGB to the BGR order of a DIB
+                out[3 * x] = line[3 * x + 2];
+                out[3 * x + 1] = line[3 * x + 1];
+                out[3 * x + 2] = line[3 * x];
+            }
+        }
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = part.width();
+        info.bmiHeader.biHeight = part.height();
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        const QRect area = transform_.mapRect(target).toRect();
+        StretchDIBits(dc_, area.x(), area.y(), area.width(), area.height(), 0, 0, part.width(), part.height(),
+                      bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    }
+
+private:
+    void fillPolygons(const QList<QPolygonF>& polygons, Qt::FillRule rule)
+    {
+        std::vector<POINT> points;
+        std::vector<INT> counts;
+        for (const QPolygonF& polygon : polygons) {
+            const std::vector<POINT> part = devicePoints(polygon);
+            points.insert(points.end(), part.begin(), part.end());
+            counts.push_back(static_cast<INT>(part.size()));
+        }
+        if (points.empty())
+            return;
+        HBRUSH brush = CreateSolidBrush(colourRef(brush_.color()));
+        HGDIOBJ oldBrush = SelectObject(dc_, brush);
+        HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
+        SetPolyFillMode(dc_, rule == Qt::WindingFill ? WINDING : ALTERNATE);
+        PolyPolygon(dc_, points.data(), counts.data(), static_cast<INT>(counts.size()));
+        SelectObject(dc_, oldPen);
+        SelectObject(dc_, oldBrush);
+        DeleteObject(brush);
+    }
+
+    void strokePolyline(const QPolygonF& polygon)
+    {
+        const std::vector<POINT> points = devicePoints(polygon);
+        if (points.size() < 2)
+            return;
+        const double scale = std::hypot(transform_.m11(), transform_.m12());
+        const int width = pen_.isCosmetic() ? std::max(1, static_cast<int>(std::lround(pen_.widthF())))
+                                            : std::max(1, static_cast<int>(std::lround(pen_.widthF() * scale)));
+        int style = PS_SOLID;
+        switch (pen_.style()) {
+        case Qt::DashLine:
+            style = PS_DASH;
+            break;
+        case Qt::DotLine:
+            style = PS_DOT;
+            break;
+        case Qt::DashDotLine:
+            style = PS_DASHDOT;
+            break;
+        case Qt::DashDotDotLine:
+            style = PS_DASHDOTDOT;
+            break;
+        default:
+            break;
+        }
+        HPEN pen = CreatePen(style, width, colourRef(pen_.color()));
+        HGDIOBJ oldPen = SelectObject(dc_, pen);
+        Polyline(dc_, points.data(), static_cast<INT>(points.size()));
+        SelectObject(dc_, oldPen);
+        DeleteObject(pen);
+    }
+
+    HDC dc_;
+    QPen pen_;
+    QBrush brush_;
+    QTransform transform_;
+};
+
+// A paint device of a given size that records into the metafile.
+class EmfPaintDevice : public QPaintDevice {
+public:
+    EmfPaintDevice(HDC dc, QSize size) : engine_(dc), size_(size) {}
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return static_cast<int>(std::lround(size_.width() * 25.4 / kDpi));
+        case PdmHeightMM:
+            return static_cast<int>(std::lround(size_.height() * 25.4 / kDpi));
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return static_cast<int>(kDpi);
+        case PdmNumColors:
+            return 1 << 24;
+        case PdmDepth:
+            return 24;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    mutable EmfPaintEngine engine_;
+    QSize size_;
+};
+
+} // namespace
+
+QByteArray renderEmf(const QSize& size, const std::function<void(QPaintDevice&)>& paint)
+{
+    std::FILE* file = std::tmpfile();
+    if (!file)
+        return {};
+    // The frame in hundredths of a millimetre.
+    const RECT frame{0, 0, static_cast<LONG>(std::lround(size.width() * 2540 / kDpi)),
+                     static_cast<LONG>(std::lround(size.height() * 2540 / kDpi))};
+    // The description: the program's name and the picture's, each ended by a zero.
+    static const char16_t description[] = u"Kestra\0Plot\0";
+    HDC dc = CreateEnhMetaFileWithFILEW(0, file, &frame, reinterpret_cast<LPCWSTR>(description));
+    if (!dc) {
+        std::fclose(file);
+        return {};
+    }
+    {
+        EmfPaintDevice device(dc, size);
+        paint(device);
+    }
+    HENHMETAFILE metafile = CloseEnhMetaFileWithFILE(dc);
+    DeleteEnhMetaFile(metafile);
+
+    QByteArray bytes;
+    std::rewind(file);
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, static_cast<qsizetype>(got));
+    std::fclose(file);
+    return bytes;
+}
