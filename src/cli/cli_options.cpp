@@ -37,6 +37,7 @@ const char* const kCliUsage =
     "Output\n"
     "  --json             print the results as one JSON object\n"
     "  --help             print this text\n"
+    "  --                 what follows is the file name, even if it begins with \"-\"\n"
     "\n"
     "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
     "(the reason on standard error), 2 the command line is wrong.\n";
@@ -173,6 +174,8 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
 {
     CliOptions options;
     for (const std::string& arg : args) {
+        if (arg == "--")
+            break;
         if (isHelp(arg)) {
             options.help = true;
             return options;
@@ -181,9 +184,14 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
 
     FitRequest fit;
     bool haveFile = false;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (!arg.starts_with("-") || arg == "-") {
+        if (arg == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
             if (haveFile)
                 throw UsageError("only one data file, not '" + options.request.dataFile + "' and '"
                                  + std::string(arg) + "'");

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,6 +79,20 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
         EXPECT_NE(run.err.find(kUsageStart), std::string::npos) << shown;
         EXPECT_TRUE(run.out.empty()) << shown;
     }
+}
+
+TEST(CliUsage, DoubleDashEndsTheOptions)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string name = "-kestra_cli_test_" + std::to_string(getpid()) + ".dat";
+    std::ofstream(folder / name) << columnText(whiteNoise(20, 9));
+    const std::string inFolder = "cd " + folder.string() + " &&";
+    const CliRun run = runCli({"--json", "--", name}, inFolder);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"loaded_length\": 20,"), std::string::npos) << run.out;
+    const CliRun unknown = runCli({name}, inFolder);
+    EXPECT_EQ(unknown.status, 2);
+    std::filesystem::remove(folder / name);
 }
 
 TEST(CliUsage, NumbersReadTheSameUnderAGermanLocale)
