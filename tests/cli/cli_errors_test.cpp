@@ -98,14 +98,15 @@ TEST(CliUsage, DoubleDashEndsTheOptions)
 TEST(CliUsage, NumbersReadTheSameUnderAGermanLocale)
 {
     const TempFile file(columnText(whiteNoise(200, 5)));
-    const std::vector<std::string> args = {file.string(), "--tau0", "0.25", "--confidence", "0.9", "--multiply",
+    const std::vector<std::string> args = {file.string(), "--tau0", "0.1", "--confidence", "0.9", "--multiply",
                                            "1e-3", "--add", "+2.5", "--json"};
     const CliRun c = runCli(args, "LC_ALL=C");
     const CliRun german = runCli(args, "LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8");
     ASSERT_EQ(c.status, 0) << c.err;
     EXPECT_EQ(german.status, 0) << german.err;
     EXPECT_EQ(german.out, c.out);
-    EXPECT_NE(c.out.find("\"tau0\": 0.25,"), std::string::npos) << c.out;
+    // 17 significant digits give back the very double the option named.
+    EXPECT_NE(c.out.find("\"tau0\": 0.10000000000000001,"), std::string::npos) << c.out;
 }
 
 // The texts the window shows when it stops a command, each with status 1 and
