@@ -21,8 +21,7 @@ constexpr std::size_t kLines = 10'000'000;
 class WhiteNoiseFile {
 public:
     WhiteNoiseFile()
-        : path_(std::filesystem::temp_directory_path()
-              / ("kestra_cli_bench_" + std::to_string(getpid()) + ".dat"))
+        : path_(std::filesystem::temp_directory_path() / ("kestra_cli_bench_" + std::to_string(getpid()) + ".dat"))
     {
         std::mt19937_64 engine(20261215);
         std::normal_distribution<double> normal(0.0, 1e-11);

@@ -8,45 +8,44 @@
 #include <cstdint>
 #include <string_view>
 
-const char* const kCliUsage =
-    "usage: kestra-cli FILE [options]\n"
-    "Runs Load Data, PreProcess, Process and, when asked, Fit on one column of FILE\n"
-    "and prints the lines Kestra's log shows, or with --json the results.\n"
-    "\n"
-    "Load Data\n"
-    "  --column N         column to read (default 1)\n"
-    "  --from R           first row to read, counted after the header lines (default 1)\n"
-    "  --to R             last row to read (default: the last row of the file)\n"
-    "PreProcess\n"
-    "  --multiply C       multiply the data by C (default 1)\n"
-    "  --add A            add A to the data (default 0)\n"
-    "  --remove-outliers  remove the values more than 3 standard deviations from the mean\n"
-    "Process\n"
-    "  --tau0 T           sampling period (default 1)\n"
-    "  --confidence P     confidence level of the ADEV bounds, 0 < P < 1 (default 0.683)\n"
-    "  --phase            the data are phase samples, differenced into frequency\n"
-    "  --relative         divide ADEV, MDEV and TDEV by the absolute mean\n"
-    "  --noise TYPE       noise type of the error bars: random-walk-fm, flicker-fm,\n"
-    "                     white-fm, flicker-pm or white-pm (default: predicted from\n"
-    "                     the spectrum)\n"
-    "Fit\n"
-    "  --fit              fit a line to ADEV against tau on log-log scales\n"
-    "  --fixed-slope S    fit a line of slope S (implies --fit)\n"
-    "  --skip-begin B     points left out at the short-tau end (default 0)\n"
-    "  --skip-end E       points left out at the long-tau end (default 1)\n"
-    "Output\n"
-    "  --json             print the results as one JSON object\n"
-    "  --help             print this text\n"
-    "  --                 what follows is the file name, even if it begins with \"-\"\n"
-    "\n"
-    "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
-    "(the reason on standard error), 2 the command line is wrong.\n";
+const char* const kCliUsage = "usage: kestra-cli FILE [options]\n"
+                              "Runs Load Data, PreProcess, Process and, when asked, Fit on one column of FILE\n"
+                              "and prints the lines Kestra's log shows, or with --json the results.\n"
+                              "\n"
+                              "Load Data\n"
+                              "  --column N         column to read (default 1)\n"
+                              "  --from R           first row to read, counted after the header lines (default 1)\n"
+                              "  --to R             last row to read (default: the last row of the file)\n"
+                              "PreProcess\n"
+                              "  --multiply C       multiply the data by C (default 1)\n"
+                              "  --add A            add A to the data (default 0)\n"
+                              "  --remove-outliers  remove the values more than 3 standard deviations from the mean\n"
+                              "Process\n"
+                              "  --tau0 T           sampling period (default 1)\n"
+                              "  --confidence P     confidence level of the ADEV bounds, 0 < P < 1 (default 0.683)\n"
+                              "  --phase            the data are phase samples, differenced into frequency\n"
+                              "  --relative         divide ADEV, MDEV and TDEV by the absolute mean\n"
+                              "  --noise TYPE       noise type of the error bars: random-walk-fm, flicker-fm,\n"
+                              "                     white-fm, flicker-pm or white-pm (default: predicted from\n"
+                              "                     the spectrum)\n"
+                              "Fit\n"
+                              "  --fit              fit a line to ADEV against tau on log-log scales\n"
+                              "  --fixed-slope S    fit a line of slope S (implies --fit)\n"
+                              "  --skip-begin B     points left out at the short-tau end (default 0)\n"
+                              "  --skip-end E       points left out at the long-tau end (default 1)\n"
+                              "Output\n"
+                              "  --json             print the results as one JSON object\n"
+                              "  --help             print this text\n"
+                              "  --                 what follows is the file name, even if it begins with \"-\"\n"
+                              "\n"
+                              "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
+                              "(the reason on standard error), 2 the command line is wrong.\n";
 
 namespace {
 
 // The --noise names, in the order of the "Noise Type" list.
-constexpr std::array<std::string_view, noise_names.size()> kNoiseOptionNames = {
-    "random-walk-fm", "flicker-fm", "white-fm", "flicker-pm", "white-pm"};
+constexpr std::array<std::string_view, noise_names.size()> kNoiseOptionNames
+    = { "random-walk-fm", "flicker-fm", "white-fm", "flicker-pm", "white-pm" };
 
 UsageError badValue(std::string_view option, std::string_view text, std::string_view what)
 {
@@ -67,8 +66,7 @@ double parseNumber(std::string_view option, std::string_view text)
     return value;
 }
 
-template <typename Integer>
-Integer parseInteger(std::string_view option, std::string_view text)
+template <typename Integer> Integer parseInteger(std::string_view option, std::string_view text)
 {
     std::string_view digits = text;
     if (digits.starts_with('+') && !digits.substr(1).starts_with('-'))
@@ -81,8 +79,7 @@ Integer parseInteger(std::string_view option, std::string_view text)
     return value;
 }
 
-template <typename Integer>
-Integer parsePositive(std::string_view option, std::string_view text)
+template <typename Integer> Integer parsePositive(std::string_view option, std::string_view text)
 {
     const Integer value = parseInteger<Integer>(option, text);
     if (value < 1)
@@ -105,8 +102,8 @@ bool isHelp(std::string_view arg)
 
 bool takesValue(std::string_view name)
 {
-    constexpr std::array<std::string_view, 11> names = {"--column", "--from", "--to", "--multiply", "--add",
-        "--tau0", "--confidence", "--noise", "--fixed-slope", "--skip-begin", "--skip-end"};
+    constexpr std::array<std::string_view, 11> names = { "--column", "--from", "--to", "--multiply", "--add", "--tau0",
+        "--confidence", "--noise", "--fixed-slope", "--skip-begin", "--skip-end" };
     for (std::string_view n : names)
         if (name == n)
             return true;
@@ -193,8 +190,8 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
         }
         if (optionsEnded || !arg.starts_with("-") || arg == "-") {
             if (haveFile)
-                throw UsageError("only one data file, not '" + options.request.dataFile + "' and '"
-                                 + std::string(arg) + "'");
+                throw UsageError(
+                    "only one data file, not '" + options.request.dataFile + "' and '" + std::string(arg) + "'");
             options.request.dataFile = arg;
             haveFile = true;
             continue;

@@ -91,13 +91,27 @@ std::string jsonString(std::string_view text)
             continue;
         }
         switch (c) {
-        case '"': json += "\\\""; break;
-        case '\\': json += "\\\\"; break;
-        case '\b': json += "\\b"; break;
-        case '\f': json += "\\f"; break;
-        case '\n': json += "\\n"; break;
-        case '\r': json += "\\r"; break;
-        case '\t': json += "\\t"; break;
+        case '"':
+            json += "\\\"";
+            break;
+        case '\\':
+            json += "\\\\";
+            break;
+        case '\b':
+            json += "\\b";
+            break;
+        case '\f':
+            json += "\\f";
+            break;
+        case '\n':
+            json += "\\n";
+            break;
+        case '\r':
+            json += "\\r";
+            break;
+        case '\t':
+            json += "\\t";
+            break;
         default:
             if (c < 0x20)
                 json += cformat("\\u%04x", static_cast<unsigned>(c));
@@ -130,8 +144,8 @@ std::string resultsAsJson(const AnalysisWorkspace& ws)
     json.addNumber("tau0", ws.tau0);
     const int K = ws.n_tau;
     json.addInteger("n_tau", K);
-    for (const NamedVector* v : {&ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.siginf, &ws.sigsup, &ws.degl,
-                                 &ws.lbar, &ws.hbar})
+    for (const NamedVector* v :
+        { &ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.siginf, &ws.sigsup, &ws.degl, &ws.lbar, &ws.hbar })
         json.addArray(v->name().c_str(), *v, K);
     if (ws.fitted) {
         json.addNumber("pente", ws.pente.scalar());

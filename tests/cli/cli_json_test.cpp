@@ -29,8 +29,8 @@ constexpr double kBoundTolerance = 1e-7;
 // operations on sums of at most a few thousand terms.
 constexpr double kArithmeticTolerance = 1e-9;
 
-const char* const kNoiseNames[] = {"Random Walk FM", "Flicker FM", "White FM", "Flicker PM", "White PM"};
-const char* const kNoiseOptions[] = {"random-walk-fm", "flicker-fm", "white-fm", "flicker-pm", "white-pm"};
+const char* const kNoiseNames[] = { "Random Walk FM", "Flicker FM", "White FM", "Flicker PM", "White PM" };
+const char* const kNoiseOptions[] = { "random-walk-fm", "flicker-fm", "white-fm", "flicker-pm", "white-pm" };
 
 std::vector<double> scaled(std::vector<double> values, double factor, double offset = 0.0)
 {
@@ -74,7 +74,7 @@ void checkAgainstReference(const JsonCase& c)
 {
     SCOPED_TRACE(c.name);
     const TempFile file(columnText(c.raw, "readings of one oscillator\n"));
-    std::vector<std::string> args = {file.string(), "--json"};
+    std::vector<std::string> args = { file.string(), "--json" };
     args.insert(args.end(), c.options.begin(), c.options.end());
     const CliRun run = runCli(args);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -138,13 +138,13 @@ TEST(CliJson, FrequencyDataOfEachNoiseAgreeWithTheDefinitions)
     white.tau0 = 0.5;
     white.confidence = 0.9;
     const JsonCase cases[] = {
-        {"white FM", scaled(whiteNoise(1000, 42), 1e-11, 1e-9), {"--tau0", "0.5", "--confidence", "0.9", "--fit"},
-         withFit(white)},
-        {"flicker FM", scaled(flickerNoise(1024, 7), 1e-12), {}, {}},
-        {"random-walk FM", scaled(randomWalk(1000, 3), 1e-13),
-         {"--fit", "--skip-begin", "1", "--skip-end", "2"}, withFit({}, 1, 2)},
+        { "white FM", scaled(whiteNoise(1000, 42), 1e-11, 1e-9), { "--tau0", "0.5", "--confidence", "0.9", "--fit" },
+            withFit(white) },
+        { "flicker FM", scaled(flickerNoise(1024, 7), 1e-12), {}, {} },
+        { "random-walk FM", scaled(randomWalk(1000, 3), 1e-13), { "--fit", "--skip-begin", "1", "--skip-end", "2" },
+            withFit({}, 1, 2) },
     };
-    const int predictedCodes[] = {-1, 0, 1};
+    const int predictedCodes[] = { -1, 0, 1 };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         checkAgainstReference(cases[i]);
         // The spectrum names the noise each series was made of.
@@ -161,21 +161,22 @@ TEST(CliJson, PhaseDataAreDifferencedAndTheirNoiseCodeLowered)
     relativePhase.relative = true;
     const JsonCase cases[] = {
         // Phase of white FM: the phase spectrum falls as 1/f², Random Walk FM, then White FM.
-        {"phase of white FM", scaled(randomWalk(1001, 21), 1e-9, 5e-7), {"--phase", "--tau0", "2"}, phase},
+        { "phase of white FM", scaled(randomWalk(1001, 21), 1e-9, 5e-7), { "--phase", "--tau0", "2" }, phase },
         // White phase: White FM from the spectrum, White PM after the conversion.
-        {"white PM", scaled(whiteNoise(1001, 22), 1e-9), {"--phase", "--tau0", "2"}, phase},
+        { "white PM", scaled(whiteNoise(1001, 22), 1e-9), { "--phase", "--tau0", "2" }, phase },
         // Flicker phase: Flicker FM from the spectrum, Flicker PM after the conversion.
-        {"flicker PM", scaled(flickerNoise(1001, 23), 1e-9), {"--phase", "--tau0", "2", "--fit"}, withFit(phase)},
+        { "flicker PM", scaled(flickerNoise(1001, 23), 1e-9), { "--phase", "--tau0", "2", "--fit" }, withFit(phase) },
         // A drifting phase: the differenced series has a mean to divide by.
-        {"relative phase", [] {
-             std::vector<double> x = scaled(randomWalk(1001, 24), 1e-9);
-             for (std::size_t k = 0; k < x.size(); ++k)
-                 x[k] += 3e-7 * static_cast<double>(k);
-             return x;
-         }(),
-         {"--phase", "--tau0", "2", "--relative"}, relativePhase},
+        { "relative phase",
+            [] {
+                std::vector<double> x = scaled(randomWalk(1001, 24), 1e-9);
+                for (std::size_t k = 0; k < x.size(); ++k)
+                    x[k] += 3e-7 * static_cast<double>(k);
+                return x;
+            }(),
+            { "--phase", "--tau0", "2", "--relative" }, relativePhase },
     };
-    const int codes[] = {-1, -3, -2, -1};
+    const int codes[] = { -1, -3, -2, -1 };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         checkAgainstReference(cases[i]);
         EXPECT_EQ(referenceAnalysis(cases[i].raw, cases[i].settings).noise_code, codes[i]) << cases[i].name;
@@ -193,10 +194,8 @@ TEST(CliJson, ScalingOutliersAndRelativeDeviations)
     s.removeOutliers = true;
     s.relative = true;
     s.confidence = 0.95;
-    checkAgainstReference({"scaled, outliers removed, relative", raw,
-                           {"--multiply", "4", "--add", "-1e-9", "--remove-outliers", "--relative", "--confidence",
-                            "0.95"},
-                           s});
+    checkAgainstReference({ "scaled, outliers removed, relative", raw,
+        { "--multiply", "4", "--add", "-1e-9", "--remove-outliers", "--relative", "--confidence", "0.95" }, s });
     EXPECT_EQ(referenceAnalysis(raw, s).n_outliers, 2);
 }
 
@@ -206,13 +205,13 @@ TEST(CliJson, EveryNoiseTypePickedOverridesThePrediction)
     for (int index = 0; index < 5; ++index) {
         ReferenceSettings s;
         s.noiseIndex = index;
-        std::vector<std::string> options = {"--noise", kNoiseOptions[index]};
+        std::vector<std::string> options = { "--noise", kNoiseOptions[index] };
         if (index == 3) { // a fixed-slope fit on one of them
             s = withFit(s);
             s.fixedSlope = -0.5;
-            options.insert(options.end(), {"--fixed-slope", "-0.5"});
+            options.insert(options.end(), { "--fixed-slope", "-0.5" });
         }
-        checkAgainstReference({kNoiseOptions[index], raw, options, s});
+        checkAgainstReference({ kNoiseOptions[index], raw, options, s });
     }
 }
 
@@ -229,7 +228,7 @@ TEST(CliJson, ReadsTheChosenColumnAndRowsOfACommaFile)
         text += line;
     }
     const TempFile file(text);
-    const CliRun run = runCli({file.string(), "--column", "2", "--from", "4", "--to", "23", "--json"});
+    const CliRun run = runCli({ file.string(), "--column", "2", "--from", "4", "--to", "23", "--json" });
     ASSERT_EQ(run.status, 0) << run.err;
     const QJsonObject json = parseJson(run.out);
     // Row 1 is the blank line after the header, so rows 4 … 23 hold values 2 … 21.
@@ -241,7 +240,7 @@ TEST(CliJson, ReadsTheChosenColumnAndRowsOfACommaFile)
     expectArray(json, "adev", ref.adev, kDeviationTolerance);
 
     // By default every row after the header is read, the last one included.
-    const CliRun all = runCli({file.string(), "--column", "2", "--json"});
+    const CliRun all = runCli({ file.string(), "--column", "2", "--json" });
     ASSERT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(parseJson(all.out)["loaded_length"].toInt(), 40);
 }
@@ -253,11 +252,11 @@ TEST(CliJson, ValuesThatAreNotFiniteAreNull)
     for (int k = 1; k <= 32; ++k)
         text += std::to_string(k) + "\n-" + std::to_string(k) + "\n";
     const TempFile file(text);
-    const CliRun run = runCli({file.string(), "--relative", "--json"});
+    const CliRun run = runCli({ file.string(), "--relative", "--json" });
     ASSERT_EQ(run.status, 0) << run.err;
     const QJsonObject json = parseJson(run.out);
     ASSERT_GT(json["n_tau"].toInt(), 0);
-    for (const char* key : {"adev", "mdev", "tdev", "siginf", "sigsup", "lbar", "hbar"})
+    for (const char* key : { "adev", "mdev", "tdev", "siginf", "sigsup", "lbar", "hbar" })
         for (const QJsonValue value : json[key].toArray())
             EXPECT_TRUE(value.isNull()) << key;
     for (const QJsonValue value : json["hdev"].toArray())
@@ -267,15 +266,16 @@ TEST(CliJson, ValuesThatAreNotFiniteAreNull)
 TEST(CliJson, FileNamesAreEscaped)
 {
     const std::string content = columnText(whiteNoise(50, 71));
-    for (const char* name : {"quote\"and\\backslash.dat", "tab\tline\nfeed\x01.dat", "d\xC3\xA9j\xC3\xA0-\xE6\xBC\xA2.dat"}) {
+    for (const char* name :
+        { "quote\"and\\backslash.dat", "tab\tline\nfeed\x01.dat", "d\xC3\xA9j\xC3\xA0-\xE6\xBC\xA2.dat" }) {
         const TempFile file(content, name);
-        const CliRun run = runCli({file.string(), "--json"});
+        const CliRun run = runCli({ file.string(), "--json" });
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(parseJson(run.out)["file_name"].toString().toStdString(), file.string());
     }
     // A byte that is not UTF-8 becomes U+FFFD, so the output stays valid JSON.
     const TempFile latin1(content, "caf\xE9.dat");
-    const CliRun run = runCli({latin1.string(), "--json"});
+    const CliRun run = runCli({ latin1.string(), "--json" });
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find('\xE9'), std::string::npos);
     std::string expected = latin1.string();

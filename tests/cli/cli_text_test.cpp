@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const kNoiseNames[] = {"Random Walk FM", "Flicker FM", "White FM", "Flicker PM", "White PM"};
+const char* const kNoiseNames[] = { "Random Walk FM", "Flicker FM", "White FM", "Flicker PM", "White PM" };
 
 std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string printed(const char* format, ...)
@@ -85,7 +85,7 @@ TEST(CliText, PrintsTheLogOfEveryCommand)
         text += printed("%zu.0\t%.17g\n", k, values[k]);
     const TempFile file(text);
 
-    const CliRun run = runCli({file.string(), "--column", "2", "--remove-outliers", "--tau0", "10", "--fit"});
+    const CliRun run = runCli({ file.string(), "--column", "2", "--remove-outliers", "--tau0", "10", "--fit" });
     ASSERT_EQ(run.status, 0) << run.err;
 
     ReferenceSettings settings;
@@ -115,23 +115,25 @@ TEST(CliText, PrintsTheLogOfEveryCommand)
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(out[i], expected[i]);
     std::size_t at = expected.size();
-    EXPECT_TRUE(std::regex_match(out[at++], std::regex(R"(\*\* The computation of the 3 ALLAN STD DEVs lasted )"
-                                                        R"([0-9.e+-]+ seconds)")))
+    EXPECT_TRUE(std::regex_match(out[at++],
+        std::regex(R"(\*\* The computation of the 3 ALLAN STD DEVs lasted )"
+                   R"([0-9.e+-]+ seconds)")))
         << out[at - 1];
     EXPECT_EQ(out[at++], std::string("The error bars were computed for a : ") + noiseName + " ");
-    EXPECT_TRUE(std::regex_match(out[at++], std::regex(R"(\*\* The computation of the Error bars lasted )"
-                                                        R"([0-9]+\.[0-9]{6} seconds)")))
+    EXPECT_TRUE(std::regex_match(out[at++],
+        std::regex(R"(\*\* The computation of the Error bars lasted )"
+                   R"([0-9]+\.[0-9]{6} seconds)")))
         << out[at - 1];
     EXPECT_EQ(out[at++], " \t Tau  \t   ADEV  \t   ADEV_Min \t   ADEV_Max \t    MDEV \t      TDEV \t  HDEV");
     for (std::size_t i = 0; i < K; ++i)
-        expectRow(out[at++], {ref.tau[i], ref.adev[i], ref.siginf[i], ref.sigsup[i], ref.mdev[i], ref.tdev[i],
-                              ref.hdev[i]});
+        expectRow(out[at++],
+            { ref.tau[i], ref.adev[i], ref.siginf[i], ref.sigsup[i], ref.mdev[i], ref.tdev[i], ref.hdev[i] });
 
     EXPECT_EQ(out[at++], "ADEV(tau) is fitted with a line :");
     EXPECT_NEAR(numberIn(out[at++], "The Solpe of the line is =", " "), ref.pente, 1e-5 * std::abs(ref.pente));
     EXPECT_NEAR(numberIn(out[at++], "The fit result is ADEV(tau=1) = Stability =", " "), ref.stab, 1e-5 * ref.stab);
-    EXPECT_EQ(out[at++], std::string("This slope presents a noise type close to a ")
-                             + kNoiseNames[1 - ref.fit_noise_code] + " ");
+    EXPECT_EQ(out[at++],
+        std::string("This slope presents a noise type close to a ") + kNoiseNames[1 - ref.fit_noise_code] + " ");
     if (ref.fit_noise_code == -2) {
         EXPECT_EQ(out[at++], "Or White PM");
     }
@@ -139,15 +141,16 @@ TEST(CliText, PrintsTheLogOfEveryCommand)
     // A fit that names another noise than the bars were computed for says so,
     // and the run still succeeds.
     const bool mismatch = ref.noise_code != ref.fit_noise_code && ref.noise_code != -3;
-    EXPECT_EQ(run.err, mismatch ? std::string("The Error bars were computed for\na ") + noiseName
-                                      + ".\nThis is different from the Allan STD predicted Noise\n"
-                                : std::string());
+    EXPECT_EQ(run.err,
+        mismatch ? std::string("The Error bars were computed for\na ") + noiseName
+                + ".\nThis is different from the Allan STD predicted Noise\n"
+                 : std::string());
 }
 
 TEST(CliText, PhaseDataAddTheConvertedNoiseType)
 {
     const TempFile file(columnText(randomWalk(200, 77)));
-    const CliRun run = runCli({file.string(), "--phase", "--fixed-slope", "-0.5"});
+    const CliRun run = runCli({ file.string(), "--phase", "--fixed-slope", "-0.5" });
     ASSERT_EQ(run.status, 0) << run.err;
     ReferenceSettings settings;
     settings.phase = true;

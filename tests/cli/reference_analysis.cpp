@@ -28,7 +28,7 @@ Line leastSquares(const std::vector<double>& x, const std::vector<double>& y)
         sxx += (x[i] - mx) * (x[i] - mx);
     }
     const double slope = sxy / sxx;
-    return {slope, my - slope * mx};
+    return { slope, my - slope * mx };
 }
 
 } // namespace
@@ -106,7 +106,8 @@ ReferenceResults referenceAnalysis(const std::vector<double>& raw, const Referen
 
     if (s.fit) {
         std::vector<double> x, y;
-        for (std::size_t i = static_cast<std::size_t>(s.skipBegin); i + static_cast<std::size_t>(s.skipEnd) < r.tau.size(); ++i) {
+        for (std::size_t i = static_cast<std::size_t>(s.skipBegin);
+             i + static_cast<std::size_t>(s.skipEnd) < r.tau.size(); ++i) {
             x.push_back(std::log(r.tau[i]));
             y.push_back(std::log(r.adev[i]));
         }
@@ -115,7 +116,7 @@ ReferenceResults referenceAnalysis(const std::vector<double>& raw, const Referen
             double sum = 0.0;
             for (std::size_t i = 0; i < x.size(); ++i)
                 sum += y[i] - *s.fixedSlope * x[i];
-            line = {*s.fixedSlope, sum / static_cast<double>(x.size())};
+            line = { *s.fixedSlope, sum / static_cast<double>(x.size()) };
         } else {
             line = leastSquares(x, y);
         }

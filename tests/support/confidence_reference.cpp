@@ -42,5 +42,5 @@ AdevBounds referenceAdevBounds(double adev, double edf, double c)
 {
     const double chiHigh = referenceChiSquareQuantile((1 + c) / 2, edf);
     const double chiLow = referenceChiSquareQuantile((1 - c) / 2, edf);
-    return {adev * std::sqrt(edf / chiHigh), adev * std::sqrt(edf / chiLow)};
+    return { adev * std::sqrt(edf / chiHigh), adev * std::sqrt(edf / chiLow) };
 }
