@@ -159,6 +159,12 @@ TEST(CliStops, WhereTheWindowStopsItsCommand)
         EXPECT_TRUE(json.out.empty()) << shown << ": " << json.out;
     }
 
+    // The text output keeps what the log received before the stop, as the window's log does.
+    const CliRun refused = runCli({dataFile("squares.dat"), "--confidence", "1"});
+    EXPECT_TRUE(refused.out.starts_with(std::string(52, '-') + "\nFile [")) << refused.out;
+    EXPECT_NE(refused.out.find("\nThe spectrum is close to a :\n"), std::string::npos) << refused.out;
+    EXPECT_EQ(refused.out.find("Tau"), std::string::npos) << refused.out;
+
     // Refusals whose texts name the value refused.
     const CliRun tau0 = runCli({ dataFile("squares.dat"), "--tau0", "0" });
     EXPECT_EQ(tau0.status, 1);
