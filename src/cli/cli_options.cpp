@@ -35,7 +35,7 @@ const char* const kCliUsage = "usage: kestra-cli FILE [options]\n"
                               "  --skip-end E       points left out at the long-tau end (default 1)\n"
                               "Output\n"
                               "  --json             print the results as one JSON object\n"
-                              "  --help             print this text\n"
+                              "  --help, -h         print this text\n"
                               "  --                 what follows is the file name, even if it begins with \"-\"\n"
                               "\n"
                               "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
@@ -52,12 +52,19 @@ UsageError badValue(std::string_view option, std::string_view text, std::string_
     return UsageError(std::string(option) + ": '" + std::string(text) + "' is not " + std::string(what));
 }
 
-// A finite number; one leading "+" is allowed besides what std::from_chars reads.
+// The text std::from_chars is given: without one leading "+", which it does
+// not read but a command line may well hold.
+std::string_view withoutPlus(std::string_view text)
+{
+    if (text.starts_with('+') && !text.substr(1).starts_with('-'))
+        text.remove_prefix(1);
+    return text;
+}
+
+// A finite number.
 double parseNumber(std::string_view option, std::string_view text)
 {
-    std::string_view digits = text;
-    if (digits.starts_with('+') && !digits.substr(1).starts_with('-'))
-        digits.remove_prefix(1);
+    const std::string_view digits = withoutPlus(text);
     double value = 0.0;
     const char* end = digits.data() + digits.size();
     const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
@@ -68,9 +75,7 @@ double parseNumber(std::string_view option, std::string_view text)
 
 template <typename Integer> Integer parseInteger(std::string_view option, std::string_view text)
 {
-    std::string_view digits = text;
-    if (digits.starts_with('+') && !digits.substr(1).starts_with('-'))
-        digits.remove_prefix(1);
+    const std::string_view digits = withoutPlus(text);
     Integer value = 0;
     const char* end = digits.data() + digits.size();
     const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
