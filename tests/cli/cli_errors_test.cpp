@@ -174,6 +174,17 @@ TEST(CliStops, WhereTheWindowStopsItsCommand)
     EXPECT_NE(flat.err.find("adev(1) = 0 "), std::string::npos) << flat.err;
 }
 
+TEST(CliStops, OutputThatCannotBeWrittenIsAFailure)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    for (const char* mode : {"--json", "--relative"}) {
+        const CliRun run = runCli({dataFile("squares.dat"), mode}, "exec >/dev/full;");
+        EXPECT_EQ(run.status, 1) << mode;
+        EXPECT_NE(run.err.find("kestra-cli: standard output: "), std::string::npos) << run.err;
+    }
+}
+
 TEST(CliStops, NoticesOfCompletedCommandsLeaveTheRunSuccessful)
 {
     std::string constant;
