@@ -1,25 +1,173 @@
 #include "cli/cli_options.h"
 
+#include "analysis/noise_types.h"
+
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
-const char* const kCliUsage = "usage: kestra-cli FILE [--tau0 T] [--json]\n"
-                              "  FILE      a text file of fractional-frequency values, one per line\n"
-                              "  --tau0 T  sampling period (default 1), a number greater than 0\n"
-                              "  --json    print the results as one JSON object\n";
+const char* const kCliUsage = "usage: kestra-cli FILE [options]\n"
+                              "Runs Load Data, PreProcess, Process and, when asked, Fit on one column of FILE\n"
+                              "and prints the lines Kestra's log shows, or with --json the results.\n"
+                              "\n"
+                              "Load Data\n"
+                              "  --column N         column to read (default 1)\n"
+                              "  --from R           first row to read, counted after the header lines (default 1)\n"
+                              "  --to R             last row to read (default: the last row of the file)\n"
+                              "PreProcess\n"
+                              "  --multiply C       multiply the data by C (default 1)\n"
+                              "  --add A            add A to the data (default 0)\n"
+                              "  --remove-outliers  remove the values more than 3 standard deviations from the mean\n"
+                              "Process\n"
+                              "  --tau0 T           sampling period (default 1)\n"
+                              "  --confidence P     confidence level of the ADEV bounds, 0 < P < 1 (default 0.683)\n"
+                              "  --phase            the data are phase samples, differenced into frequency\n"
+                              "  --relative         divide ADEV, MDEV and TDEV by the absolute mean\n"
+                              "  --noise TYPE       noise type of the error bars: random-walk-fm, flicker-fm,\n"
+                              "                     white-fm, flicker-pm or white-pm (default: predicted from\n"
+                              "                     the spectrum)\n"
+                              "Fit\n"
+                              "  --fit              fit a line to ADEV against tau on log-log scales\n"
+                              "  --fixed-slope S    fit a line of slope S (implies --fit)\n"
+                              "  --skip-begin B     points left out at the short-tau end (default 0)\n"
+                              "  --skip-end E       points left out at the long-tau end (default 1)\n"
+                              "Output\n"
+                              "  --json             print the results as one JSON object\n"
+                              "  --help, -h         print this text\n"
+                              "  --                 what follows is the file name, even if it begins with \"-\"\n"
+                              "\n"
+                              "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
+                              "(the reason on standard error), 2 the command line is wrong.\n";
 
 namespace {
 
-double parseTau0(const std::string& text)
+// The --noise names, in the order of the "Noise Type" list.
+constexpr std::array<std::string_view, noise_names.size()> kNoiseOptionNames
+    = { "random-walk-fm", "flicker-fm", "white-fm", "flicker-pm", "white-pm" };
+
+UsageError badValue(std::string_view option, std::string_view text, std::string_view what)
 {
+    return UsageError(std::string(option) + ": '" + std::string(text) + "' is not " + std::string(what));
+}
+
+// The text std::from_chars is given: without one leading "+", which it does
+// not read but a command line may well hold.
+std::string_view withoutPlus(std::string_view text)
+{
+    if (text.starts_with('+') && !text.substr(1).starts_with('-'))
+        text.remove_prefix(1);
+    return text;
+}
+
+// A finite number.
+double parseNumber(std::string_view option, std::string_view text)
+{
+    const std::string_view digits = withoutPlus(text);
     double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end)
-        throw UsageError("--tau0: '" + text + "' is not a number");
-    if (!(value > 0.0) || !std::isfinite(value))
-        throw UsageError("--tau0: the sampling period must be a finite number greater than 0, not " + text);
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+        throw badValue(option, text, "a finite number");
     return value;
+}
+
+template <typename Integer> Integer parseInteger(std::string_view option, std::string_view text)
+{
+    const std::string_view digits = withoutPlus(text);
+    Integer value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || ec != std::errc() || ptr != end)
+        throw badValue(option, text, "a whole number");
+    return value;
+}
+
+template <typename Integer> Integer parsePositive(std::string_view option, std::string_view text)
+{
+    const Integer value = parseInteger<Integer>(option, text);
+    if (value < 1)
+        throw UsageError(std::string(option) + " must be 1 or more, not " + std::string(text));
+    return value;
+}
+
+int parseNoise(std::string_view option, std::string_view text)
+{
+    for (std::size_t i = 0; i < kNoiseOptionNames.size(); ++i)
+        if (text == kNoiseOptionNames[i])
+            return static_cast<int>(i);
+    throw badValue(option, text, "a noise type (random-walk-fm, flicker-fm, white-fm, flicker-pm, white-pm)");
+}
+
+bool isHelp(std::string_view arg)
+{
+    return arg == "--help" || arg == "-h";
+}
+
+bool takesValue(std::string_view name)
+{
+    constexpr std::array<std::string_view, 11> names = { "--column", "--from", "--to", "--multiply", "--add", "--tau0",
+        "--confidence", "--noise", "--fixed-slope", "--skip-begin", "--skip-end" };
+    for (std::string_view n : names)
+        if (name == n)
+            return true;
+    return false;
+}
+
+struct FitRequest {
+    bool fit = false;
+    FitSettings settings;
+    bool skipGiven = false;
+};
+
+void setValue(std::string_view name, std::string_view value, CliOptions& options, FitRequest& fit)
+{
+    BatchRequest& r = options.request;
+    if (name == "--column")
+        r.column = parsePositive<int>(name, value);
+    else if (name == "--from")
+        r.fromRow = parsePositive<std::int64_t>(name, value);
+    else if (name == "--to")
+        r.toRow = parsePositive<std::int64_t>(name, value);
+    else if (name == "--multiply")
+        r.preprocess.c = parseNumber(name, value);
+    else if (name == "--add")
+        r.preprocess.a = parseNumber(name, value);
+    else if (name == "--tau0")
+        r.process.tau0 = parseNumber(name, value);
+    else if (name == "--confidence")
+        r.process.confidence = parseNumber(name, value);
+    else if (name == "--noise")
+        r.noiseIndex = parseNoise(name, value);
+    else if (name == "--fixed-slope") {
+        fit.settings.fixedSlope = parseNumber(name, value);
+        fit.fit = true;
+    } else if (name == "--skip-begin") {
+        fit.settings.removeFromBegin = parseInteger<int>(name, value);
+        fit.skipGiven = true;
+    } else if (name == "--skip-end") {
+        fit.settings.removeFromEnd = parseInteger<int>(name, value);
+        fit.skipGiven = true;
+    }
+}
+
+bool setFlag(std::string_view name, CliOptions& options, FitRequest& fit)
+{
+    BatchRequest& r = options.request;
+    if (name == "--remove-outliers")
+        r.preprocess.removeOutliers = true;
+    else if (name == "--phase")
+        r.process.phaseToFrequency = true;
+    else if (name == "--relative")
+        r.process.relative = true;
+    else if (name == "--fit")
+        fit.fit = true;
+    else if (name == "--json")
+        options.json = true;
+    else
+        return false;
+    return true;
 }
 
 } // namespace
@@ -27,27 +175,52 @@ double parseTau0(const std::string& text)
 CliOptions parseCliOptions(const std::vector<std::string>& args)
 {
     CliOptions options;
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            break;
+        if (isHelp(arg)) {
+            options.help = true;
+            return options;
+        }
+    }
+
+    FitRequest fit;
     bool haveFile = false;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--json") {
-            options.json = true;
-        } else if (arg == "--tau0") {
-            if (i + 1 == args.size())
-                throw UsageError("--tau0 needs a value");
-            options.tau0 = parseTau0(args[++i]);
-        } else if (arg.starts_with("--tau0=")) {
-            options.tau0 = parseTau0(arg.substr(7));
-        } else if (arg.starts_with("-") && arg != "-") {
-            throw UsageError("unknown option '" + arg + "'");
-        } else if (haveFile) {
-            throw UsageError("only one data file, not '" + options.dataFile + "' and '" + arg + "'");
-        } else {
-            options.dataFile = arg;
+        const std::string_view arg = args[i];
+        if (arg == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            if (haveFile)
+                throw UsageError(
+                    "only one data file, not '" + options.request.dataFile + "' and '" + std::string(arg) + "'");
+            options.request.dataFile = arg;
             haveFile = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        if (takesValue(name)) {
+            std::string_view value;
+            if (equals != std::string_view::npos)
+                value = arg.substr(equals + 1);
+            else if (i + 1 < args.size())
+                value = args[++i];
+            else
+                throw UsageError(std::string(name) + " needs a value");
+            setValue(name, value, options, fit);
+        } else if (equals != std::string_view::npos || !setFlag(name, options, fit)) {
+            throw UsageError("unknown option '" + std::string(arg) + "'");
         }
     }
     if (!haveFile)
         throw UsageError("no data file given");
+    if (fit.skipGiven && !fit.fit)
+        throw UsageError("--skip-begin and --skip-end need --fit or --fixed-slope");
+    if (fit.fit)
+        options.request.fit = fit.settings;
     return options;
 }

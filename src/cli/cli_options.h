@@ -1,14 +1,16 @@
 #pragma once
 
+#include "cli/batch_analysis.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 // What the command line of kestra-cli asks for.
 struct CliOptions {
-    std::string dataFile;
-    double tau0 = 1.0;
-    bool json = false;
+    BatchRequest request;
+    bool json = false; // print the results as one JSON object instead of the log
+    bool help = false; // print the usage and do nothing else
 };
 
 // A command line that cannot be understood; the tool exits with status 2.
@@ -19,5 +21,7 @@ public:
 
 extern const char* const kCliUsage;
 
-// Parses the arguments after the program name.
+// Parses the arguments after the program name. Numbers are read with
+// std::from_chars ("." as decimal point, whatever the locale); a value may
+// follow its option as the next argument or after "=" (--tau0=0.5).
 CliOptions parseCliOptions(const std::vector<std::string>& args);

@@ -1,34 +1,157 @@
 #include "cli/json_output.h"
 
 #include "analysis/c_format.h"
+#include "analysis/line_fit.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
+
+constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+
+// Length of the valid UTF-8 sequence that starts text[i], or 0 when the bytes
+// there are not one (overlong forms, surrogates and code points above U+10FFFF
+// included).
+std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+            return 0;
+    return length;
+}
+
+class JsonObject {
+public:
+    void add(const char* key, const std::string& value)
+    {
+        text_ += text_.size() == 1 ? "\"" : ", \"";
+        text_ += key;
+        text_ += "\": ";
+        text_ += value;
+    }
+    void addNumber(const char* key, double value) { add(key, jsonNumber(value)); }
+    void addInteger(const char* key, std::int64_t value) { add(key, std::to_string(value)); }
+    // Elements 1 … K of a workspace vector.
+    void addArray(const char* key, const NamedVector& values, int K)
+    {
+        std::string array = "[";
+        for (int i = 1; i <= K; ++i) {
+            if (i > 1)
+                array += ", ";
+            array += jsonNumber(values(static_cast<std::size_t>(i)));
+        }
+        add(key, array + "]");
+    }
+    std::string finish() { return text_ + "}\n"; }
+
+private:
+    std::string text_ = "{";
+};
+
+} // namespace
+
+std::string jsonString(std::string_view text)
+{
+    std::string json = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = utf8SequenceLength(text, i);
+            if (length == 0) {
+                json += kReplacementCharacter;
+                ++i;
+            } else {
+                json.append(text, i, length);
+                i += length;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            json += "\\\"";
+            break;
+        case '\\':
+            json += "\\\\";
+            break;
+        case '\b':
+            json += "\\b";
+            break;
+        case '\f':
+            json += "\\f";
+            break;
+        case '\n':
+            json += "\\n";
+            break;
+        case '\r':
+            json += "\\r";
+            break;
+        case '\t':
+            json += "\\t";
+            break;
+        default:
+            if (c < 0x20)
+                json += cformat("\\u%04x", static_cast<unsigned>(c));
+            else
+                json += static_cast<char>(c);
+        }
+        ++i;
+    }
+    return json + "\"";
+}
 
 std::string jsonNumber(double value)
 {
     return std::isfinite(value) ? cformat("%.17g", value) : std::string("null");
 }
 
-std::string jsonArray(int K, const NamedVector& values)
+std::string resultsAsJson(const AnalysisWorkspace& ws)
 {
-    std::string text = "[";
-    for (int i = 1; i <= K; ++i) {
-        if (i > 1)
-            text += ", ";
-        text += jsonNumber(values(i));
+    JsonObject json;
+    json.add("file_name", jsonString(ws.file_name));
+    json.addInteger("column_no", ws.column_no);
+    json.addInteger("loaded_length", ws.loaded_length);
+    json.addNumber("mu", ws.mu.scalar());
+    json.addNumber("data_std", ws.data_std.scalar());
+    json.addInteger("n_outliers", ws.n_outliers);
+    json.addInteger("n_points", ws.n_points);
+    json.addNumber("b", ws.b.scalar());
+    json.addInteger("noise_code", ws.noise_code);
+    json.add("noise_name", jsonString(ws.noise_name));
+    json.addNumber("tau0", ws.tau0);
+    const int K = ws.n_tau;
+    json.addInteger("n_tau", K);
+    for (const NamedVector* v :
+        { &ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.siginf, &ws.sigsup, &ws.degl, &ws.lbar, &ws.hbar })
+        json.addArray(v->name().c_str(), *v, K);
+    if (ws.fitted) {
+        json.addNumber("pente", ws.pente.scalar());
+        json.addNumber("stab", ws.stab.scalar());
+        json.addArray("sig_fit", ws.sig_fit, K);
+        json.addInteger("fit_noise_code", noiseCodeFromAdevSlope(ws.pente.scalar()));
     }
-    return text + "]";
-}
-
-} // namespace
-
-std::string deviationsAsJson(int K, const NamedVector& tau, const NamedVector& adev, const NamedVector& mdev,
-                             const NamedVector& tdev, const NamedVector& hdev)
-{
-    std::string text = "{\"n_tau\": " + std::to_string(K);
-    for (const NamedVector* v : {&tau, &adev, &mdev, &tdev, &hdev})
-        text += ", \"" + v->name() + "\": " + jsonArray(K, *v);
-    return text + "}\n";
+    return json.finish();
 }

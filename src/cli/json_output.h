@@ -1,11 +1,23 @@
 #pragma once
 
-#include "analysis/named_vector.h"
+#include "analysis/workspace.h"
 
 #include <string>
+#include <string_view>
 
-// One JSON object with n_tau and the arrays tau, adev, mdev, tdev and hdev
-// (elements 1 … K). Numbers carry 17 significant digits, enough to give back the
-// same double; NaN and infinities, which JSON cannot spell, are written as null.
-std::string deviationsAsJson(int K, const NamedVector& tau, const NamedVector& adev, const NamedVector& mdev,
-                             const NamedVector& tdev, const NamedVector& hdev);
+// A JSON string literal, quotes included: quotes, backslashes and control
+// characters escaped, valid UTF-8 kept as it is, and each byte that is not part
+// of valid UTF-8 (a path need not be) replaced by U+FFFD.
+std::string jsonString(std::string_view text);
+
+// A JSON number with 17 significant digits, enough to give back the same
+// double; NaN and infinities, which JSON cannot spell, become null.
+std::string jsonNumber(double value);
+
+// The results of a run as one JSON object, ended by a line feed: the source
+// (file_name, column_no, loaded_length), PreProcess (mu, data_std, n_outliers,
+// n_points, b), the noise type in force (noise_code, noise_name), Process
+// (tau0, n_tau and the arrays tau, adev, mdev, tdev, hdev, siginf, sigsup, degl,
+// lbar, hbar of n_tau elements), and when ws.fitted the fit (pente, stab,
+// sig_fit, and fit_noise_code, the noise code the slope names).
+std::string resultsAsJson(const AnalysisWorkspace& ws);

@@ -1,63 +1,74 @@
 // kestra-cli: the batch form of Kestra's analysis, same core, same texts, same numbers.
 
-#include "analysis/basic_statistics.h"
-#include "analysis/deviation_engine.h"
 #include "analysis/numerical_fault.h"
-#include "analysis/results_table.h"
+#include "cli/batch_analysis.h"
 #include "cli/cli_options.h"
 #include "cli/json_output.h"
-#include "cli/value_list.h"
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace {
 
+// A log entry as the log pane shows it: "\r\n" inside an entry breaks the line.
+void printLogEntry(const std::string& entry)
+{
+    std::string text;
+    for (std::size_t i = 0; i < entry.size(); ++i) {
+        if (entry[i] == '\r' && i + 1 < entry.size() && entry[i + 1] == '\n')
+            continue;
+        text += entry[i];
+    }
+    std::fputs((text + "\n").c_str(), stdout);
+}
+
 int analyse(const CliOptions& options)
 {
-    std::vector<double> z = readValueList(options.dataFile);
-    if (z.size() < 4)
-        throw InputError("'" + options.dataFile + "' holds " + std::to_string(z.size())
-                         + " values; at least 4 are needed to compute a deviation");
-    const double mu = mean(z);
-    for (double& v : z)
-        v -= mu;
-
-    const auto K = static_cast<std::size_t>(averagingFactorCount(z.size()));
-    NamedVector tau("tau", K), adev("adev", K), mdev("mdev", K), tdev("tdev", K), hdev("hdev", K);
-    const int n_tau = ComputeDeviations(z, options.tau0, tau, adev, mdev, tdev, hdev);
-
+    const BatchResult result = runBatchAnalysis(options.request);
+    for (const std::string& message : result.messages)
+        std::fputs((message + "\n").c_str(), stderr);
     if (options.json) {
-        std::fputs(deviationsAsJson(n_tau, tau, adev, mdev, tdev, hdev).c_str(), stdout);
+        if (result.exitStatus == 0)
+            std::fputs(resultsAsJson(result.ws).c_str(), stdout);
     } else {
-        // No confidence intervals yet: their columns read 0.
-        const NamedVector siginf("siginf", K), sigsup("sigsup", K);
-        std::puts(kResultsTableHeader);
-        for (const std::string& row : resultsTableRows(n_tau, tau, adev, siginf, sigsup, mdev, tdev, hdev))
-            std::puts(row.c_str());
+        for (const std::string& entry : result.log)
+            printLogEntry(entry);
     }
-    return 0;
+    return result.exitStatus;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    int status = 1;
     try {
-        return analyse(parseCliOptions(std::vector<std::string>(argv + 1, argv + argc)));
+        const CliOptions options = parseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.help) {
+            std::fputs(kCliUsage, stdout);
+            status = 0;
+        } else {
+            status = analyse(options);
+        }
     } catch (const UsageError& e) {
         std::fprintf(stderr, "kestra-cli: %s\n%s", e.what(), kCliUsage);
         return 2;
-    } catch (const InputError& e) {
-        std::fprintf(stderr, "kestra-cli: %s\n", e.what());
-        return 1;
     } catch (const NumericalFault& e) {
-        std::fprintf(stderr, "kestra-cli: Internal Error %s\n", e.what());
+        std::fprintf(stderr, "Internal Error %s\n", e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fputs("Internal Error out of memory\n", stderr);
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestra-cli: %s\n", e.what());
         return 1;
     }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::perror("kestra-cli: standard output");
+        return 1;
+    }
+    return status;
 }

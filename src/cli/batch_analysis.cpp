@@ -1,0 +1,118 @@
+#include "cli/batch_analysis.h"
+
+#include "analysis/basic_statistics.h"
+#include "analysis/noise_selection.h"
+#include "import/data_file_scan.h"
+#include "import/data_file_texts.h"
+#include "import/load_choice.h"
+#include "import/load_log.h"
+#include "import/read_data_column.h"
+
+#include <filesystem>
+#include <utility>
+
+namespace {
+
+// The decimal separator a load starts from; the scan switches it to "," when
+// the file needs it.
+constexpr char kStartSeparator = '.';
+
+void fail(BatchResult& result, std::string text)
+{
+    result.messages.push_back(std::move(text));
+    result.exitStatus = 1;
+}
+
+void appendLog(BatchResult& result, std::vector<std::string> lines)
+{
+    for (std::string& line : lines)
+        result.log.push_back(std::move(line));
+}
+
+// Load Data: scan, the dialog's choice, read; false when the load stopped.
+bool loadData(const BatchRequest& request, BatchResult& result)
+{
+    AnalysisWorkspace& ws = result.ws;
+    ws.setSourcePath(request.dataFile);
+    const std::filesystem::path path(request.dataFile);
+
+    const DataFileScan scan = ScanDataFile(path, kStartSeparator);
+    if (scan.failed()) {
+        fail(result, scan.error);
+        return false;
+    }
+    if (!scan.opened) {
+        // The dialog shows that the file cannot be opened; the read then finds nothing.
+        fail(result, kCannotOpenFile);
+        fail(result, kDataIsEmpty);
+        return false;
+    }
+
+    LoadChoice choice = initialLoadChoice(scan);
+    choice.column = request.column;
+    choice.from_row = request.fromRow.value_or(choice.from_row);
+    choice.to_row = request.toRow.value_or(choice.to_row);
+    DataColumnRead read = ReadDataColumn(path, choice, scan.decimal_separator);
+    if (read.failed()) {
+        fail(result, read.error);
+        return false;
+    }
+    if (read.values.empty()) {
+        fail(result, kDataIsEmpty);
+        return false;
+    }
+    const double readMean = mean(read.values);
+    ws.column_no = choice.column;
+    ws.loaded_length = static_cast<long>(read.values.size());
+    ws.raw_data.assign(std::move(read.values));
+    appendLog(result, loadLogLines(ws.file_name, ws.column_no, ws.loaded_length, readMean));
+    return true;
+}
+
+bool preProcess(const BatchRequest& request, BatchResult& result)
+{
+    PreprocessOutcome outcome = runPreProcess(request.preprocess, result.ws);
+    appendLog(result, std::move(outcome.log));
+    if (outcome.warning)
+        result.messages.push_back(outcome.warning->text);
+    if (!outcome.completed) {
+        result.exitStatus = 1;
+        return false;
+    }
+    if (request.noiseIndex)
+        chooseNoiseType(result.ws, *request.noiseIndex);
+    return true;
+}
+
+bool process(const BatchRequest& request, BatchResult& result)
+{
+    ProcessOutcome outcome = runProcess(request.process, result.ws);
+    appendLog(result, std::move(outcome.log));
+    if (outcome.warning)
+        result.messages.push_back(outcome.warning->text);
+    if (!outcome.completed) {
+        result.exitStatus = 1;
+        return false;
+    }
+    return true;
+}
+
+void fit(const FitSettings& settings, BatchResult& result)
+{
+    FitOutcome outcome = fitSigmaTau(settings, result.ws);
+    appendLog(result, std::move(outcome.log));
+    if (outcome.warning)
+        result.messages.push_back(outcome.warning->text);
+    if (!outcome.completed)
+        result.exitStatus = 1;
+}
+
+} // namespace
+
+BatchResult runBatchAnalysis(const BatchRequest& request)
+{
+    BatchResult result;
+    if (loadData(request, result) && preProcess(request, result) && process(request, result) && request.fit)
+        fit(*request.fit, result);
+    return result;
+}

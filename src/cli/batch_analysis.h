@@ -1,0 +1,48 @@
+#pragma once
+
+#include "analysis/line_fit.h"
+#include "analysis/preprocess.h"
+#include "analysis/process.h"
+#include "analysis/workspace.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One run of Load Data, PreProcess, Process and, when asked, Fit, with the
+// settings the window's controls would hold.
+struct BatchRequest {
+    std::string dataFile;
+    // The Load Data File dialog's choice; rows left unset take the dialog's
+    // initial values (1 and the scan's row estimate).
+    int column = 1;
+    std::optional<std::int64_t> fromRow;
+    std::optional<std::int64_t> toRow;
+    PreprocessSettings preprocess;
+    ProcessSettings process;
+    // "Noise Type" list entry (0 … 4) picked after PreProcess, overriding the
+    // spectrum's prediction.
+    std::optional<int> noiseIndex;
+    std::optional<FitSettings> fit;
+};
+
+// What the run gives: the log pane's entries, the texts of the message boxes
+// the window would show, and the workspace with every result.
+struct BatchResult {
+    // 0 when every command ran to its end (a completed command may still have
+    // shown a notice), 1 when one of them stopped.
+    int exitStatus = 0;
+    // Log entries in order; an entry may hold "\r\n" (the Load Data file line).
+    std::vector<std::string> log;
+    // Texts of the error and warning boxes and of the refusals, in order.
+    std::vector<std::string> messages;
+    AnalysisWorkspace ws;
+};
+
+// Runs the commands in the window's order on `request.dataFile`, reading it with
+// "." as the starting decimal separator (the scan may switch it to ","). Stops
+// at the first command the window would stop: a scan or read error, a load that
+// gave no value, fewer than 6 samples, a refused confidence, sampling period,
+// series length or fit. Faults of the numerical layer are left to the caller.
+BatchResult runBatchAnalysis(const BatchRequest& request);

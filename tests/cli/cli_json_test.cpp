@@ -1,0 +1,286 @@
+// --json against an analysis worked out apart from the application's code
+// (reference_analysis), on seeded white, flicker and random-walk series, as
+// frequency and as phase data, with every option that changes the numbers.
+
+#include "cli_runner.h"
+#include "reference_analysis.h"
+
+#include "support/random_series.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The deviation engine's recursions against the direct sums: a few hundred
+// additions of rounded terms per value, far below this.
+constexpr double kDeviationTolerance = 1e-9;
+// The bounds: the reference quantiles are bisected to 1e-13, the program's are
+// good to 1e-8 in x, which moves sqrt(EDF / x) by half of that.
+constexpr double kBoundTolerance = 1e-7;
+// Means, standard deviation, EDF, spectral slope and fit: a handful of
+// operations on sums of at most a few thousand terms.
+constexpr double kArithmeticTolerance = 1e-9;
+
+const char* const kNoiseNames[] = { "Random Walk FM", "Flicker FM", "White FM", "Flicker PM", "White PM" };
+const char* const kNoiseOptions[] = { "random-walk-fm", "flicker-fm", "white-fm", "flicker-pm", "white-pm" };
+
+std::vector<double> scaled(std::vector<double> values, double factor, double offset = 0.0)
+{
+    for (double& v : values)
+        v = factor * v + offset;
+    return values;
+}
+
+QJsonObject parseJson(const std::string& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " in " << text;
+    return document.object();
+}
+
+void expectNear(double actual, double expected, double relative, const char* what)
+{
+    EXPECT_NEAR(actual, expected, relative * std::abs(expected)) << what;
+}
+
+void expectArray(const QJsonObject& json, const char* key, const std::vector<double>& expected, double relative)
+{
+    const QJsonArray array = json[key].toArray();
+    ASSERT_EQ(static_cast<std::size_t>(array.size()), expected.size()) << key;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << key << "[" << i << "]");
+        ASSERT_TRUE(array[static_cast<qsizetype>(i)].isDouble());
+        expectNear(array[static_cast<qsizetype>(i)].toDouble(), expected[i], relative, key);
+    }
+}
+
+struct JsonCase {
+    const char* name;
+    std::vector<double> raw;
+    std::vector<std::string> options;
+    ReferenceSettings settings;
+};
+
+void checkAgainstReference(const JsonCase& c)
+{
+    SCOPED_TRACE(c.name);
+    const TempFile file(columnText(c.raw, "readings of one oscillator\n"));
+    std::vector<std::string> args = { file.string(), "--json" };
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun run = runCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QJsonObject json = parseJson(run.out);
+    const ReferenceResults ref = referenceAnalysis(c.raw, c.settings);
+
+    EXPECT_EQ(json["file_name"].toString().toStdString(), file.string());
+    EXPECT_EQ(json["column_no"].toInt(), 1);
+    EXPECT_EQ(json["loaded_length"].toInt(), static_cast<int>(c.raw.size()));
+    expectNear(json["mu"].toDouble(), ref.mu, kArithmeticTolerance, "mu");
+    expectNear(json["data_std"].toDouble(), ref.data_std, kArithmeticTolerance, "data_std");
+    EXPECT_EQ(json["n_outliers"].toInt(), ref.n_outliers);
+    EXPECT_EQ(json["n_points"].toInt(), ref.n_points);
+    expectNear(json["b"].toDouble(), ref.b, kArithmeticTolerance, "b");
+    EXPECT_EQ(json["noise_code"].toInt(), ref.noise_code);
+    EXPECT_EQ(json["noise_name"].toString().toStdString(), kNoiseNames[1 - ref.noise_code]);
+    EXPECT_EQ(json["tau0"].toDouble(), c.settings.tau0);
+    EXPECT_EQ(json["n_tau"].toInt(), static_cast<int>(ref.tau.size()));
+    expectArray(json, "tau", ref.tau, 0.0);
+    expectArray(json, "adev", ref.adev, kDeviationTolerance);
+    expectArray(json, "mdev", ref.mdev, kDeviationTolerance);
+    expectArray(json, "tdev", ref.tdev, kDeviationTolerance);
+    expectArray(json, "hdev", ref.hdev, kDeviationTolerance);
+    expectArray(json, "degl", ref.degl, kArithmeticTolerance);
+    expectArray(json, "siginf", ref.siginf, kBoundTolerance);
+    expectArray(json, "sigsup", ref.sigsup, kBoundTolerance);
+    std::vector<double> lbar, hbar;
+    for (std::size_t i = 0; i < ref.adev.size(); ++i) {
+        lbar.push_back(ref.adev[i] - ref.siginf[i]);
+        hbar.push_back(ref.sigsup[i] - ref.adev[i]);
+    }
+    // The bar lengths inherit the bounds' absolute error, adev × kBoundTolerance.
+    const QJsonArray lbarJson = json["lbar"].toArray(), hbarJson = json["hbar"].toArray();
+    ASSERT_EQ(static_cast<std::size_t>(lbarJson.size()), lbar.size());
+    ASSERT_EQ(static_cast<std::size_t>(hbarJson.size()), hbar.size());
+    for (std::size_t i = 0; i < lbar.size(); ++i) {
+        EXPECT_NEAR(lbarJson[static_cast<qsizetype>(i)].toDouble(), lbar[i], 2 * kBoundTolerance * ref.sigsup[i]);
+        EXPECT_NEAR(hbarJson[static_cast<qsizetype>(i)].toDouble(), hbar[i], 2 * kBoundTolerance * ref.sigsup[i]);
+    }
+
+    EXPECT_EQ(json.contains("pente"), c.settings.fit);
+    if (c.settings.fit) {
+        expectNear(json["pente"].toDouble(), ref.pente, kArithmeticTolerance, "pente");
+        expectNear(json["stab"].toDouble(), ref.stab, kArithmeticTolerance, "stab");
+        expectArray(json, "sig_fit", ref.sig_fit, kArithmeticTolerance);
+        EXPECT_EQ(json["fit_noise_code"].toInt(), ref.fit_noise_code);
+    }
+}
+
+ReferenceSettings withFit(ReferenceSettings s, int skipBegin = 0, int skipEnd = 1)
+{
+    s.fit = true;
+    s.skipBegin = skipBegin;
+    s.skipEnd = skipEnd;
+    return s;
+}
+
+TEST(CliJson, FrequencyDataOfEachNoiseAgreeWithTheDefinitions)
+{
+    ReferenceSettings white;
+    white.tau0 = 0.5;
+    white.confidence = 0.9;
+    const JsonCase cases[] = {
+        { "white FM", scaled(whiteNoise(1000, 42), 1e-11, 1e-9), { "--tau0", "0.5", "--confidence", "0.9", "--fit" },
+            withFit(white) },
+        { "flicker FM", scaled(flickerNoise(1024, 7), 1e-12), {}, {} },
+        { "random-walk FM", scaled(randomWalk(1000, 3), 1e-13), { "--fit", "--skip-begin", "1", "--skip-end", "2" },
+            withFit({}, 1, 2) },
+    };
+    const int predictedCodes[] = { -1, 0, 1 };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        checkAgainstReference(cases[i]);
+        // The spectrum names the noise each series was made of.
+        EXPECT_EQ(referenceAnalysis(cases[i].raw, cases[i].settings).noise_code, predictedCodes[i]) << cases[i].name;
+    }
+}
+
+TEST(CliJson, PhaseDataAreDifferencedAndTheirNoiseCodeLowered)
+{
+    ReferenceSettings phase;
+    phase.phase = true;
+    phase.tau0 = 2.0;
+    ReferenceSettings relativePhase = phase;
+    relativePhase.relative = true;
+    const JsonCase cases[] = {
+        // Phase of white FM: the phase spectrum falls as 1/f², Random Walk FM, then White FM.
+        { "phase of white FM", scaled(randomWalk(1001, 21), 1e-9, 5e-7), { "--phase", "--tau0", "2" }, phase },
+        // White phase: White FM from the spectrum, White PM after the conversion.
+        { "white PM", scaled(whiteNoise(1001, 22), 1e-9), { "--phase", "--tau0", "2" }, phase },
+        // Flicker phase: Flicker FM from the spectrum, Flicker PM after the conversion.
+        { "flicker PM", scaled(flickerNoise(1001, 23), 1e-9), { "--phase", "--tau0", "2", "--fit" }, withFit(phase) },
+        // A drifting phase: the differenced series has a mean to divide by.
+        { "relative phase",
+            [] {
+                std::vector<double> x = scaled(randomWalk(1001, 24), 1e-9);
+                for (std::size_t k = 0; k < x.size(); ++k)
+                    x[k] += 3e-7 * static_cast<double>(k);
+                return x;
+            }(),
+            { "--phase", "--tau0", "2", "--relative" }, relativePhase },
+    };
+    const int codes[] = { -1, -3, -2, -1 };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        checkAgainstReference(cases[i]);
+        EXPECT_EQ(referenceAnalysis(cases[i].raw, cases[i].settings).noise_code, codes[i]) << cases[i].name;
+    }
+}
+
+TEST(CliJson, ScalingOutliersAndRelativeDeviations)
+{
+    std::vector<double> raw = scaled(whiteNoise(1500, 31), 1e-11, 2e-9);
+    raw[100] += 5e-10; // far beyond 3 standard deviations
+    raw[900] -= 7e-10;
+    ReferenceSettings s;
+    s.c = 4;
+    s.a = -1e-9;
+    s.removeOutliers = true;
+    s.relative = true;
+    s.confidence = 0.95;
+    checkAgainstReference({ "scaled, outliers removed, relative", raw,
+        { "--multiply", "4", "--add", "-1e-9", "--remove-outliers", "--relative", "--confidence", "0.95" }, s });
+    EXPECT_EQ(referenceAnalysis(raw, s).n_outliers, 2);
+}
+
+TEST(CliJson, EveryNoiseTypePickedOverridesThePrediction)
+{
+    const std::vector<double> raw = scaled(whiteNoise(1200, 51), 1e-11);
+    for (int index = 0; index < 5; ++index) {
+        ReferenceSettings s;
+        s.noiseIndex = index;
+        std::vector<std::string> options = { "--noise", kNoiseOptions[index] };
+        if (index == 3) { // a fixed-slope fit on one of them
+            s = withFit(s);
+            s.fixedSlope = -0.5;
+            options.insert(options.end(), { "--fixed-slope", "-0.5" });
+        }
+        checkAgainstReference({ kNoiseOptions[index], raw, options, s });
+    }
+}
+
+TEST(CliJson, ReadsTheChosenColumnAndRowsOfACommaFile)
+{
+    const std::vector<double> values = whiteNoise(40, 61);
+    std::string text = "time;frequency\n\n";
+    char line[80];
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        std::snprintf(line, sizeof line, "%zu.5\t%.15e\n", k, values[k]);
+        for (char* p = line; *p; ++p)
+            if (*p == '.')
+                *p = ',';
+        text += line;
+    }
+    const TempFile file(text);
+    const CliRun run = runCli({ file.string(), "--column", "2", "--from", "4", "--to", "23", "--json" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QJsonObject json = parseJson(run.out);
+    // Row 1 is the blank line after the header, so rows 4 … 23 hold values 2 … 21.
+    const std::vector<double> chosen(values.begin() + 2, values.begin() + 22);
+    EXPECT_EQ(json["column_no"].toInt(), 2);
+    EXPECT_EQ(json["loaded_length"].toInt(), 20);
+    const ReferenceResults ref = referenceAnalysis(chosen, {});
+    expectNear(json["mu"].toDouble(), ref.mu, 1e-12, "mu");
+    expectArray(json, "adev", ref.adev, kDeviationTolerance);
+
+    // By default every row after the header is read, the last one included.
+    const CliRun all = runCli({ file.string(), "--column", "2", "--json" });
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(parseJson(all.out)["loaded_length"].toInt(), 40);
+}
+
+TEST(CliJson, ValuesThatAreNotFiniteAreNull)
+{
+    // Pairs x, −x: the mean is exactly 0, so relative deviations are infinite.
+    std::string text;
+    for (int k = 1; k <= 32; ++k)
+        text += std::to_string(k) + "\n-" + std::to_string(k) + "\n";
+    const TempFile file(text);
+    const CliRun run = runCli({ file.string(), "--relative", "--json" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QJsonObject json = parseJson(run.out);
+    ASSERT_GT(json["n_tau"].toInt(), 0);
+    for (const char* key : { "adev", "mdev", "tdev", "siginf", "sigsup", "lbar", "hbar" })
+        for (const QJsonValue value : json[key].toArray())
+            EXPECT_TRUE(value.isNull()) << key;
+    for (const QJsonValue value : json["hdev"].toArray())
+        EXPECT_TRUE(value.isDouble());
+}
+
+TEST(CliJson, FileNamesAreEscaped)
+{
+    const std::string content = columnText(whiteNoise(50, 71));
+    for (const char* name :
+        { "quote\"and\\backslash.dat", "tab\tline\nfeed\x01.dat", "d\xC3\xA9j\xC3\xA0-\xE6\xBC\xA2.dat" }) {
+        const TempFile file(content, name);
+        const CliRun run = runCli({ file.string(), "--json" });
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(parseJson(run.out)["file_name"].toString().toStdString(), file.string());
+    }
+    // A byte that is not UTF-8 becomes U+FFFD, so the output stays valid JSON.
+    const TempFile latin1(content, "caf\xE9.dat");
+    const CliRun run = runCli({ latin1.string(), "--json" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find('\xE9'), std::string::npos);
+    std::string expected = latin1.string();
+    expected.replace(expected.find('\xE9'), 1, "\xEF\xBF\xBD");
+    EXPECT_EQ(parseJson(run.out)["file_name"].toString().toStdString(), expected);
+}
+
+} // namespace
