@@ -2,6 +2,7 @@
 // shared by menu and toolbar, with its caption, hint and icon.
 
 #include "app/help_context.h"
+#include "app/help_router.h"
 #include "app/main_window.h"
 
 #include <QAction>
@@ -53,6 +54,11 @@ void TForm1::createActions()
 
     connect(Exit1, &QAction::triggered, this, [this] { runCommand([this] { Exit1Click(); }); });
     connect(About1, &QAction::triggered, this, [this] { runCommand([this] { About1Click(); }); });
+
+    HelpRouter1 = new HelpRouter(*dialogs_, this);
+    connect(HelpIndex1, &QAction::triggered, this, [this] { runCommand([this] { HelpIndex1Click(); }); });
+    connect(dxBarButton1, &QAction::triggered, this, [this] { runCommand([this] { dxBarButton1Click(); }); });
+    connect(dxBarButton3, &QAction::triggered, this, [this] { runCommand([this] { dxBarButton3Click(); }); });
 }
 
 void TForm1::createMenus()
