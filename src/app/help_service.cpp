@@ -40,7 +40,11 @@ HelpService::HelpService(const QString& collectionFile, QObject* parent)
     popupTexts_ = parsePopupTexts(QString::fromUtf8(popups));
 }
 
-HelpService::~HelpService() = default;
+HelpService::~HelpService()
+{
+    // Before the working copy that it indexes.
+    delete search_;
+}
 
 QUrl HelpService::homePage()
 {
@@ -68,20 +72,20 @@ QUrl HelpService::topicPage(int topic) const
 
 QHelpSearchEngine* HelpService::searchEngine()
 {
-    if (search_ || !engine_)
-        return search_.get();
+    if (searchCollection_ || !engine_)
+        return search_;
     auto folder = std::make_unique<QTemporaryDir>();
     const QString copy = folder->filePath(QFileInfo(collectionFile_).fileName());
     if (!folder->isValid() || !engine_->copyCollectionFile(copy))
         return nullptr;
     searchFolder_ = std::move(folder);
     searchCollection_ = std::make_unique<QHelpEngineCore>(copy);
-    search_ = std::make_unique<QHelpSearchEngine>(searchCollection_.get());
-    connect(search_.get(), &QHelpSearchEngine::indexingFinished, this, [this] {
+    search_ = new QHelpSearchEngine(searchCollection_.get());
+    connect(search_, &QHelpSearchEngine::indexingFinished, this, [this] {
         searchIndexReady_ = true;
         emit searchIndexBuilt();
     });
     // Setting the copy up schedules the indexing of its pages.
     searchCollection_->setupData();
-    return search_.get();
+    return search_;
 }

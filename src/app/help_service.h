@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -48,7 +49,8 @@ public:
     // The full-text search engine, made on the first call: the collection is
     // copied to a private working folder, where the engine builds its index
     // (the installed bundle may sit in a folder the user cannot write).
-    // Null when the working copy cannot be made.
+    // Null when the working copy cannot be made, and once the search window
+    // that took the engine over has gone.
     QHelpSearchEngine* searchEngine();
     bool searchIndexReady() const { return searchIndexReady_; }
 
@@ -60,10 +62,11 @@ private:
     QString error_;
     std::unique_ptr<QHelpEngine> engine_;
     QHash<int, QString> popupTexts_;
-    // Declared in the order they are made, so that the search engine (and its
-    // indexing thread) goes first.
     std::unique_ptr<QTemporaryDir> searchFolder_;
     std::unique_ptr<QHelpEngineCore> searchCollection_;
-    std::unique_ptr<QHelpSearchEngine> search_;
+    // Once the engine has made its result widget, that widget owns it (Qt
+    // Help's rule) and the pointer follows the widget's lifetime; the help
+    // window that shows the widget lives as long as this service.
+    QPointer<QHelpSearchEngine> search_;
     bool searchIndexReady_ = false;
 };

@@ -56,10 +56,14 @@ HelpWindow::HelpWindow(HelpService& help, QWidget* parent) : QWidget(parent, Qt:
 
     contents_ = engine.contentWidget();
     connect(contents_, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
-    connect(engine.contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
-        contents_->expandToDepth(0);
-        selectInContents(browser_->source());
-    });
+    // Queued: the view takes the new rows in before it can expand them.
+    connect(
+        engine.contentModel(), &QHelpContentModel::contentsCreated, this,
+        [this] {
+            contents_->expandToDepth(0);
+            selectInContents(browser_->source());
+        },
+        Qt::QueuedConnection);
 
     auto* indexPage = new QWidget;
     auto* indexLayout = new QVBoxLayout(indexPage);

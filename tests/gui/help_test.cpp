@@ -15,6 +15,7 @@
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -121,6 +122,8 @@ TEST_F(HelpCommands, ContentsOpensTheContentsAndBothSearchCommandsTheIndex)
     QHelpContentWidget* contents = router.helpWindow()->findChild<QHelpContentWidget*>();
     ASSERT_NE(contents, nullptr);
     ASSERT_TRUE(waitFor([&] { return contents->model()->rowCount() > 0; }));
+    EXPECT_TRUE(waitFor([&] { return contents->isExpanded(contents->model()->index(0, 0)); }))
+        << "the chapters show at once";
     EXPECT_TRUE(router.helpWindow()->browser()->toPlainText().contains("Kestra user guide"));
     router.helpWindow()->close();
 }
@@ -140,6 +143,21 @@ TEST_F(HelpCommands, IndexAtAKeywordLeadsToItsPage)
     EXPECT_EQ(help->browser()->source().fileName(), "process.html");
     EXPECT_EQ(help->browser()->source().fragment(), "tau0");
     EXPECT_TRUE(help->browser()->toPlainText().contains("The sampling period"));
+    help->close();
+}
+
+TEST_F(HelpCommands, SearchTabBuildsItsIndexWhenFirstShown)
+{
+    router.showContents();
+    HelpWindow* help = router.helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->findChild<QHelpSearchQueryWidget*>(), nullptr) << "no index until the tab is used";
+
+    help->showSearch();
+    EXPECT_EQ(help->currentView(), HelpWindow::View::Search);
+    QHelpSearchQueryWidget* query = help->findChild<QHelpSearchQueryWidget*>();
+    ASSERT_NE(query, nullptr);
+    EXPECT_TRUE(waitFor([&] { return query->isEnabled(); }, 30000)) << "enabled once the index is built";
     help->close();
 }
 
