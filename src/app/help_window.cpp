@@ -56,7 +56,8 @@ HelpWindow::HelpWindow(HelpService& help, QWidget* parent) : QWidget(parent, Qt:
 
     contents_ = engine.contentWidget();
     connect(contents_, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
-    // Queued: the view takes the new rows in before it can expand them.
+    // The contents may come after the window is up (they are read by a worker
+    // thread); queued, so that the view has taken the new rows in.
     connect(
         engine.contentModel(), &QHelpContentModel::contentsCreated, this,
         [this] {
@@ -154,6 +155,8 @@ void HelpWindow::bringUp(View view)
 {
     const int tab = view == View::Index ? kIndexTab : view == View::Search ? kSearchTab : kContentsTab;
     tabs_->setCurrentIndex(tab);
+    if (view == View::Contents)
+        contents_->expandToDepth(0);
     showHomeIfBlank();
     show();
     raise();
