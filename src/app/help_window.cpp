@@ -56,6 +56,11 @@ HelpWindow::HelpWindow(HelpService& help, QWidget* parent) : QWidget(parent, Qt:
 
     contents_ = engine.contentWidget();
     connect(contents_, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
+    // A chapter opens on a single click, as links do.
+    connect(contents_, &QAbstractItemView::clicked, this, [this, &engine](const QModelIndex& item) {
+        if (const QHelpContentItem* chapter = engine.contentModel()->contentItemAt(item))
+            showPage(chapter->url());
+    });
     // The contents may come after the window is up (they are read by a worker
     // thread); queued, so that the view has taken the new rows in.
     connect(

@@ -125,6 +125,11 @@ TEST_F(HelpCommands, ContentsOpensTheContentsAndBothSearchCommandsTheIndex)
     EXPECT_TRUE(waitFor([&] { return contents->isExpanded(contents->model()->index(0, 0)); }))
         << "the chapters show at once";
     EXPECT_TRUE(router.helpWindow()->browser()->toPlainText().contains("Kestra user guide"));
+
+    const QModelIndex confidence = contents->indexOf(HelpService::fileUrl("confidence.html"));
+    ASSERT_TRUE(confidence.isValid());
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, Qt::NoModifier, contents->visualRect(confidence).center());
+    EXPECT_EQ(router.helpWindow()->browser()->source().fileName(), "confidence.html") << "a single click opens a chapter";
     router.helpWindow()->close();
 }
 
