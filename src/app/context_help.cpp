@@ -46,7 +46,8 @@ int resolveHelpContext(const QWidget* control, QPoint at)
 }
 
 ContextHelp::ContextHelp(QWidget* window, QAction* whatsThis, HelpRouter* router)
-    : QObject(window), window_(window)
+    : QObject(window)
+    , window_(window)
 {
     connect(whatsThis, &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
     connect(this, &ContextHelp::popupRequested, router, &HelpRouter::showPopup);
@@ -70,8 +71,8 @@ bool ContextHelp::belongsToWindow(const QWidget* widget) const
 bool ContextHelp::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::ContextMenu && type != QEvent::WhatsThis &&
-        type != QEvent::QueryWhatsThis)
+    if (type != QEvent::KeyPress && type != QEvent::ContextMenu && type != QEvent::WhatsThis
+        && type != QEvent::QueryWhatsThis)
         return false;
     auto* control = qobject_cast<QWidget*>(watched);
     if (!control || !belongsToWindow(control))
@@ -136,6 +137,6 @@ void ContextHelp::offerMenu(QWidget* control, QPoint local, QPoint global)
     menu_->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> target = control;
     connect(menu_->addAction(QStringLiteral("What's this?")), &QAction::triggered, this,
-            [this, number, global, target] { emitRequest(number, global, target); });
+        [this, number, global, target] { emitRequest(number, global, target); });
     menu_->popup(global);
 }

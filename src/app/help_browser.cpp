@@ -12,7 +12,9 @@ bool isHelpUrl(const QUrl& url)
 
 } // namespace
 
-HelpBrowser::HelpBrowser(QHelpEngineCore& engine, QWidget* parent) : QTextBrowser(parent), engine_(engine)
+HelpBrowser::HelpBrowser(QHelpEngineCore& engine, QWidget* parent)
+    : QTextBrowser(parent)
+    , engine_(engine)
 {
     setOpenLinks(true);
     setOpenExternalLinks(false);

@@ -10,7 +10,9 @@
 #include <QWhatsThis>
 
 HelpRouter::HelpRouter(Dialogs& dialogs, QObject* parent)
-    : QObject(parent), dialogs_(dialogs), helpFile_(QString::fromLatin1(AppTexts::kHelpFileName))
+    : QObject(parent)
+    , dialogs_(dialogs)
+    , helpFile_(QString::fromLatin1(AppTexts::kHelpFileName))
 {
 }
 

@@ -16,11 +16,12 @@ const QString kFolder = QStringLiteral("doc");
 } // namespace
 
 HelpService::HelpService(const QString& collectionFile, QObject* parent)
-    : QObject(parent), collectionFile_(collectionFile)
+    : QObject(parent)
+    , collectionFile_(collectionFile)
 {
     if (!QFileInfo(collectionFile).isFile()) {
-        error_ = QStringLiteral("The help file %1 cannot be found.\nReinstall Kestra to restore it.")
-                     .arg(collectionFile);
+        error_
+            = QStringLiteral("The help file %1 cannot be found.\nReinstall Kestra to restore it.").arg(collectionFile);
         return;
     }
     engine_ = std::make_unique<QHelpEngine>(collectionFile);
@@ -65,8 +66,7 @@ QUrl HelpService::topicPage(int topic) const
 {
     if (!engine_)
         return {};
-    const QList<QHelpLink> links =
-        engine_->documentsForIdentifier(QStringLiteral("kestra.topic.%1").arg(topic));
+    const QList<QHelpLink> links = engine_->documentsForIdentifier(QStringLiteral("kestra.topic.%1").arg(topic));
     return links.isEmpty() ? QUrl() : links.first().url;
 }
 

@@ -29,7 +29,9 @@ constexpr int kSearchTab = 2;
 
 } // namespace
 
-HelpWindow::HelpWindow(HelpService& help, QWidget* parent) : QWidget(parent, Qt::Window), help_(help)
+HelpWindow::HelpWindow(HelpService& help, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , help_(help)
 {
     setWindowTitle(QStringLiteral("%1 : Help").arg(QString::fromLatin1(AppTexts::kMainCaption)));
     setWindowIcon(programIcon(64));
@@ -84,13 +86,13 @@ HelpWindow::HelpWindow(HelpService& help, QWidget* parent) : QWidget(parent, Qt:
     connect(keyword_, &QLineEdit::textChanged, index_, [this](const QString& text) { index_->filterIndices(text); });
     connect(keyword_, &QLineEdit::returnPressed, index_, &QHelpIndexWidget::activateCurrentItem);
     connect(index_, &QHelpIndexWidget::documentActivated, this,
-            [this](const QHelpLink& document) { showPage(document.url); });
+        [this](const QHelpLink& document) { showPage(document.url); });
     connect(index_, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink>& documents) {
         if (!documents.isEmpty())
             showPage(documents.first().url);
     });
-    connect(engine.indexModel(), &QHelpIndexModel::indexCreated, this,
-            [this] { index_->filterIndices(keyword_->text()); });
+    connect(
+        engine.indexModel(), &QHelpIndexModel::indexCreated, this, [this] { index_->filterIndices(keyword_->text()); });
 
     searchPage_ = new QWidget;
     searchLayout_ = new QVBoxLayout(searchPage_);
@@ -109,7 +111,7 @@ HelpWindow::HelpWindow(HelpService& help, QWidget* parent) : QWidget(parent, Qt:
     splitter->addWidget(tabs_);
     splitter->addWidget(browser_);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({280, 680});
+    splitter->setSizes({ 280, 680 });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +190,8 @@ void HelpWindow::createSearchView()
     searchCreated_ = true;
     QHelpSearchEngine* search = help_.searchEngine();
     if (!search) {
-        searchLayout_->addWidget(new QLabel(QStringLiteral("The search index cannot be built: no folder for it can be made.")));
+        searchLayout_->addWidget(
+            new QLabel(QStringLiteral("The search index cannot be built: no folder for it can be made.")));
         return;
     }
     QHelpSearchQueryWidget* query = search->queryWidget();

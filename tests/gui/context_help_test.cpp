@@ -24,7 +24,7 @@ namespace {
 struct ContextHelpTest : ::testing::Test {
     std::vector<RecordingDialogs::Shown> shown;
     std::unique_ptr<TForm1> window = std::make_unique<TForm1>(std::make_unique<RecordingDialogs>(shown));
-    QSignalSpy popups{window->WhatsThis1, &ContextHelp::popupRequested};
+    QSignalSpy popups { window->WhatsThis1, &ContextHelp::popupRequested };
 
     ~ContextHelpTest() override
     {
@@ -40,7 +40,7 @@ struct ContextHelpTest : ::testing::Test {
     Popup popup(int i) const
     {
         const QList<QVariant>& args = popups.at(i);
-        return {args.at(0).toInt(), args.at(1).toPoint(), args.at(2).value<QWidget*>()};
+        return { args.at(0).toInt(), args.at(1).toPoint(), args.at(2).value<QWidget*>() };
     }
 
     bool popupWindowShown() const
@@ -78,10 +78,10 @@ TEST(ResolveHelpContext, WalksUpToTheWindow)
 TEST_F(ContextHelpTest, ControlsOfTheWindowResolveToTheirNumbers)
 {
     const std::pair<QWidget*, int> cases[] = {
-        {window->Edit3, 1007},
-        {window->Fit_btn, 0}, // none on the button, its group, the column or the window
-        {window->MainToolBar->widgetForAction(window->LoadData1), 1000},
-        {window->MainToolBar->widgetForAction(window->HelpIndex1), 0},
+        { window->Edit3, 1007 },
+        { window->Fit_btn, 0 }, // none on the button, its group, the column or the window
+        { window->MainToolBar->widgetForAction(window->LoadData1), 1000 },
+        { window->MainToolBar->widgetForAction(window->HelpIndex1), 0 },
     };
     for (const auto& [control, number] : cases)
         EXPECT_EQ(resolveHelpContext(control), number) << control->metaObject()->className();
@@ -89,7 +89,8 @@ TEST_F(ContextHelpTest, ControlsOfTheWindowResolveToTheirNumbers)
 
 TEST_F(ContextHelpTest, F1AsksForThePopupOfTheFocusedControlAtItsCorner)
 {
-    const std::pair<QWidget*, int> cases[] = {{window->Edit3, 1007}, {window->Fit_btn, 0}, {window->Edit8, 1008}};
+    const std::pair<QWidget*, int> cases[]
+        = { { window->Edit3, 1007 }, { window->Fit_btn, 0 }, { window->Edit8, 1008 } };
     for (const auto& [control, topic] : cases) {
         popups.clear();
         QTest::keyClick(control, Qt::Key_F1);
@@ -137,9 +138,9 @@ TEST_F(ContextHelpTest, ContextMenuOffersOneWhatsThisItem)
         QPoint at;
         int topic;
     };
-    for (const Case& c : {Case{window->Proc_btn, QContextMenuEvent::Mouse, QPoint(20, 10), 1009},
-                          Case{window->Edit8, QContextMenuEvent::Keyboard, QPoint(), 1008},
-                          Case{window->Fit_btn, QContextMenuEvent::Mouse, QPoint(5, 5), 0}}) {
+    for (const Case& c : { Case { window->Proc_btn, QContextMenuEvent::Mouse, QPoint(20, 10), 1009 },
+             Case { window->Edit8, QContextMenuEvent::Keyboard, QPoint(), 1008 },
+             Case { window->Fit_btn, QContextMenuEvent::Mouse, QPoint(5, 5), 0 } }) {
         popups.clear();
         const QPoint global = c.reason == QContextMenuEvent::Mouse ? c.control->mapToGlobal(c.at)
                                                                    : c.control->mapToGlobal(c.control->rect().center());

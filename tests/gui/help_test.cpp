@@ -70,8 +70,7 @@ TEST(PopupTexts, ParsesTopicsParagraphsAndComments)
                                         "General.\r\n");
     const QHash<int, QString> texts = parsePopupTexts(file);
     EXPECT_EQ(texts.size(), 2);
-    EXPECT_EQ(texts.value(1007),
-              "<p>Tau(0): the sampling period.</p><p>Second &lt;paragraph&gt; &amp; more.</p>");
+    EXPECT_EQ(texts.value(1007), "<p>Tau(0): the sampling period.</p><p>Second &lt;paragraph&gt; &amp; more.</p>");
     EXPECT_EQ(texts.value(0), "<p>General.</p>");
     EXPECT_FALSE(texts.contains(12)) << "a topic without text has no popup";
 }
@@ -85,11 +84,11 @@ TEST_F(HelpCommands, BuiltBundleHasAPopupAndAPageForEveryHelpContextNumber)
     HelpService help(bundlePath());
     ASSERT_TRUE(help.isOpen()) << help.error().toStdString();
 
-    std::set<int> numbers = {0}; // the window's own
+    std::set<int> numbers = { 0 }; // the window's own
     for (const QObject* object : window->findChildren<QObject*>())
         if (const int number = helpContext(object))
             numbers.insert(number);
-    EXPECT_EQ(numbers, (std::set<int>{0, 1000, 1001, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1012}));
+    EXPECT_EQ(numbers, (std::set<int> { 0, 1000, 1001, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1012 }));
 
     for (const int number : numbers) {
         EXPECT_FALSE(help.popupText(number).isEmpty()) << "no popup text for " << number;
@@ -107,9 +106,9 @@ TEST_F(HelpCommands, ContentsOpensTheContentsAndBothSearchCommandsTheIndex)
         QAction* command;
         HelpWindow::View view;
     };
-    for (const Case& c : {Case{window->dxBarButton1, HelpWindow::View::Index},
-                          Case{window->HelpIndex1, HelpWindow::View::Contents},
-                          Case{window->dxBarButton3, HelpWindow::View::Index}}) {
+    for (const Case& c : { Case { window->dxBarButton1, HelpWindow::View::Index },
+             Case { window->HelpIndex1, HelpWindow::View::Contents },
+             Case { window->dxBarButton3, HelpWindow::View::Index } }) {
         c.command->trigger();
         HelpWindow* help = router.helpWindow();
         ASSERT_NE(help, nullptr) << c.command->text().toStdString();
@@ -129,7 +128,8 @@ TEST_F(HelpCommands, ContentsOpensTheContentsAndBothSearchCommandsTheIndex)
     const QModelIndex confidence = contents->indexOf(HelpService::fileUrl("confidence.html"));
     ASSERT_TRUE(confidence.isValid());
     QTest::mouseClick(contents->viewport(), Qt::LeftButton, Qt::NoModifier, contents->visualRect(confidence).center());
-    EXPECT_EQ(router.helpWindow()->browser()->source().fileName(), "confidence.html") << "a single click opens a chapter";
+    EXPECT_EQ(router.helpWindow()->browser()->source().fileName(), "confidence.html")
+        << "a single click opens a chapter";
     router.helpWindow()->close();
 }
 
