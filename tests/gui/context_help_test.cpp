@@ -109,6 +109,7 @@ TEST_F(ContextHelpTest, F1AsksForThePopupOfTheFocusedControlAtItsCorner)
 
 TEST_F(ContextHelpTest, WhatsThisModeShowsThePopupOfTheClickedControl)
 {
+    window->SetCommandStage(2); // Process enabled: a plain click would press it
     const std::function<void()> entries[] = {
         [this] { QTest::keyClick(window->Edit3, Qt::Key_F1, Qt::ShiftModifier); },
         [this] { window->dxBarButton2->trigger(); },
