@@ -2,10 +2,12 @@
 # every test. Both install what is missing first.
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 600
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all deps configure build run test bench test-sanitize clean
+.PHONY: all deps configure build run test bench test-sanitize fuzz clean
 
 all: build
 
@@ -26,12 +28,23 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bench/kestra_bench --benchmark_counters_tabular=true
+	$(BUILD_DIR)/bench/kestra_gui_bench
 
 # The tests again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j$(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# Fuzzes the data-file reader for FUZZ_SECONDS, in its own clang build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, seeded with the test fixtures.
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKESTRA_FUZZ=ON \
+	  -DKESTRA_BUILD_TESTS=OFF -DKESTRA_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target data_file_fuzz
+	mkdir -p $(FUZZ_DIR)/corpus
+	$(FUZZ_DIR)/fuzz/data_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/data
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -1,5 +1,6 @@
 #include "analysis/named_vector.h"
 
+#include "analysis/large_memory.h"
 #include "analysis/numerical_fault.h"
 
 #include <new>
@@ -7,7 +8,11 @@
 std::vector<double> allocateValues(const std::string& name, std::size_t size, double value)
 {
     try {
-        return std::vector<double>(size, value);
+        std::vector<double> values;
+        values.reserve(size);
+        adviseHugePages(values.data(), size * sizeof(double));
+        values.assign(size, value);
+        return values;
     } catch (const std::bad_alloc&) {
         throw NumericalFault("'" + name + "': not enough memory for " + std::to_string(size) + " values");
     } catch (const std::length_error&) {

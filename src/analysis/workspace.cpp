@@ -3,7 +3,7 @@
 #include "analysis/noise_types.h"
 
 AnalysisWorkspace::AnalysisWorkspace()
-    : noise_code(kStartUpNoiseCode), noise_name(kStartUpNoiseName)
+    : noise_code(kStartUpNoiseCode), noise_name(kStartUpNoiseName), selected_noise_code(kStartUpNoiseCode)
 {
 }
 

@@ -21,6 +21,10 @@ struct AnalysisWorkspace {
     double a_offset = 0.0;                 // "Add a Constant a ="
     NamedVector data{"data"};              // c × raw_data + a, outliers removed when asked
     NamedVector mu{"mu"};                  // 1 × 1: mean of the scaled data (of the frequency series for phase data)
+    // 1 × 1: mu as PreProcess found it. Process restores mu from it for
+    // frequency data, so that a run after one on phase data does not subtract
+    // or divide by the mean of the differenced series.
+    NamedVector data_mu{"data_mu"};
     NamedVector data_std{"data_std"};      // 1 × 1: sample standard deviation (n − 1) of the scaled data
     long n_outliers = 0;                   // samples removed as outliers
     long n_points = 0;                     // length of the series the deviation engine receives
@@ -35,6 +39,11 @@ struct AnalysisWorkspace {
     // Noise type in force.
     int noise_code;                        // −α − 1, in −3 … 1
     std::string noise_name;                // what the log and the report print for it
+    // The noise type of the series as chosen in the "Noise Type" list or
+    // predicted from the spectrum, before any phase-to-frequency conversion.
+    // Process derives noise_code from it at every run, so converting phase data
+    // lowers the code by 2 once, not once more at every run.
+    int selected_noise_code;
 
     // Results of Process; only elements 1 … n_tau are meaningful.
     int n_tau = 0;                         // number K of averaging times

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QDialog;
+class QPrinter;
 
 // The dialogs that the main window's commands open, behind one small interface
 // so that a test can answer them without a modal loop. QtDialogs opens the real
@@ -19,8 +20,13 @@ public:
     virtual void message(const QString& title, const QString& text) = 0;
     // The application's error box for a failed command: stop icon, OK only.
     virtual void errorBox(const QString& title, const QString& text) = 0;
+    // The file-open dialog with a Qt filter, starting in `folder`; nothing when
+    // the user cancels.
+    virtual std::optional<QString> openFile(const QString& filter, const QString& folder) = 0;
     // The colour dialog, starting at `initial`; nothing when the user cancels.
     virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
+    // The print dialog for `printer`; false when the user cancels.
+    virtual bool choosePrinter(QPrinter& printer) = 0;
     // Shows one of the program's own dialogs modally; returns QDialog's result.
     virtual int showModal(QDialog& dialog) = 0;
 };

@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -54,8 +55,20 @@ unsigned long splashWaitMs()
 
 } // namespace
 
+namespace {
+
+// The system's decimal separator, where it is one of the two a data file can use.
+char systemDecimalSeparator()
+{
+    return QLocale::system().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
+
+} // namespace
+
 TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
+    : QMainWindow(parent),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this)),
+      decimalSeparator_(systemDecimalSeparator())
 {
     setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption));
     setWindowIcon(programIcon(64));
@@ -177,7 +190,10 @@ void TForm1::FormCreate()
     showPage(WelcomePage);
     createConfidenceBoundSeries();
     connectPlotControls();
+    connectCommands();
+    setAcceptDrops(true);
     startBanner();
+    openFolder_ = saveFolder_ = QCoreApplication::applicationDirPath();
     SetCommandStage(0);
     WhatsThis1 = new ContextHelp(this, dxBarButton2, HelpRouter1);
 }
@@ -196,6 +212,11 @@ void TForm1::FormShow()
     // The wait blocks on purpose: the splash stays the one thing on screen.
     QThread::msleep(splashWaitMs());
     delete splash_;
+    if (!startUpDataFile_.isEmpty())
+        runCommand([this] {
+            ws_.setSourcePath(startUpDataFile_.toStdString());
+            LoadData1Click(true);
+        });
 }
 
 bool TForm1::event(QEvent* event)

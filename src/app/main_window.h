@@ -51,6 +51,11 @@ public:
     void setStartUpDataFile(const QString& path) { startUpDataFile_ = path; }
     const QString& startUpDataFile() const { return startUpDataFile_; }
 
+    // The program-wide decimal separator of edit boxes, the preview grid and
+    // data files: the system's at start-up; a data-file scan may switch it.
+    char decimalSeparator() const { return decimalSeparator_; }
+    void setDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+
     AnalysisWorkspace& workspace() { return ws_; }
     const AnalysisWorkspace& workspace() const { return ws_; }
 
@@ -78,6 +83,9 @@ public:
     // Sets the range of the sigma-tau chart's vertical axis: automatic, or the
     // decade rule's fixed range for curves within one decade.
     void AdjustSigmaAxis();
+
+    // Files dropped on the window: one is loaded, several are refused.
+    void DropFileTarget1Drop(const QStringList& files);
 
     // Runs one command: an exception that stops it is shown in the application's
     // error box, the cursor goes back to the arrow, and the program goes on. A
@@ -162,6 +170,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -173,16 +183,29 @@ private:
     void HelpIndex1Click();
     void dxBarButton1Click();
     void dxBarButton3Click();
+    // Load Data: from the open dialog, or for the file already named in the
+    // workspace (a drop or the command line) when `fromDropTarget`.
+    void LoadData1Click(bool fromDropTarget);
 
     void createCharts();
     void createConfidenceBoundSeries();
     void connectPlotControls();
+    void connectCommands();
+    void PerProcess_btn_Click();
+    void NoiseType_Comb_Change(int index);
+    void Freq_dom_chkbx_Click();
+    void Process_btn_Click();
+    void Fit_btn_Click();
+    // The fitted curve at every averaging time, in the colour of its swatch.
+    void DrawFitLine();
+    void Showline_chkbx_Click();
+    void redrawAdevCurve();
     void CheckBox6Click();
     void CheckBox9Click();
     void CheckBox7Click();
     void CheckBox8Click();
     void CheckBox4Click();
-    // MDEV, TDEV and HDEV alike: redraw `series` from `values` if its box is checked.
+    // MDEV, TDEV and HDEV alike: `series` from `values` if its box is checked.
     void redrawDeviationCurve(QCPGraph* series, const QCheckBox* box, const NamedVector& values,
                               const ColourSwatch* swatch);
     void Shape1MouseDown();
@@ -192,6 +215,14 @@ private:
     void Shape5MouseDown();
     // Asks for a new colour for `swatch`; false when the user cancels.
     bool chooseSwatchColour(ColourSwatch* swatch);
+
+    // The plot on the page shown; none on the welcome page.
+    KestraChart* currentChart() const;
+    void PrintSetup1Click();
+    void CopyAs1Click();
+    void CopyAsBitMap1Click();
+    void PlotOptions1Click();
+    void PlotPreview1Click();
 
     void createActions();
     void createMenus();
@@ -204,10 +235,14 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     QPointer<TSplash> splash_;
     QString startUpDataFile_;
+    char decimalSeparator_;
+    QString openFolder_; // where the file dialogs start
+    QString saveFolder_;
     int stage_ = 0;
     bool shown_ = false;
     bool commandRunning_ = false;
     bool closeRequested_ = false;
+    bool chartsPrintProportional_ = false; // set by the first Print Plot
 
     QFrame* Panel1 = nullptr;
     QGroupBox* GroupBox1 = nullptr;

@@ -52,13 +52,22 @@ void TForm1::createActions()
     dxBarButton2 = make({"What's this?", "What's this?", "help-whatsthis", QStyle::SP_TitleBarContextHelpButton});
     About1 = make({"About ...", nullptr, "help-about", QStyle::SP_MessageBoxInformation});
 
-    connect(Exit1, &QAction::triggered, this, [this] { runCommand([this] { Exit1Click(); }); });
-    connect(About1, &QAction::triggered, this, [this] { runCommand([this] { About1Click(); }); });
+    const auto onTrigger = [this](QAction* action, void (TForm1::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    };
+    connect(LoadData1, &QAction::triggered, this, [this] { runCommand([this] { LoadData1Click(false); }); });
+    onTrigger(PrintSetup1, &TForm1::PrintSetup1Click);
+    onTrigger(CopyAs1, &TForm1::CopyAs1Click);
+    onTrigger(CopyAsBitMap1, &TForm1::CopyAsBitMap1Click);
+    onTrigger(PlotOptions1, &TForm1::PlotOptions1Click);
+    onTrigger(PlotPreview1, &TForm1::PlotPreview1Click);
+    onTrigger(Exit1, &TForm1::Exit1Click);
+    onTrigger(About1, &TForm1::About1Click);
 
     HelpRouter1 = new HelpRouter(*dialogs_, this);
-    connect(HelpIndex1, &QAction::triggered, this, [this] { runCommand([this] { HelpIndex1Click(); }); });
-    connect(dxBarButton1, &QAction::triggered, this, [this] { runCommand([this] { dxBarButton1Click(); }); });
-    connect(dxBarButton3, &QAction::triggered, this, [this] { runCommand([this] { dxBarButton3Click(); }); });
+    onTrigger(HelpIndex1, &TForm1::HelpIndex1Click);
+    onTrigger(dxBarButton1, &TForm1::dxBarButton1Click);
+    onTrigger(dxBarButton3, &TForm1::dxBarButton3Click);
 }
 
 void TForm1::createMenus()

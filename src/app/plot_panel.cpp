@@ -10,6 +10,7 @@
 #include "chart/gui/sci_error_series.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 
 namespace {
 
@@ -37,6 +38,7 @@ void styleLogAxis(QCPAxis* axis, const QColor& minorGrid)
 void styleLinearAxis(QCPAxis* axis, const char* format, const QString& title, int titlePixels)
 {
     axis->setTicker(QSharedPointer<PrintfTicker>::create(format));
+    axis->setNumberFormat(QStringLiteral("g")); // the ticker's own text, no typeset powers
     axis->setLabel(title);
     axis->setLabelFont(pixelFont(titlePixels));
 }
@@ -175,6 +177,22 @@ void TForm1::connectPlotControls()
     onPress(Shape5, &TForm1::Shape5MouseDown);
 }
 
+void TForm1::connectCommands()
+{
+    const auto onClick = [this](QAbstractButton* button, void (TForm1::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    };
+    onClick(preProc_btn, &TForm1::PerProcess_btn_Click);
+    onClick(Proc_btn, &TForm1::Process_btn_Click);
+    onClick(Fit_btn, &TForm1::Fit_btn_Click);
+    onClick(Showline_chkbx_, &TForm1::Showline_chkbx_Click);
+    // The box changes by a click or by PreProcess; either way the page follows it.
+    connect(Freq_dom_chkbx_, &QCheckBox::toggled, this, [this] { runCommand([this] { Freq_dom_chkbx_Click(); }); });
+    // Only a pick by the user; the program's own selections do not come here.
+    connect(NoiseType_Comb_, &QComboBox::activated, this,
+            [this](int index) { runCommand([this, index] { NoiseType_Comb_Change(index); }); });
+}
+
 void TForm1::AdjustSigmaAxis()
 {
     // The automatic ranges are those of the series shown.
@@ -189,18 +207,15 @@ void TForm1::AdjustSigmaAxis()
     Chart1->replot();
 }
 
-void TForm1::CheckBox6Click()
+void TForm1::redrawAdevCurve()
 {
-    // Draws the ADEV curve, and its bars when "Error Bar" is checked, from the
-    // last results, whether or not the current data have been processed.
+    // The ADEV curve, and its bars when "Error Bar" is checked, from the last
+    // results, whether or not the current data have been processed.
     clearGraph(Sigma_plot);
     LowerBound_plot->clear();
     UpperBound_plot->clear();
     const bool curve = CheckBox6->isChecked();
     const bool bars = curve && CheckBox9->isChecked();
-    showInLegend(Sigma_plot, curve);
-    showInLegend(LowerBound_plot, bars);
-    showInLegend(UpperBound_plot, bars);
     if (curve) {
         setSeriesColour(Sigma_plot, Shape1->colour());
         for (int i = 1; i <= ws_.n_tau; ++i) {
@@ -212,6 +227,14 @@ void TForm1::CheckBox6Click()
             }
         }
     }
+    showInLegend(Sigma_plot, curve);
+    showInLegend(LowerBound_plot, bars);
+    showInLegend(UpperBound_plot, bars);
+}
+
+void TForm1::CheckBox6Click()
+{
+    redrawAdevCurve();
     AdjustSigmaAxis();
 }
 
@@ -229,8 +252,6 @@ void TForm1::CheckBox9Click()
 void TForm1::redrawDeviationCurve(QCPGraph* series, const QCheckBox* box, const NamedVector& values,
                                   const ColourSwatch* swatch)
 {
-    if (!ws_.processed)
-        return;
     clearGraph(series);
     if (box->isChecked()) {
         setSeriesColour(series, swatch->colour());
@@ -238,22 +259,32 @@ void TForm1::redrawDeviationCurve(QCPGraph* series, const QCheckBox* box, const 
             series->addData(ws_.tau(static_cast<std::size_t>(i)), values(static_cast<std::size_t>(i)));
     }
     showInLegend(series, box->isChecked());
-    AdjustSigmaAxis();
 }
 
+// The MDEV, TDEV and HDEV boxes redraw their curve only from results that
+// belong to the current data.
 void TForm1::CheckBox7Click()
 {
-    redrawDeviationCurve(MSigma_plot, CheckBox7, ws_.mdev, Shape2);
+    if (ws_.processed) {
+        redrawDeviationCurve(MSigma_plot, CheckBox7, ws_.mdev, Shape2);
+        AdjustSigmaAxis();
+    }
 }
 
 void TForm1::CheckBox8Click()
 {
-    redrawDeviationCurve(TSigma_plot, CheckBox8, ws_.tdev, Shape3);
+    if (ws_.processed) {
+        redrawDeviationCurve(TSigma_plot, CheckBox8, ws_.tdev, Shape3);
+        AdjustSigmaAxis();
+    }
 }
 
 void TForm1::CheckBox4Click()
 {
-    redrawDeviationCurve(HSigma_plot, CheckBox4, ws_.hdev, Shape4);
+    if (ws_.processed) {
+        redrawDeviationCurve(HSigma_plot, CheckBox4, ws_.hdev, Shape4);
+        AdjustSigmaAxis();
+    }
 }
 
 bool TForm1::chooseSwatchColour(ColourSwatch* swatch)

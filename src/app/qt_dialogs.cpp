@@ -1,7 +1,9 @@
 #include "app/qt_dialogs.h"
 
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 void QtDialogs::message(const QString& title, const QString& text)
 {
@@ -26,4 +28,18 @@ std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
     if (!chosen.isValid())
         return std::nullopt;
     return chosen;
+}
+
+std::optional<QString> QtDialogs::openFile(const QString& filter, const QString& folder)
+{
+    const QString path = QFileDialog::getOpenFileName(parent_, QString(), folder, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+bool QtDialogs::choosePrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent_);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -21,11 +21,26 @@ public:
 
     void message(const QString& title, const QString& text) override { log_.push_back({"message", title, text}); }
     void errorBox(const QString& title, const QString& text) override { log_.push_back({"error", title, text}); }
+    // The open dialog answers `nextOpenFile` (nothing: the user cancels).
+    std::optional<QString> openFile(const QString& filter, const QString& folder) override
+    {
+        log_.push_back({"open", filter, folder});
+        return nextOpenFile;
+    }
+
     // The colour dialog answers `nextColour` (nothing: the user cancels).
     std::optional<QColor> chooseColour(const QColor& initial) override
     {
         log_.push_back({"colour", QString(), initial.name()});
         return nextColour;
+    }
+
+    // The print dialog: `answerPrinter` sets the printer up and accepts, or the
+    // user cancels when it is unset.
+    bool choosePrinter(QPrinter& printer) override
+    {
+        log_.push_back({"print", QString(), QString()});
+        return answerPrinter && answerPrinter(printer);
     }
 
     // A modal dialog is recorded by its caption; `answerModal`, when set, plays
@@ -38,6 +53,8 @@ public:
 
     std::function<int(QDialog&)> answerModal;
     std::optional<QColor> nextColour;
+    std::optional<QString> nextOpenFile;
+    std::function<bool(QPrinter&)> answerPrinter;
 
 private:
     std::vector<Shown>& log_;

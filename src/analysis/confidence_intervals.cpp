@@ -1,0 +1,65 @@
+#include "analysis/confidence_intervals.h"
+
+#include "analysis/chi_square.h"
+
+#include <cmath>
+#include <limits>
+
+double overlappingAdevEdf(int code, double m, double Nx)
+{
+    // The arithmetic keeps the order of Kestra's earlier releases, so that
+    // their figures are reproduced to the last digit.
+    switch (code) {
+    case -3: // White PM
+        return (Nx - 2.0 * m) * (Nx + 1.0) * 0.5 / (Nx - m);
+    case -2: // Flicker PM
+        return std::exp(std::sqrt(std::log((Nx - 1.0) * 0.5 / m) * std::log((2.0 * m + 1.0) * (Nx - 1.0) * 0.25)));
+    case -1: // White FM
+        return ((Nx - 1.0) * 1.5 / m - (Nx - 2.0) * 2.0 / Nx) * (4.0 * m * m) / (4.0 * m * m + 5.0);
+    case 0: // Flicker FM; m = 1 has a formula of its own
+        if (m == 1.0)
+            return 2.0 * (Nx - 2.0) * (Nx - 2.0) / (2.3 * Nx - 4.9);
+        return 5.0 * Nx * Nx / ((Nx + 3.0 * m) * 4.0 * m);
+    case 1: // Random Walk FM
+        return ((Nx - 1.0) * (Nx - 1.0) - 3.0 * m * (Nx - 1.0) + 4.0 * m * m) * (Nx - 2.0) / ((Nx - 3.0) * (Nx - 3.0))
+               / m;
+    default:
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+namespace {
+
+int truncatedCode(double code)
+{
+    // A value outside the int range (or NaN) has no formula either.
+    if (!(code > -1000.0 && code < 1000.0))
+        return 1000;
+    return static_cast<int>(code);
+}
+
+} // namespace
+
+void ComputeConfidenceIntervals(long N, double c, const NamedVector& tau, const NamedVector& adev,
+                                const NamedVector& bruit, int K, NamedVector& degl, NamedVector& sigsup,
+                                NamedVector& siginf)
+{
+    const double Nx = static_cast<double>(N) + 1.0;
+    const double pLow = (1.0 - c) * 0.5;
+    const double pHigh = 1.0 - pLow;
+    for (int i = 1; i <= K; ++i) {
+        const double m = tau(i) / tau(1);
+        const double edf = overlappingAdevEdf(truncatedCode(bruit(i)), m, Nx);
+        degl(i) = edf;
+        if (!(std::isfinite(edf) && edf > 0.0)) {
+            sigsup(i) = std::numeric_limits<double>::quiet_NaN();
+            siginf(i) = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
+        const double chiHigh = ChiSquareQuantile(pHigh, pLow, edf);
+        const double chiLow = ChiSquareQuantile(pLow, pHigh, edf);
+        const double s2 = adev(i) * adev(i);
+        sigsup(i) = std::sqrt(edf * s2 / chiLow);
+        siginf(i) = std::sqrt(edf * s2 / chiHigh);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "analysis/named_vector.h"
+
+// Equivalent degrees of freedom of the overlapping Allan variance at averaging
+// factor m for Nx phase points and the noise code `code` (−3 White PM … 1 Random
+// Walk FM), by the formulas of Howe, Allan and Barnes, "Properties of signal
+// sources and measurement methods" (1981), also given in NIST SP 1065.
+// NaN for a code outside −3 … 1, which has no formula.
+double overlappingAdevEdf(int code, double m, double Nx);
+
+// Confidence interval of every ADEV value at confidence level c (0 < c < 1):
+// for i = 1 … K, with m = tau(i)/tau(1), Nx = N + 1 and EDF from the noise code
+// bruit(i) (truncated to an integer),
+//   degl(i)   = EDF
+//   sigsup(i) = sqrt(EDF · adev(i)² / χ²((1 − c)/2, EDF))   upper bound
+//   siginf(i) = sqrt(EDF · adev(i)² / χ²((1 + c)/2, EDF))   lower bound
+// so the interval is [adev·sqrt(EDF/χ²_high), adev·sqrt(EDF/χ²_low)]: the lower
+// bound uses the upper-tail quantile.
+//
+// When the EDF is not a positive finite number (a zero sampling period makes m
+// = 0/0, a code outside −3 … 1 has no formula, or the formula itself turns
+// negative for a series too short for the factor) no interval exists: degl(i)
+// keeps the value of the formula and both bounds are NaN, which the log prints
+// as "nan" and the plot leaves out. Nothing is thrown for it.
+void ComputeConfidenceIntervals(long N, double c, const NamedVector& tau, const NamedVector& adev,
+                                const NamedVector& bruit, int K, NamedVector& degl, NamedVector& sigsup,
+                                NamedVector& siginf);

@@ -1,0 +1,54 @@
+// Fit: a line through the ADEV curve on log-log scales, drawn on the
+// sigma-tau chart when "Show the Line" is checked.
+
+#include "analysis/line_fit.h"
+#include "app/colour_swatch.h"
+#include "app/edit_values.h"
+#include "app/main_window.h"
+#include "chart/gui/kestra_chart.h"
+
+#include <QCheckBox>
+
+void TForm1::Fit_btn_Click()
+{
+    FitSettings settings;
+    settings.removeFromBegin = integerFromEdit(Edit5);
+    settings.removeFromEnd = integerFromEdit(Edit6);
+    if (CheckBox10->isChecked())
+        settings.fixedSlope = floatFromEdit(Edit4, decimalSeparator_);
+
+    const FitOutcome outcome = fitSigmaTau(settings, ws_);
+    if (outcome.completed && Showline_chkbx_->isChecked()) {
+        LineF_plot->addToLegend();
+        DrawFitLine();
+        Chart1->replot();
+    }
+    for (const std::string& line : outcome.log)
+        appendLog(QString::fromStdString(line));
+    if (outcome.warning)
+        dialogs_->message(QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
+}
+
+void TForm1::DrawFitLine()
+{
+    LineF_plot->data()->clear();
+    QPen pen = LineF_plot->pen();
+    pen.setColor(Shape5->colour());
+    LineF_plot->setPen(pen);
+    for (int i = 1; i <= ws_.n_tau; ++i)
+        LineF_plot->addData(ws_.tau(static_cast<std::size_t>(i)), ws_.sig_fit(static_cast<std::size_t>(i)));
+}
+
+void TForm1::Showline_chkbx_Click()
+{
+    if (!ws_.fitted)
+        return;
+    if (Showline_chkbx_->isChecked()) {
+        LineF_plot->addToLegend();
+        DrawFitLine();
+    } else {
+        LineF_plot->data()->clear();
+        LineF_plot->removeFromLegend();
+    }
+    AdjustSigmaAxis();
+}

@@ -1,0 +1,75 @@
+// PreProcess, the "Noise Type" list and the "Frequency Domain" box: the window
+// reads its controls, the core computes, and the data and spectrum charts show
+// the outcome.
+
+#include "analysis/noise_selection.h"
+#include "analysis/preprocess.h"
+#include "app/edit_values.h"
+#include "app/main_window.h"
+#include "chart/gui/kestra_chart.h"
+#include "chart/gui/series_data.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
+
+void TForm1::PerProcess_btn_Click()
+{
+    PreprocessSettings settings;
+    settings.c = CheckBox1->isChecked() ? floatFromEdit(Edit1, decimalSeparator_) : 1.0;
+    settings.a = CheckBox2->isChecked() ? floatFromEdit(Edit2, decimalSeparator_) : 0.0;
+    settings.removeOutliers = CheckBox3->isChecked();
+    setHourglass();
+    const PreprocessOutcome outcome = runPreProcess(settings, ws_);
+
+    // The data plot, against the sample index.
+    PSD_line->data()->clear();
+    setIndexedValues(Data_plot, ws_.data.values());
+    showPage(DataPage);
+    stopBanner();
+    Chart2->yAxis->setLabel(QStringLiteral("Data Values"));
+    Chart2->xAxis->setLabel(QStringLiteral("index"));
+    Chart2->rescaleAxes();
+    Chart2->replot();
+
+    for (const std::string& line : outcome.log)
+        appendLog(QString::fromStdString(line));
+    if (!outcome.completed) {
+        setArrow();
+        if (outcome.warning)
+            dialogs_->message(QString::fromStdString(outcome.warning->title),
+                              QString::fromStdString(outcome.warning->text));
+        return;
+    }
+    setStatusText(0, QString::fromStdString(outcome.status0));
+    setStatusText(1, QString::fromStdString(outcome.status1));
+    if (outcome.spectrumComputed) {
+        setFinitePoints(PSD_plot, ws_.lf.values(), ws_.lP.values());
+        setFinitePoints(PSD_line, ws_.lf.values(), ws_.f1.values());
+        Chart4->rescaleAxes();
+        Chart4->replot();
+    }
+    if (outcome.predictedNoiseIndex)
+        NoiseType_Comb_->setCurrentIndex(*outcome.predictedNoiseIndex); // not a pick by the user
+    {
+        // The data page stays; the box only loses its tick.
+        const QSignalBlocker quiet(Freq_dom_chkbx_);
+        Freq_dom_chkbx_->setChecked(false);
+    }
+    setArrow();
+    if (outcome.commandStage)
+        SetCommandStage(*outcome.commandStage);
+    if (outcome.warning)
+        dialogs_->message(QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
+}
+
+void TForm1::NoiseType_Comb_Change(int index)
+{
+    chooseNoiseType(ws_, index);
+}
+
+void TForm1::Freq_dom_chkbx_Click()
+{
+    if (ws_.preprocessed)
+        showPage(Freq_dom_chkbx_->isChecked() ? SpectrumPage : DataPage);
+}

@@ -1,0 +1,149 @@
+#include "analysis/process.h"
+
+#include "analysis/basic_statistics.h"
+#include "analysis/c_format.h"
+#include "analysis/confidence_intervals.h"
+#include "analysis/deviation_engine.h"
+#include "analysis/noise_selection.h"
+#include "analysis/noise_types.h"
+#include "analysis/results_table.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The reason to refuse the settings or the series, or nothing when Process can run.
+std::optional<UserMessage> refusal(const ProcessSettings& settings, const AnalysisWorkspace& ws)
+{
+    if (!(settings.confidence > 0.0 && settings.confidence < 1.0))
+        return warningMessage(kConfidenceRangeText);
+    if (!(std::isfinite(settings.tau0) && settings.tau0 > 0.0))
+        return warningMessage(cformat("Tau(0) = %g cannot be used.\nThe sample period must be a number > 0 !!",
+                                      settings.tau0));
+    const std::size_t n = ws.data.size();
+    if (settings.phaseToFrequency && (n < 1 || n - 1 < kMinProcessValues))
+        return warningMessage(cformat("The %zu phase values give %zu frequency values.\n"
+                                      "At least %zu are needed to compute the deviations.",
+                                      n, n > 0 ? n - 1 : 0, kMinProcessValues));
+    if (!settings.phaseToFrequency && n < kMinProcessValues)
+        return warningMessage(cformat("The data have %zu values.\nAt least %zu are needed to compute the deviations.",
+                                      n, kMinProcessValues));
+    return std::nullopt;
+}
+
+// The mean of frequency data: the one PreProcess found, also after a run on
+// phase data has replaced mu by the mean of their differences.
+double frequencyMean(const AnalysisWorkspace& ws)
+{
+    return ws.data_mu.empty() ? ws.mu.scalar() : ws.data_mu.scalar();
+}
+
+// The fractional-frequency series for the engine: the data less their mean, or
+// the first differences of phase samples over the sampling period,
+// (x_{k+1} − x_k) / tau0.
+std::vector<double> frequencySeries(const ProcessSettings& settings, const AnalysisWorkspace& ws)
+{
+    const std::span<const double> data = ws.data.values();
+    if (settings.phaseToFrequency) {
+        std::vector<double> z = allocateValues("z", data.size() - 1);
+        for (std::size_t k = 0; k + 1 < data.size(); ++k)
+            z[k] = (data[k + 1] - data[k]) / settings.tau0;
+        return z;
+    }
+    const double mu = frequencyMean(ws);
+    std::vector<double> z = allocateValues("z", data.size());
+    for (std::size_t k = 0; k < data.size(); ++k)
+        z[k] = data[k] - mu;
+    return z;
+}
+
+// The noise type in force follows from the selected one at every run, so that
+// a second run with the same settings gives the same code (and the same bars).
+void setNoiseTypeInForce(const ProcessSettings& settings, AnalysisWorkspace& ws, ProcessOutcome& outcome)
+{
+    const int code = noiseCodeForProcess(ws.selected_noise_code, settings.phaseToFrequency);
+    if (settings.phaseToFrequency) {
+        ws.noise_code = code;
+        ws.noise_name = noiseNameFromCode(code);
+        outcome.noiseIndexToShow = noiseIndexFromCode(code);
+        outcome.log.push_back("Phase Data is computed. The noise Type for The phase data is ");
+        outcome.log.push_back(ws.noise_name);
+    } else if (code != ws.noise_code) {
+        // An earlier run converted phase data; these are frequency data again.
+        ws.noise_code = code;
+        ws.noise_name = noiseNameFromCode(code);
+        outcome.noiseIndexToShow = noiseIndexFromCode(code);
+    }
+}
+
+} // namespace
+
+ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws, ProgressSink& progress)
+{
+    ProcessOutcome outcome;
+    if ((outcome.warning = refusal(settings, ws)))
+        return outcome;
+    std::vector<double> z = frequencySeries(settings, ws);
+    const auto jj = static_cast<std::size_t>(averagingFactorCount(ws.data.size()));
+
+    ws.tau0 = settings.tau0;
+    for (NamedVector* v : {&ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.degl, &ws.siginf, &ws.sigsup})
+        v->assign(jj, 0.0);
+    setNoiseTypeInForce(settings, ws, outcome);
+    ws.bruit.assign(jj, static_cast<double>(ws.noise_code));
+    ws.mu.setScalar(settings.phaseToFrequency ? mean(z) : frequencyMean(ws));
+    ws.n_points = static_cast<long>(z.size());
+
+    outcome.statuses.push_back({0, kStdStartStatus});
+    Clock::time_point start = Clock::now();
+    const int K = ComputeDeviations(z, ws.tau0, ws.tau, ws.adev, ws.mdev, ws.tdev, ws.hdev, progress);
+    ws.t_calv.setScalar(secondsSince(start));
+    outcome.statuses.push_back({0, kStdOverStatus});
+
+    if (settings.relative) {
+        const double scale = std::abs(ws.mu.scalar());
+        for (int i = 1; i <= K; ++i) {
+            ws.adev(i) /= scale;
+            ws.mdev(i) /= scale;
+            ws.tdev(i) /= scale;
+        }
+    }
+    ws.n_tau = K;
+    const std::string timing =
+        cformat("** The computation of the 3 ALLAN STD DEVs lasted %g seconds", ws.t_calv.scalar());
+    outcome.log.push_back(timing);
+    outcome.statuses.push_back({1, timing});
+
+    start = Clock::now();
+    ComputeConfidenceIntervals(ws.n_points, settings.confidence, ws.tau, ws.adev, ws.bruit, K, ws.degl, ws.sigsup,
+                               ws.siginf);
+    ws.t_calbar.setScalar(secondsSince(start));
+    ws.lbar.assign(jj, 0.0);
+    ws.hbar.assign(jj, 0.0);
+    for (std::size_t i = 1; i <= jj; ++i) {
+        ws.lbar(i) = std::abs(ws.adev(i) - ws.siginf(i));
+        ws.hbar(i) = std::abs(ws.sigsup(i) - ws.adev(i));
+    }
+    ws.bars_computed = true;
+    outcome.log.push_back(cformat("The error bars were computed for a : %s ", ws.noise_name.c_str()));
+    outcome.log.push_back(cformat("** The computation of the Error bars lasted %f seconds", ws.t_calbar.scalar()));
+
+    outcome.log.push_back(kResultsTableHeader);
+    for (std::string& row : resultsTableRows(K, ws.tau, ws.adev, ws.siginf, ws.sigsup, ws.mdev, ws.tdev, ws.hdev))
+        outcome.log.push_back(std::move(row));
+
+    ws.processed = true;
+    ws.fitted = false;
+    outcome.statuses.push_back({0, kFitNowStatus});
+    outcome.commandStage = 3;
+    outcome.completed = true;
+    return outcome;
+}

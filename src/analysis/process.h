@@ -1,0 +1,64 @@
+#pragma once
+
+#include "analysis/message_titles.h"
+#include "analysis/progress_sink.h"
+#include "analysis/workspace.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the Process command reads from its controls.
+struct ProcessSettings {
+    double tau0 = 1.0;             // "Tau(0)": sampling period
+    double confidence = 0.683;     // "Confidence": level c, 0 < c < 1
+    bool phaseToFrequency = false; // "Phase to Frequency": difference phase samples into frequency
+    bool relative = false;         // "Compute Relative Sigma ": divide ADEV, MDEV, TDEV by |mu|
+};
+
+// The deviation engine needs at least this many values.
+inline constexpr std::size_t kMinProcessValues = 4;
+
+inline constexpr const char* kConfidenceRangeText = "Confidence Must be > 0 and < 1 !!";
+inline constexpr const char* kComputingVariancesCaption = " Computing the variances ... ";
+inline constexpr const char* kStdStartStatus = "Starting STD computation .... !";
+inline constexpr const char* kStdOverStatus = "STD computation is Over !";
+inline constexpr const char* kFitNowStatus = "You can Fit Now !";
+
+// One text of a status-bar panel (0 left, 1 right), in the order the command
+// writes them.
+struct StatusText {
+    int panel;
+    std::string text;
+
+    bool operator==(const StatusText&) const = default;
+};
+
+// What the window shows after Process; it renders this and decides nothing.
+struct ProcessOutcome {
+    // True when every result is stored: the sigma-tau plot is redrawn from the
+    // workspace, the stage becomes 3.
+    bool completed = false;
+    // The refusal (confidence, sampling period or series length); nothing in
+    // the workspace has changed then.
+    std::optional<UserMessage> warning;
+    // Lines for the log pane, in order, the results table included.
+    std::vector<std::string> log;
+    std::vector<StatusText> statuses;
+    // The "Noise Type" entry to select after a phase conversion.
+    std::optional<int> noiseIndexToShow;
+    std::optional<int> commandStage;
+};
+
+// The Process command on ws.data (preprocessed), reporting progress to `progress`:
+//   z = data − mu, mu the mean PreProcess found (data_mu), or with
+//   phaseToFrequency the first differences of data over tau0 (mu then becomes
+//   their mean, and noise_code the selected code less 2, clamped); ComputeDeviations on z; with relative, adev, mdev and tdev over
+//   |mu| (hdev is never scaled); ComputeConfidenceIntervals for the noise code in
+//   force; lbar = |adev − siginf|, hbar = |sigsup − adev|; the timings, the noise
+//   line and the results table to the log; bars_computed and processed true,
+//   fitted false.
+// Refused before anything changes, with a "Kestra Warning": a confidence not
+// strictly between 0 and 1, a tau0 that is not a positive finite number, or
+// fewer than 4 values reaching the deviation engine.
+ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws, ProgressSink& progress = noProgress());

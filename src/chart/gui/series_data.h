@@ -1,0 +1,14 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <span>
+
+// Gives `series` the points (i, values[i]), i = 0, 1, …, built in place: one
+// pass and no temporary vectors, so ten million values load in a fraction of a
+// second.
+void setIndexedValues(QCPGraph* series, std::span<const double> values);
+
+// Gives `series` the points (x[i], y[i]) where both are finite; x ascending. A
+// value with no logarithm (a periodogram value of zero) has no place on the chart.
+void setFinitePoints(QCPGraph* series, std::span<const double> x, std::span<const double> y);

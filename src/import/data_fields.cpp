@@ -1,0 +1,163 @@
+#include "import/data_fields.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr std::array<bool, 256> kSeparators = [] {
+    std::array<bool, 256> table {};
+    for (const unsigned char c : { ' ', '\t', '\r', '\n' })
+        table[c] = true;
+    return table;
+}();
+
+bool isSeparator(char c)
+{
+    return kSeparators[static_cast<unsigned char>(c)];
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The "C" locale for the rare fallback through strtod_l below.
+locale_t cLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// `text` uses "." as its point and holds nothing from_chars would refuse.
+// from_chars reports magnitudes beyond a double without a value; strtod gives
+// ±infinity, ±0 or a subnormal for them, which is what the field means.
+bool parseWithPoint(const char* begin, const char* end, double& value)
+{
+    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (ptr != end)
+        return false;
+    if (ec == std::errc())
+        return true;
+    if (ec != std::errc::result_out_of_range)
+        return false;
+    const std::string terminated(begin, end);
+    value = strtod_l(terminated.c_str(), nullptr, cLocale());
+    return true;
+}
+
+} // namespace
+
+bool FieldCursor::next(std::string_view& field)
+{
+    const std::size_t size = line_.size();
+    std::size_t p = position_;
+    while (p < size && isSeparator(line_[p]))
+        ++p;
+    if (p == size) {
+        position_ = p;
+        return false;
+    }
+    const std::size_t start = p;
+    while (p < size && !isSeparator(line_[p]))
+        ++p;
+    field = line_.substr(start, p - start);
+    position_ = p;
+    return true;
+}
+
+std::string_view firstField(std::string_view line)
+{
+    FieldCursor cursor(line);
+    std::string_view field;
+    return cursor.next(field) ? field : std::string_view();
+}
+
+int countFields(std::string_view line)
+{
+    FieldCursor cursor(line);
+    std::string_view field;
+    int count = 0;
+    while (cursor.next(field))
+        ++count;
+    return count;
+}
+
+bool beginsWithNumber(std::string_view field)
+{
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    if (p != end && isDigit(*p))
+        return true;
+    return p != end && *p == '.' && p + 1 != end && isDigit(p[1]);
+}
+
+bool convertField(std::string_view field, char decimalSeparator, double& value)
+{
+    const char* const begin = field.data();
+    const char* const end = begin + field.size();
+    // from_chars reads the same notation once "+", "inf", "nan" and a second
+    // sign are kept from it: it starts with a digit or the separator.
+    const char* p = begin;
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    if (p == end || !(isDigit(*p) || *p == decimalSeparator))
+        return false;
+    const char* const number = *begin == '+' ? begin + 1 : begin;
+    if (decimalSeparator == '.')
+        return parseWithPoint(number, end, value);
+
+    // Another separator: convert a copy with "." in its place; a "." in the
+    // field is then no number.
+    constexpr std::size_t kShortField = 64;
+    const auto length = static_cast<std::size_t>(end - number);
+    char shortCopy[kShortField];
+    std::string longCopy;
+    char* copy = shortCopy;
+    if (length > kShortField) {
+        longCopy.resize(length);
+        copy = longCopy.data();
+    }
+    for (std::size_t k = 0; k < length; ++k) {
+        const char c = number[k];
+        if (c == '.')
+            return false;
+        copy[k] = c == decimalSeparator ? '.' : c;
+    }
+    return parseWithPoint(copy, copy + length, value);
+}
+
+FieldValue convertFirstField(std::string_view line, char decimalSeparator, double& value)
+{
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p != end && isSeparator(*p))
+        ++p;
+    if (p == end)
+        return FieldValue::Missing;
+
+    // A field such as -1.25e-11 ends where from_chars stops, at a separator or
+    // the end of the line; anything else takes the long way below.
+    if (decimalSeparator == '.') {
+        const char* const unsigned_ = *p == '-' ? p + 1 : p;
+        if (unsigned_ != end && (isDigit(*unsigned_) || *unsigned_ == '.')) {
+            const auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
+            if (ec == std::errc() && (ptr == end || isSeparator(*ptr)))
+                return FieldValue::Converted;
+        }
+    }
+
+    const char* fieldEnd = p;
+    while (fieldEnd != end && !isSeparator(*fieldEnd))
+        ++fieldEnd;
+    const std::string_view field(p, static_cast<std::size_t>(fieldEnd - p));
+    if (!beginsWithNumber(field))
+        return FieldValue::NotANumber;
+    return convertField(field, decimalSeparator, value) ? FieldValue::Converted : FieldValue::NotConvertible;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string_view>
+
+// The fields of a data-file line and the two tests a field goes through.
+//
+// Fields are separated by runs of blanks, tabs, carriage returns and line feeds;
+// nothing else separates them (a comma never does).
+
+// Walks the fields of one line, left to right, without copying them.
+class FieldCursor {
+public:
+    explicit FieldCursor(std::string_view line)
+        : line_(line)
+    {
+    }
+
+    // The next field, or false when the line has no more.
+    bool next(std::string_view& field);
+
+private:
+    std::string_view line_;
+    std::size_t position_ = 0;
+};
+
+// The first field of a line; empty for a blank line.
+std::string_view firstField(std::string_view line);
+
+// Number of fields of a line.
+int countFields(std::string_view line);
+
+// Whether the field begins with a decimal number the way printf writes one: an
+// optional sign, then digits with at most one "." among them (always the point,
+// whatever the decimal separator in force). Characters after the number do not
+// matter, so "12abc" and "1,5" pass while "abc", "-" and "." do not. This test
+// tells data lines from header lines and picks the lines the read converts.
+bool beginsWithNumber(std::string_view field);
+
+// Strict conversion of a whole field written with `decimalSeparator`: an
+// optional sign, digits with at most one separator among them (at least one
+// digit), an optional exponent ("E" or "e", an optional sign, digits), and
+// nothing else. Thousands separators, "inf", "nan" and hexadecimal numbers are
+// refused. Independent of the process locale. Magnitudes beyond the range of a
+// double give ±infinity or ±0 (or a subnormal), as strtod gives them.
+bool convertField(std::string_view field, char decimalSeparator, double& value);
+
+// What a line gives the read: no such field, a first field that does not begin
+// with a number (the line gives no value), a field converted by convertField, or
+// a field that does not convert (a conversion error).
+enum class FieldValue { Missing, NotANumber, Converted, NotConvertible };
+
+// Finds and converts the first field of `line` in one pass in the common case;
+// the same outcome as firstField, beginsWithNumber and convertField in turn.
+FieldValue convertFirstField(std::string_view line, char decimalSeparator, double& value);

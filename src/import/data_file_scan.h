@@ -1,0 +1,48 @@
+#pragma once
+
+#include "analysis/progress_sink.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What the scan of a data file finds before the user chooses what to read.
+//
+// A data file is plain text; fields are separated by blanks, tabs and carriage
+// returns. The first data line is the first line whose first field begins with
+// a number (see beginsWithNumber); the lines before it that hold a field are the
+// header lines.
+struct DataFileScan {
+    bool opened = false; // false when the file could not be opened; nothing below is then set
+    std::uintmax_t file_size = 0; // bytes
+    std::vector<std::string> header_lines; // full text of each header line, line end removed, in file order
+    int field_count = 0; // fields on the first data line
+    // Up to four rows: the values of every field of each non-blank line from the
+    // first data line on.
+    std::vector<std::vector<double>> preview_rows;
+    int widest_row = 0; // most fields among the preview rows
+    // E, the default last row of a load. Rows are counted as the read counts
+    // them (from the first line after the header lines, blank or not), so E
+    // reaches the last line of the file; for a file of D data lines with no blank
+    // line before or among the first five of them, E = D + 1 when D ≤ 4, else D.
+    std::int64_t estimated_rows = 0;
+    // The program's decimal separator after the scan: the one passed in, or the
+    // other one ("," for ".", "." otherwise) when the first field of the first
+    // data line needed it. It is set in every outcome, a failed scan included:
+    // the switch stays in force.
+    char decimal_separator = '.';
+    // Empty unless the scan failed; then the text the user sees
+    // ("Incorrecty float format"): a field of the first four data rows is not a
+    // number, or the file holds no data line.
+    std::string error;
+
+    bool failed() const { return !error.empty(); }
+};
+
+// Scans the file at `path` in one pass, with the program's current
+// `decimalSeparator`. Only the first data line and the preview rows are
+// converted; the rest of the file is only counted, with progress 0 … 100
+// reported now and then through `progress`.
+DataFileScan ScanDataFile(
+    const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress = noProgress());

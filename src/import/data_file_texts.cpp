@@ -1,0 +1,8 @@
+#include "import/data_file_texts.h"
+
+#include "analysis/c_format.h"
+
+std::string verifyDecimalSeparatorText(char decimalSeparator)
+{
+    return cformat("Verify that the file uses '%c' as Decimal Separator", decimalSeparator);
+}

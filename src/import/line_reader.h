@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+// Reads a text file line by line through large blocks. A line ends at a line
+// feed; a carriage return just before it is not part of the line. Lines of any
+// length come out whole. The last line needs no line feed; a file that ends
+// with one has no empty line after it.
+class LineReader {
+public:
+    static constexpr std::size_t kBlockSize = std::size_t { 1 } << 20;
+
+    // `blockSize` bytes are read at a time, or fewer for a small file.
+    explicit LineReader(const std::filesystem::path& path, std::size_t blockSize = kBlockSize);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // False when the file could not be opened for reading (missing, not
+    // readable, or a folder).
+    bool isOpen() const { return file_ != nullptr; }
+    // Size of the file in bytes when it was opened.
+    std::uintmax_t fileSize() const { return fileSize_; }
+
+    // The next line, without its line end; valid until the next call. False at
+    // the end of the file (a read error ends the file as well).
+    bool next(std::string_view& line);
+
+    // Counts the lines left in the file without returning them, a block at a
+    // time, and calls `afterBlock(lines counted so far)` after each block.
+    template <typename AfterBlock> std::uintmax_t countRemainingLines(AfterBlock afterBlock);
+
+    // Bytes of the file consumed by the lines returned so far, line ends included.
+    std::uintmax_t position() const { return consumed_; }
+
+private:
+    // Reads more of the file behind what is still unread; false when nothing came.
+    bool refill();
+
+    // Counts the line feeds of the unread bytes and consumes them.
+    std::uintmax_t countBufferedLines();
+
+    std::size_t blockSize_;
+    std::FILE* file_ = nullptr;
+    std::uintmax_t fileSize_ = 0;
+    std::uintmax_t consumed_ = 0;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0; // first unread byte in buffer_
+    std::size_t end_ = 0; // one past the last byte read into buffer_
+    std::size_t searched_ = 0; // bytes from begin_ on already known to hold no line feed
+    bool atEnd_ = false;
+    bool partialLine_ = false; // countRemainingLines stopped inside a line
+};
+
+template <typename AfterBlock> std::uintmax_t LineReader::countRemainingLines(AfterBlock afterBlock)
+{
+    if (file_ == nullptr)
+        return 0;
+    std::uintmax_t lines = 0;
+    do {
+        lines += countBufferedLines();
+        afterBlock(lines);
+    } while (refill());
+    return partialLine_ ? lines + 1 : lines;
+}

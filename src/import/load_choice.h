@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+struct DataFileScan;
+
+// What the user chose to read from a scanned data file.
+struct LoadChoice {
+    bool validated = false; // "Validate" was pressed; otherwise nothing is read
+    int column = 1; // column to read, from 1; 0 or less reads nothing
+    // First and last row to read, counted from 1 at the first line after the
+    // skipped header lines; every line counts, blank or not.
+    std::int64_t from_row = 1;
+    std::int64_t to_row = 0;
+    std::int64_t header_line_count = 0; // lines skipped at the top of the file
+};
+
+// The choice the load dialog opens with: column 1, rows 1 … estimated_rows,
+// the scan's header lines skipped, validated.
+LoadChoice initialLoadChoice(const DataFileScan& scan);

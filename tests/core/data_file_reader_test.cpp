@@ -1,0 +1,386 @@
+#include "import/data_fields.h"
+#include "import/data_file_scan.h"
+#include "import/data_file_texts.h"
+#include "import/load_choice.h"
+#include "import/read_data_column.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+using Values = std::vector<double>;
+
+std::filesystem::path fixture(const char* name)
+{
+    return std::filesystem::path(KESTRA_TEST_DATA) / name;
+}
+
+// A file written by a test, removed when the test ends.
+class TempFile {
+public:
+    explicit TempFile(const std::string& contents)
+        : path_(std::filesystem::temp_directory_path()
+            / ("kestra_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat"))
+    {
+        std::ofstream(path_, std::ios::binary) << contents;
+    }
+    ~TempFile() { std::filesystem::remove(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class RecordingSink : public ProgressSink {
+public:
+    void setProgress(int percent) override { positions.push_back(percent); }
+    void letMessagesRun() override { ++messageRuns; }
+    std::vector<int> positions;
+    int messageRuns = 0;
+};
+
+// One data file, what its scan must find and what the read of the dialog's
+// initial choice (with `column`) must give.
+struct FileCase {
+    const char* file;
+    char separatorIn;
+    std::vector<std::string> headerLines;
+    char separatorOut;
+    int fieldCount;
+    Rows preview;
+    std::int64_t estimatedRows;
+    const char* scanError; // nullptr: the scan succeeds
+    int column;
+    Values values;
+    const char* readError; // nullptr: the read succeeds
+};
+
+const FileCase kFileCases[] = {
+    { "two_line_header.dat", '.', { "Time Frequency Phase", "units: s, Hz and s" }, '.', 3,
+        { { 1, 1.5, 1e-3 }, { 2, 2.5, 2e-3 }, { 3, 3.5, 3e-3 }, { 4, 4.5, 4e-3 } }, 10, nullptr, 2,
+        { 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5 }, nullptr },
+    // The first field fails with ".", so the program switches to ",".
+    { "comma_decimal.dat", '.', {}, ',', 2, { { 1.5, 2.25 }, { -3.75, 0.04 }, { 5.0, 6 }, { 7, 81.25 } }, 5, nullptr, 2,
+        { 2.25, 0.04, 6, 81.25, 10 }, nullptr },
+    // And back to "." from ",".
+    { "crlf_line_ends.dat", ',', { "Frequency readings" }, '.', 2, { { 1.5, 2.5 }, { 3.5, 4.5 }, { 5.5, 6.5 } }, 4,
+        nullptr, 2, { 2.5, 4.5, 6.5 }, nullptr },
+    { "tabs_and_blanks.dat", '.', { "  Header\twith  tabs" }, '.', 3,
+        { { 1.5, 2.5, 3.5 }, { 2.5, 3.5, 4.5 }, { 3.5, 4.5, 5.5 } }, 4, nullptr, 3, { 3.5, 4.5, 5.5 }, nullptr },
+    // The read counts the blank line as row 1; the estimate still reaches the last value.
+    { "blank_line_after_header.dat", '.', { "Frequency data" }, '.', 1, { { 1.25 }, { 2.25 }, { 3.25 }, { 4.25 } }, 11,
+        nullptr, 1, { 1.25, 2.25, 3.25, 4.25, 5.25, 6.25, 7.25, 8.25, 9.25, 10.25 }, nullptr },
+    { "blank_line_inside_preview.dat", '.', {}, '.', 1, { { 1 }, { 2 }, { 3 }, { 4 } }, 7, nullptr, 1,
+        { 1, 2, 3, 4, 5, 6 }, nullptr },
+    // A line whose first field is not a number gives no value, whatever the column.
+    { "text_line_inside_data.dat", '.', {}, '.', 2, { { 1, 10 }, { 2, 20 }, { 3, 30 }, { 4, 40 } }, 9, nullptr, 2,
+        { 10, 20, 30, 40, 50, 60, 80, 90 }, nullptr },
+    { "ten_lines.dat", '.', {}, '.', 1, { { 1 }, { 2 }, { 3 }, { 4 } }, 10, nullptr, 1,
+        { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, nullptr },
+    { "three_lines_no_final_line_feed.dat", '.', {}, '.', 1, { { 1.5 }, { 2.5 }, { 3.5 } }, 4, nullptr, 1,
+        { 1.5, 2.5, 3.5 }, nullptr },
+    // An integer first field never switches the separator; a later "," field then fails.
+    { "integer_then_comma_field.dat", '.', {}, '.', 2, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
+    { "comma_field_beyond_preview.dat", '.', {}, '.', 2, { { 12, 3 }, { 13, 4 }, { 14, 5 }, { 15, 6 } }, 6, nullptr, 2,
+        {}, "Verify that the file uses '.' as Decimal Separator" },
+    // No data line: the scan fails and the separator has been switched.
+    { "no_numeric_line.dat", '.', { "abc", "def" }, ',', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
+    { "header_only.dat", '.', { "Frequency 1.5 2.5" }, ',', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
+    { "empty.dat", ',', {}, '.', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
+    // A last header line ",5" converts with ","; the scan goes on with it.
+    { "header_comma_five.dat", ',', { "Header", ",5" }, ',', 1, { { 0.5 } }, 2, nullptr, 1, {}, nullptr },
+};
+
+} // namespace
+
+TEST(DataFileReader, ScansAndReadsEveryFixtureAsTabled)
+{
+    for (const FileCase& c : kFileCases) {
+        SCOPED_TRACE(c.file);
+        const DataFileScan scan = ScanDataFile(fixture(c.file), c.separatorIn);
+        ASSERT_TRUE(scan.opened);
+        EXPECT_EQ(scan.file_size, std::filesystem::file_size(fixture(c.file)));
+        EXPECT_EQ(scan.header_lines, c.headerLines);
+        EXPECT_EQ(scan.decimal_separator, c.separatorOut);
+        EXPECT_EQ(scan.error, c.scanError ? c.scanError : "");
+        if (scan.failed())
+            continue;
+        EXPECT_EQ(scan.field_count, c.fieldCount);
+        EXPECT_EQ(scan.preview_rows, c.preview);
+        EXPECT_EQ(scan.estimated_rows, c.estimatedRows);
+
+        LoadChoice choice = initialLoadChoice(scan);
+        choice.column = c.column;
+        const DataColumnRead read = ReadDataColumn(fixture(c.file), choice, scan.decimal_separator);
+        EXPECT_EQ(read.values, c.values);
+        EXPECT_EQ(read.error, c.readError ? c.readError : "");
+    }
+}
+
+TEST(DataFileReader, InitialChoiceCoversTheEstimateAfterTheHeader)
+{
+    const DataFileScan scan = ScanDataFile(fixture("two_line_header.dat"), '.');
+    const LoadChoice choice = initialLoadChoice(scan);
+    EXPECT_TRUE(choice.validated);
+    EXPECT_EQ(choice.column, 1);
+    EXPECT_EQ(choice.from_row, 1);
+    EXPECT_EQ(choice.to_row, 10);
+    EXPECT_EQ(choice.header_line_count, 2);
+}
+
+TEST(DataFileReader, WidestRowCountsTheFieldsOfEveryPreviewRow)
+{
+    const TempFile file("1 2\n3 4 5\n6\n7 8\n");
+    const DataFileScan scan = ScanDataFile(file.path(), '.');
+    EXPECT_EQ(scan.field_count, 2);
+    EXPECT_EQ(scan.widest_row, 3);
+    EXPECT_EQ(scan.preview_rows, (Rows { { 1, 2 }, { 3, 4, 5 }, { 6 }, { 7, 8 } }));
+}
+
+TEST(DataFileReader, FileThatCannotBeOpenedIsNoErrorAndGivesNothing)
+{
+    const auto missing = fixture("no_such_file.dat");
+    const DataFileScan scan = ScanDataFile(missing, ',');
+    EXPECT_FALSE(scan.opened);
+    EXPECT_FALSE(scan.failed());
+    EXPECT_EQ(scan.decimal_separator, ',');
+
+    LoadChoice choice;
+    choice.to_row = 10;
+    const DataColumnRead read = ReadDataColumn(missing, choice, '.');
+    EXPECT_TRUE(read.values.empty());
+    EXPECT_FALSE(read.failed());
+
+    const DataFileScan folder = ScanDataFile(KESTRA_TEST_DATA, '.');
+    EXPECT_FALSE(folder.opened);
+}
+
+TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
+{
+    struct Case {
+        const char* file;
+        int column;
+        std::int64_t fromRow, toRow, headerLines;
+        Values values;
+    };
+    const Case cases[] = {
+        { "ten_lines.dat", 1, 3, 6, 0, { 3, 4, 5, 6 } },
+        { "ten_lines.dat", 1, 6, 3, 0, {} },
+        { "ten_lines.dat", 0, 1, 10, 0, {} },
+        { "ten_lines.dat", 1, 9, 20, 0, { 9, 10 } },
+        { "ten_lines.dat", 1, 1, 10, 12, {} },
+        { "crlf_line_ends.dat", 2, 1, 10, 1, { 2.5, 4.5, 6.5 } },
+        { "crlf_line_ends.dat", 3, 1, 10, 1, {} },
+        // The estimate of the file without the blank line would have stopped at
+        // row 10 and lost the last value.
+        { "blank_line_after_header.dat", 1, 1, 10, 1, { 1.25, 2.25, 3.25, 4.25, 5.25, 6.25, 7.25, 8.25, 9.25 } },
+        // One header line left in the memo: the other becomes row 1 and gives no value.
+        { "two_line_header.dat", 1, 1, 10, 1, { 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
+        // The header lines are skipped whatever they hold, numbers included.
+        { "ten_lines.dat", 1, 1, 10, 2, { 3, 4, 5, 6, 7, 8, 9, 10 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " column " + std::to_string(c.column) + " rows " + std::to_string(c.fromRow)
+            + "-" + std::to_string(c.toRow));
+        LoadChoice choice;
+        choice.validated = true;
+        choice.column = c.column;
+        choice.from_row = c.fromRow;
+        choice.to_row = c.toRow;
+        choice.header_line_count = c.headerLines;
+        const DataColumnRead read = ReadDataColumn(fixture(c.file), choice, '.');
+        EXPECT_FALSE(read.failed());
+        EXPECT_EQ(read.values, c.values);
+    }
+}
+
+TEST(DataFileReader, ReadErrorNamesTheSeparatorAndKeepsNoValue)
+{
+    LoadChoice choice;
+    choice.to_row = 10;
+    const DataColumnRead dot = ReadDataColumn(fixture("comma_decimal.dat"), choice, '.');
+    EXPECT_EQ(dot.error, "Verify that the file uses '.' as Decimal Separator");
+    EXPECT_TRUE(dot.values.empty());
+
+    // Values before the faulty row are discarded as well.
+    const TempFile file("1,5\n2,5\n3.5\n4,5\n");
+    const DataColumnRead comma = ReadDataColumn(file.path(), choice, ',');
+    EXPECT_EQ(comma.error, "Verify that the file uses ',' as Decimal Separator");
+    EXPECT_TRUE(comma.values.empty());
+}
+
+TEST(DataFileReader, LongLinesAreReadWhole)
+{
+    // Far beyond the pieces of 255 and 1023 characters an older reader cut lines
+    // into, and beyond the block the reader reads at once.
+    const std::string header = "Header " + std::string(1'500'000, 'h');
+    std::string row;
+    constexpr int kFields = 1500;
+    for (int k = 1; k <= kFields; ++k)
+        row += std::to_string(k) + ".5 ";
+    std::string contents = header + "\n";
+    for (int r = 0; r < 6; ++r)
+        contents += row + "\n";
+    const TempFile file(contents);
+
+    const DataFileScan scan = ScanDataFile(file.path(), '.');
+    ASSERT_FALSE(scan.failed());
+    EXPECT_EQ(scan.header_lines, std::vector<std::string> { header });
+    EXPECT_EQ(scan.field_count, kFields);
+    EXPECT_EQ(scan.widest_row, kFields);
+    ASSERT_EQ(scan.preview_rows.size(), 4u);
+    EXPECT_EQ(scan.preview_rows[3].back(), kFields + 0.5);
+    EXPECT_EQ(scan.estimated_rows, 6);
+
+    LoadChoice choice = initialLoadChoice(scan);
+    choice.column = kFields;
+    EXPECT_EQ(ReadDataColumn(file.path(), choice, '.').values, Values(6, kFields + 0.5));
+}
+
+TEST(DataFileReader, EstimateIsOneMoreThanUpToFourDataLinesElseTheCount)
+{
+    for (int D = 1; D <= 8; ++D) {
+        for (const bool finalLineFeed : { true, false }) {
+            std::string contents;
+            for (int k = 1; k <= D; ++k)
+                contents += std::to_string(k) + (k < D || finalLineFeed ? "\n" : "");
+            const TempFile file(contents);
+            const DataFileScan scan = ScanDataFile(file.path(), '.');
+            EXPECT_EQ(scan.estimated_rows, D <= 4 ? D + 1 : D) << D << " lines, final line feed " << finalLineFeed;
+            EXPECT_EQ(
+                ReadDataColumn(file.path(), initialLoadChoice(scan), '.').values.size(), static_cast<std::size_t>(D));
+        }
+    }
+}
+
+TEST(DataFileReader, PathsLongerThanAnyOldBufferAreUsedWhole)
+{
+    // Five folders of 240 characters: a path of more than 1200 characters.
+    const auto root = std::filesystem::temp_directory_path() / "kestra_long_path";
+    auto folder = root;
+    for (int k = 0; k < 5; ++k)
+        folder /= std::string(240, static_cast<char>('a' + k));
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "three_values.dat";
+    std::filesystem::copy_file(fixture("three_values.dat"), path, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_GT(path.native().size(), 1200u);
+
+    const DataFileScan scan = ScanDataFile(path, '.');
+    const DataColumnRead read = ReadDataColumn(path, initialLoadChoice(scan), '.');
+    std::filesystem::remove_all(root);
+    EXPECT_TRUE(scan.opened);
+    EXPECT_EQ(read.values, (Values { 1, 2, 3 }));
+}
+
+TEST(DataFileReader, FirstFieldTestIsPrintfNotationWithThePoint)
+{
+    for (const char* yes : { "12", "12abc", "1,5", "-3", "+.5", ".5e3", "5.", "0x1p3", "1e", "-.5" })
+        EXPECT_TRUE(beginsWithNumber(yes)) << yes;
+    for (const char* no : { "", "abc", "-", "+", ".", "-.", ",5", "e5", "inf", "nan", "x7", "--1" })
+        EXPECT_FALSE(beginsWithNumber(no)) << no;
+}
+
+TEST(DataFileReader, FieldConversionIsStrict)
+{
+    struct Case {
+        const char* field;
+        char separator;
+        bool converts;
+        double value;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        { "1.5", '.', true, 1.5 },
+        { "+1.5", '.', true, 1.5 },
+        { "-2.5e-3", '.', true, -2.5e-3 },
+        { "7E+2", '.', true, 700 },
+        { ".5", '.', true, 0.5 },
+        { "5.", '.', true, 5 },
+        { "1,5", ',', true, 1.5 },
+        { ",5", ',', true, 0.5 },
+        { "-1,25E1", ',', true, -12.5 },
+        { "12", ',', true, 12 },
+        { "1e999", '.', true, inf },
+        { "-1e999", '.', true, -inf },
+        { "1e-999", '.', true, 0 },
+        { "1,5", '.', false, 0 },
+        { "1.5", ',', false, 0 },
+        { "1.000,5", ',', false, 0 },
+        { "1.5.5", '.', false, 0 },
+        { ".", '.', false, 0 },
+        { "-", '.', false, 0 },
+        { "1e", '.', false, 0 },
+        { "1e+", '.', false, 0 },
+        { "e5", '.', false, 0 },
+        { "12abc", '.', false, 0 },
+        { "+-1", '.', false, 0 },
+        { "inf", '.', false, 0 },
+        { "nan", '.', false, 0 },
+        { "0x10", '.', false, 0 },
+        { "", '.', false, 0 },
+    };
+    for (const Case& c : cases) {
+        double value = -42.0;
+        EXPECT_EQ(convertField(c.field, c.separator, value), c.converts) << c.field << " with " << c.separator;
+        if (c.converts) {
+            EXPECT_EQ(value, c.value) << c.field;
+        }
+    }
+    // A field longer than any stack buffer still converts.
+    double value = 0.0;
+    EXPECT_TRUE(convertField("0," + std::string(200, '0') + "1e201", ',', value));
+    EXPECT_DOUBLE_EQ(value, 1.0);
+}
+
+TEST(DataFileReader, NumbersDoNotDependOnTheProcessLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string restore = previous ? previous : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no German locale on this machine";
+    const DataFileScan scan = ScanDataFile(fixture("two_line_header.dat"), '.');
+    const DataColumnRead read = ReadDataColumn(fixture("two_line_header.dat"), initialLoadChoice(scan), '.');
+    const DataFileScan comma = ScanDataFile(fixture("comma_decimal.dat"), '.');
+    std::setlocale(LC_NUMERIC, restore.c_str());
+
+    EXPECT_EQ(scan.decimal_separator, '.');
+    EXPECT_EQ(read.values, (Values { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+    EXPECT_EQ(comma.decimal_separator, ',');
+    EXPECT_EQ(comma.preview_rows.front(), (Values { 1.5, 2.25 }));
+}
+
+TEST(DataFileReader, ProgressIsThrottledAndEndsAtOneHundred)
+{
+    std::string contents;
+    constexpr int kLines = 200000;
+    for (int k = 0; k < kLines; ++k)
+        contents += "1.25e-11\n";
+    const TempFile file(contents);
+
+    RecordingSink scanSink;
+    const DataFileScan scan = ScanDataFile(file.path(), '.', scanSink);
+    EXPECT_EQ(scan.estimated_rows, kLines);
+    RecordingSink readSink;
+    const DataColumnRead read = ReadDataColumn(file.path(), initialLoadChoice(scan), '.', readSink);
+    EXPECT_EQ(read.values, Values(kLines, 1.25e-11));
+
+    for (const RecordingSink* sink : { &scanSink, &readSink }) {
+        ASSERT_FALSE(sink->positions.empty());
+        EXPECT_EQ(sink->positions.back(), 100);
+        EXPECT_TRUE(std::is_sorted(sink->positions.begin(), sink->positions.end()));
+        EXPECT_EQ(sink->messageRuns, static_cast<int>(sink->positions.size()));
+        // Never once per line: a few dozen calls a second at most.
+        EXPECT_LT(sink->positions.size(), 100u);
+    }
+}

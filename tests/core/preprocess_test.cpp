@@ -1,0 +1,181 @@
+#include "analysis/preprocess.h"
+#include "support/random_series.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+AnalysisWorkspace loaded(std::vector<double> raw)
+{
+    AnalysisWorkspace ws;
+    ws.raw_data.assign(std::move(raw));
+    return ws;
+}
+
+std::vector<double> zerosAndOne(std::size_t zeros, double value)
+{
+    std::vector<double> x(zeros, 0.0);
+    x.push_back(value);
+    return x;
+}
+
+std::vector<double> asVector(const NamedVector& v)
+{
+    return {v.values().begin(), v.values().end()};
+}
+
+} // namespace
+
+TEST(PreProcess, ScalesAndOffsetsTheLoadedSamples)
+{
+    AnalysisWorkspace ws = loaded({1, 2, 3, 4, 5, 6});
+    runPreProcess({.c = 2.0, .a = 1.0}, ws);
+    EXPECT_EQ(asVector(ws.data), (std::vector<double>{3, 5, 7, 9, 11, 13}));
+    EXPECT_EQ(asVector(ws.raw_data), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(ws.c_factor, 2.0);
+    EXPECT_EQ(ws.a_offset, 1.0);
+    EXPECT_EQ(ws.mu.scalar(), 8.0);
+    EXPECT_EQ(ws.data_mu.scalar(), 8.0);
+    EXPECT_EQ(ws.data_mu.name(), "data_mu");
+    EXPECT_DOUBLE_EQ(ws.data_std.scalar(), std::sqrt(14.0)); // 2 × sqrt(3.5)
+    EXPECT_EQ(ws.n_points, 6);
+
+    // Running again starts from raw_data: nothing accumulates.
+    runPreProcess({.c = 2.0, .a = 1.0}, ws);
+    EXPECT_EQ(asVector(ws.data), (std::vector<double>{3, 5, 7, 9, 11, 13}));
+}
+
+TEST(PreProcess, RemovesOutliersBeyondThreeSigmaInOnePass)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> raw;
+        long removed;
+        std::size_t remaining;
+        double mu, sigma;
+    };
+    std::vector<double> twoLevels(18, 0.0);
+    twoLevels.push_back(5.0);
+    twoLevels.push_back(100.0);
+    const Case cases[] = {
+        // |10 − 0.5| = 9.5 > 3 √5 ≈ 6.708
+        {"nineteen zeros and a 10", zerosAndOne(19, 10.0), 1, 19, 0.5, std::sqrt(5.0)},
+        // |10 − 1| = 9 < 3 √10 ≈ 9.487
+        {"nine zeros and a 10", zerosAndOne(9, 10.0), 0, 10, 1.0, std::sqrt(10.0)},
+        // 100 goes; 5 would be an outlier of the remaining 19 but the pass is single.
+        {"a second outlier in hiding", twoLevels, 1, 19, 5.25, std::sqrt(9473.75 / 19.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisWorkspace ws = loaded(c.raw);
+        const PreprocessOutcome outcome = runPreProcess({.removeOutliers = true}, ws);
+        EXPECT_EQ(ws.n_outliers, c.removed);
+        EXPECT_EQ(ws.data.size(), c.remaining);
+        EXPECT_EQ(ws.n_points, static_cast<long>(c.remaining));
+        EXPECT_DOUBLE_EQ(ws.mu.scalar(), c.mu);
+        EXPECT_DOUBLE_EQ(ws.data_std.scalar(), c.sigma);
+        ASSERT_FALSE(outcome.log.empty());
+        EXPECT_EQ(outcome.log.front(), "number of removed outliers is " + std::to_string(c.removed));
+    }
+}
+
+TEST(PreProcess, OutlierCountIsKeptWhenNotAsked)
+{
+    AnalysisWorkspace ws = loaded(whiteNoise(100, 4));
+    ws.n_outliers = 7;
+    const PreprocessOutcome outcome = runPreProcess({}, ws);
+    EXPECT_EQ(ws.n_outliers, 7);
+    EXPECT_EQ(outcome.log.front().rfind("Power Spectrum Density", 0), 0u);
+}
+
+TEST(PreProcess, FewerThanSixSamplesStopBeforeTheSpectrum)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> raw;
+    };
+    const Case cases[] = {{"five samples", {1, 2, 3, 4, 5}}, {"no samples", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisWorkspace ws = loaded(c.raw);
+        ws.preprocessed = true;
+        ws.processed = true;
+        const PreprocessOutcome outcome = runPreProcess({.c = 3.0}, ws);
+        EXPECT_FALSE(outcome.completed);
+        ASSERT_TRUE(outcome.warning);
+        EXPECT_EQ(outcome.warning->title, "Kestra Warning");
+        EXPECT_EQ(outcome.warning->text, "Data length is < 6.\nProcessing will not continue.");
+        EXPECT_FALSE(outcome.commandStage);
+        EXPECT_FALSE(outcome.spectrumComputed);
+        // What came before the check is written; flags and noise type are not.
+        EXPECT_EQ(ws.c_factor, 3.0);
+        EXPECT_EQ(ws.data.size(), c.raw.size());
+        EXPECT_EQ(ws.n_points, static_cast<long>(c.raw.size()));
+        EXPECT_TRUE(ws.preprocessed && ws.processed);
+        EXPECT_EQ(ws.noise_code, -1);
+        EXPECT_EQ(ws.noise_name, "White Frequency noise");
+        EXPECT_TRUE(ws.lP.empty());
+    }
+}
+
+TEST(PreProcess, CompleteRunPredictsTheNoiseTypeAndOpensProcess)
+{
+    AnalysisWorkspace ws = loaded(whiteNoise(2048, 21));
+    ws.bars_computed = ws.processed = ws.fitted = true;
+    const PreprocessOutcome outcome = runPreProcess({}, ws);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_FALSE(outcome.warning);
+    EXPECT_TRUE(outcome.spectrumComputed);
+    EXPECT_EQ(outcome.commandStage, 2);
+    EXPECT_EQ(outcome.status0, "PreProcess is Over !");
+    EXPECT_EQ(outcome.status1, "You can Start The STD Computation by pressing Process !");
+    ASSERT_EQ(outcome.log.size(), 3u);
+    EXPECT_EQ(outcome.log[0].rfind("Power Spectrum Density of the data is fitting to a S(f) = f^(", 0), 0u);
+    EXPECT_EQ(outcome.log[1], "The spectrum is close to a :");
+    EXPECT_EQ(outcome.log[2], "White FM");
+    EXPECT_EQ(outcome.predictedNoiseIndex, 2);
+    EXPECT_EQ(ws.noise_code, -1);
+    EXPECT_EQ(ws.noise_name, "White FM");
+    EXPECT_EQ(ws.selected_noise_code, -1);
+    EXPECT_EQ(ws.lf.size(), 1023u);
+    EXPECT_TRUE(ws.preprocessed);
+    EXPECT_FALSE(ws.bars_computed || ws.processed || ws.fitted);
+}
+
+TEST(PreProcess, PredictionReplacesTheNoiseTypeChosenBefore)
+{
+    std::vector<double> walk = whiteNoise(2048, 21);
+    for (std::size_t k = 1; k < walk.size(); ++k)
+        walk[k] += walk[k - 1];
+    AnalysisWorkspace ws = loaded(walk);
+    ws.noise_code = ws.selected_noise_code = -3;
+    ws.noise_name = "White PM";
+    const PreprocessOutcome outcome = runPreProcess({}, ws);
+    EXPECT_EQ(outcome.predictedNoiseIndex, 0);
+    EXPECT_EQ(ws.noise_code, 1);
+    EXPECT_EQ(ws.selected_noise_code, 1);
+    EXPECT_EQ(ws.noise_name, "Random Walk FM");
+}
+
+TEST(PreProcess, ConstantDataCompleteWithANoticeAndKeepTheNoiseType)
+{
+    AnalysisWorkspace ws = loaded(std::vector<double>(50, 4.0));
+    ws.noise_code = ws.selected_noise_code = 0;
+    ws.noise_name = "Flicker FM";
+    const PreprocessOutcome outcome = runPreProcess({}, ws);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.commandStage, 2);
+    EXPECT_TRUE(outcome.spectrumComputed);
+    EXPECT_FALSE(outcome.predictedNoiseIndex);
+    EXPECT_TRUE(outcome.log.empty());
+    ASSERT_TRUE(outcome.warning);
+    EXPECT_EQ(outcome.warning->title, "Kestra Warning");
+    EXPECT_NE(outcome.warning->text.find("cannot be predicted"), std::string::npos);
+    EXPECT_EQ(ws.noise_code, 0);
+    EXPECT_EQ(ws.noise_name, "Flicker FM");
+    EXPECT_TRUE(std::isnan(ws.b.scalar()));
+    EXPECT_TRUE(ws.preprocessed);
+}

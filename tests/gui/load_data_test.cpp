@@ -1,0 +1,198 @@
+#include "app/main_window.h"
+#include "import/gui/load_dialog.h"
+#include "qstring_printer.h"
+#include "recording_dialogs.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString dataFile(const char* name)
+{
+    return QStringLiteral(KESTRA_TEST_DATA "/") + QString::fromLatin1(name);
+}
+
+struct LoadData : ::testing::Test {
+    std::vector<RecordingDialogs::Shown> shown;
+    RecordingDialogs* dialogs = nullptr;
+    std::unique_ptr<TForm1> window;
+    // What the Load Data File dialog showed when it came up.
+    QStringList headerLines, columnHeaders, firstRow;
+    QString estimate;
+    std::array<std::pair<int, int>, 3> spinRanges{};
+    std::array<int, 3> spinValues{};
+
+    LoadData()
+    {
+        auto recording = std::make_unique<RecordingDialogs>(shown);
+        dialogs = recording.get();
+        window = std::make_unique<TForm1>(std::move(recording));
+        window->setDecimalSeparator('.');
+        pressOnDialog(&TForm4::Valid_btn_);
+    }
+
+    // The dialog is answered with a click on `button` after its contents are noted.
+    void pressOnDialog(QPushButton* TForm4::*button)
+    {
+        dialogs->answerModal = [this, button](QDialog& d) {
+            auto& dialog = dynamic_cast<TForm4&>(d);
+            headerLines = dialog.Memo1->toPlainText().split('\n', Qt::SkipEmptyParts);
+            columnHeaders.clear();
+            firstRow.clear();
+            for (int k = 0; k < dialog.StringGrid1->columnCount(); ++k) {
+                columnHeaders << dialog.StringGrid1->horizontalHeaderItem(k)->text();
+                const QTableWidgetItem* cell = dialog.StringGrid1->item(0, k);
+                firstRow << (cell ? cell->text() : QString());
+            }
+            estimate = dialog.nbcol_txt->text();
+            const QSpinBox* boxes[] = {dialog.CSpinEdit1, dialog.CSpinEdit2, dialog.CSpinEdit3};
+            for (int i = 0; i < 3; ++i) {
+                spinRanges[i] = {boxes[i]->minimum(), boxes[i]->maximum()};
+                spinValues[i] = boxes[i]->value();
+            }
+            (dialog.*button)->click();
+            return dialog.result();
+        };
+    }
+
+    void load(const char* name)
+    {
+        dialogs->nextOpenFile = dataFile(name);
+        window->LoadData1->trigger();
+    }
+
+    // Files dropped on the window; the drop event hands them to this command.
+    void drop(const QStringList& files)
+    {
+        window->runCommand([&] { window->DropFileTarget1Drop(files); });
+    }
+
+    QStringList edits() const
+    {
+        return {window->Edit1->text(), window->Edit2->text(), window->Edit3->text(), window->Edit4->text(),
+                window->Edit8->text()};
+    }
+};
+
+} // namespace
+
+TEST_F(LoadData, TwoLineHeaderFile)
+{
+    load("two_line_header.dat");
+    EXPECT_EQ(headerLines, (QStringList{"Time Frequency Phase", "units: s, Hz and s"}));
+    EXPECT_EQ(columnHeaders, (QStringList{"Col [1]", "Col [2]", "Col [3]"}));
+    EXPECT_EQ(firstRow, (QStringList{"1", "1.5", "0.001"}));
+    EXPECT_EQ(estimate, "Estimated Row numbers = 10");
+    EXPECT_EQ(spinRanges[0], std::make_pair(0, 3));
+    EXPECT_EQ(spinValues[0], 1);
+    EXPECT_EQ(spinRanges[1], std::make_pair(1, 8));
+    EXPECT_EQ(spinValues[1], 1);
+    EXPECT_EQ(spinRanges[2], std::make_pair(1, 10));
+    EXPECT_EQ(spinValues[2], 10);
+
+    const AnalysisWorkspace& ws = window->workspace();
+    EXPECT_EQ(ws.loaded_length, 10);
+    EXPECT_EQ(ws.column_no, 1);
+    EXPECT_EQ(ws.raw_data(10), 10.0);
+    EXPECT_EQ(window->commandStage(), 1);
+    EXPECT_EQ(window->statusText(0), "File Load is OK !");
+    EXPECT_EQ(window->windowTitle(), "Kestra 5.2 :  " + dataFile("two_line_header.dat"));
+    EXPECT_EQ(window->logLines(),
+              (QStringList{QString(52, '-'), "File [" + dataFile("two_line_header.dat") + "]",
+                           "contains 1 column(s) of length 10", "The mean value of Data = 5.500000 "}));
+    EXPECT_EQ(edits(), (QStringList{"1.00", "0.00", "1.00", "-0.50", "0.683"}));
+    EXPECT_EQ(window->currentPage(), TForm1::WelcomePage);
+}
+
+TEST_F(LoadData, CommaDecimalFileSwitchesTheSeparator)
+{
+    load("comma_decimal.dat");
+    EXPECT_EQ(window->decimalSeparator(), ',');
+    EXPECT_EQ(firstRow, (QStringList{"1,5", "2,25"}));
+    EXPECT_EQ(window->workspace().raw_data(1), 1.5);
+    EXPECT_EQ(edits(), (QStringList{"1,00", "0,00", "1,00", "-0,50", "0,683"}));
+}
+
+TEST_F(LoadData, CancelChangesNothing)
+{
+    window->SetCommandStage(3);
+    const QStringList logBefore = window->logLines();
+    pressOnDialog(&TForm4::Cancel_btn_);
+    load("two_line_header.dat");
+    EXPECT_TRUE(window->workspace().raw_data.empty());
+    EXPECT_EQ(window->commandStage(), 3);
+    EXPECT_EQ(window->logLines(), logBefore);
+    EXPECT_EQ(window->windowTitle(), "Kestra 5.2");
+    EXPECT_EQ(window->statusText(0), "Loading a Data file");
+
+    shown.clear();
+    dialogs->nextOpenFile = std::nullopt; // the open dialog cancelled
+    window->LoadData1->trigger();
+    EXPECT_EQ(shown.size(), 1u); // only the open dialog
+    EXPECT_EQ(window->commandStage(), 3);
+}
+
+TEST_F(LoadData, ScanAndReadErrors)
+{
+    load("no_numeric_line.dat");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().kind, "message");
+    EXPECT_EQ(shown.back().title, "Kestra ERROR");
+    EXPECT_EQ(shown.back().text, "Incorrecty float format");
+    EXPECT_EQ(window->decimalSeparator(), ','); // the switch stays
+    EXPECT_EQ(window->commandStage(), 0);
+
+    // Column 2 holds "4,5" below the preview rows, where only the read meets it.
+    window->setDecimalSeparator('.');
+    dialogs->answerModal = [](QDialog& d) {
+        auto& dialog = dynamic_cast<TForm4&>(d);
+        dialog.CSpinEdit1->setValue(2);
+        dialog.Valid_btn_->click();
+        return dialog.result();
+    };
+    load("comma_field_beyond_preview.dat");
+    EXPECT_EQ(shown.back().title, "Kestra ERROR");
+    EXPECT_EQ(shown.back().text, "Verify that the file uses '.' as Decimal Separator");
+    EXPECT_TRUE(window->workspace().raw_data.empty());
+    EXPECT_EQ(window->commandStage(), 0);
+}
+
+TEST_F(LoadData, NothingReadIsLoggedAsEmptyData)
+{
+    dialogs->answerModal = [](QDialog& d) {
+        auto& dialog = dynamic_cast<TForm4&>(d);
+        dialog.CSpinEdit1->setValue(0);
+        dialog.Valid_btn_->click();
+        return dialog.result();
+    };
+    load("two_line_header.dat");
+    EXPECT_EQ(window->logLines().back(), "Data is empty, please try to reload");
+    EXPECT_EQ(window->commandStage(), 0);
+}
+
+TEST_F(LoadData, DropsOneFileAndRefusesSeveral)
+{
+    window->SetCommandStage(3);
+    window->appendLog("a line of the earlier analysis");
+    window->workspace().processed = true;
+    drop({dataFile("two_line_header.dat"), dataFile("ten_lines.dat")});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Kestra Warning");
+    EXPECT_EQ(shown[0].text, "Only one file please!!");
+    EXPECT_EQ(window->commandStage(), 3);
+
+    drop({dataFile("ten_lines.dat")});
+    EXPECT_EQ(window->commandStage(), 1); // back to the start of the work
+    EXPECT_FALSE(window->workspace().processed);
+    EXPECT_FALSE(window->logLines().contains("a line of the earlier analysis"));
+    EXPECT_EQ(window->workspace().loaded_length, 10);
+    EXPECT_EQ(window->workspace().file_name, dataFile("ten_lines.dat").toStdString());
+}

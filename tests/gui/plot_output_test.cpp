@@ -1,0 +1,124 @@
+#include "app/main_window.h"
+#include "chart/gui/kestra_chart.h"
+#include "qstring_printer.h"
+#include "recording_dialogs.h"
+#include "report/gui/plot_edit_dialog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PlotOutput : ::testing::Test {
+    std::vector<RecordingDialogs::Shown> shown;
+    RecordingDialogs* dialogs = nullptr;
+    std::unique_ptr<TForm1> window;
+    QTemporaryDir folder;
+
+    PlotOutput()
+    {
+        auto recording = std::make_unique<RecordingDialogs>(shown);
+        dialogs = recording.get();
+        window = std::make_unique<TForm1>(std::move(recording));
+        window->SetCommandStage(2);
+        window->Chart2->resize(640, 400);
+        window->Chart1->resize(640, 400);
+    }
+
+    // Prints the plot of `page` into a PDF and gives back its text.
+    QString printedText(TForm1::Page page)
+    {
+        const QString pdf = folder.filePath("plot.pdf");
+        dialogs->answerPrinter = [pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        window->showPage(page);
+        window->PrintSetup1->trigger();
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {pdf, "-"});
+        pdftotext.waitForFinished();
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+};
+
+} // namespace
+
+TEST_F(PlotOutput, PrintPlotPrintsTheDataOrTheSigmaTauChart)
+{
+    window->showPage(TForm1::WelcomePage);
+    window->PrintSetup1->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Kestra Warning");
+    EXPECT_EQ(shown[0].text, "Nothing to be printed");
+
+    EXPECT_TRUE(printedText(TForm1::DataPage).contains("Data Values"));
+    // The spectrum page prints the sigma-tau chart.
+    const QString spectrumPage = printedText(TForm1::SpectrumPage);
+    EXPECT_TRUE(spectrumPage.contains("Allan STD DEV"));
+    EXPECT_FALSE(spectrumPage.contains("PSD of Data"));
+}
+
+TEST_F(PlotOutput, CopiesThePlotShown)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("before");
+    window->showPage(TForm1::WelcomePage);
+    window->CopyAsBitMap1->trigger();
+    window->CopyAs1->trigger();
+    EXPECT_EQ(clipboard->text(), "before");
+
+    window->showPage(TForm1::SpectrumPage);
+    window->CopyAs1->trigger();
+    const QByteArray svg = clipboard->mimeData()->data("image/svg+xml");
+    EXPECT_TRUE(svg.contains("<svg"));
+    EXPECT_TRUE(svg.contains("PSD of Data"));
+
+    window->showPage(TForm1::DataPage);
+    window->CopyAsBitMap1->trigger();
+    EXPECT_EQ(clipboard->image().size(), QSize(640, 400));
+}
+
+TEST_F(PlotOutput, PlotOptionsEditTheChartShown)
+{
+    window->showPage(TForm1::SigmaTauPage);
+    dialogs->answerModal = [](QDialog& d) {
+        auto& editor = dynamic_cast<PlotEditDialog&>(d);
+        editor.seriesTitles->item(0, 0)->setText("Allan deviation");
+        editor.subtitleEdit->setText("Maser against OCXO");
+        editor.leftAxis.minimum->setText("0"); // not on a logarithmic axis
+        editor.accept();
+        EXPECT_FALSE(editor.problem->text().isEmpty());
+        editor.leftAxis.minimum->setText("1e-14");
+        editor.leftAxis.maximum->setText("1e-10");
+        editor.accept();
+        return editor.result();
+    };
+    window->PlotOptions1->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Kestra 5.2 : Plot Edit");
+    EXPECT_EQ(window->Sigma_plot->name(), "Allan deviation");
+    EXPECT_EQ(window->Chart1->subtitle()->text(), "Maser against OCXO");
+    EXPECT_DOUBLE_EQ(window->Chart1->yAxis->range().lower, 1e-14);
+
+    dialogs->answerModal = nullptr;
+    window->showPage(TForm1::WelcomePage);
+    window->PlotOptions1->trigger();
+    window->PlotPreview1->trigger();
+    EXPECT_EQ(shown.size(), 1u); // nothing to edit or preview there
+    window->showPage(TForm1::DataPage);
+    window->PlotPreview1->trigger();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, "Kestra 5.2 : Plot Preview");
+}
