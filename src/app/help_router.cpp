@@ -1,5 +1,6 @@
 #include "app/help_router.h"
 
+#include "analysis/message_titles.h"
 #include "app/app_texts.h"
 #include "app/dialogs.h"
 #include "app/help_service.h"
@@ -33,7 +34,7 @@ HelpService* HelpRouter::service()
     if (!service_->isOpen()) {
         const QString error = service_->error();
         service_.reset();
-        dialogs_.message(QStringLiteral("Kestra ERROR"), error);
+        dialogs_.message(QString::fromLatin1(kErrorTitle), error);
         return nullptr;
     }
     return service_.get();
