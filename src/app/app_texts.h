@@ -4,7 +4,7 @@
 namespace AppTexts {
 inline constexpr const char* kApplicationTitle = "Kestra 5.0"; // task bar and error boxes
 inline constexpr const char* kMainCaption = "Kestra 5.2";
-inline constexpr const char* kHelpFileName = "KESTRA.chm";
+inline constexpr const char* kHelpFileName = "kestra.qhc"; // the help bundle, beside the program
 inline constexpr const char* kLogWelcome = "Welcome to Kestra 5.2";
 inline constexpr const char* kLogIntermediate = "Intermediate results will be displayed here";
 inline constexpr const char* kStatusReady = "Ready";

@@ -5,7 +5,9 @@
 #include "app/analog_clock.h"
 #include "app/app_texts.h"
 #include "app/command_guard.h"
+#include "app/context_help.h"
 #include "app/help_context.h"
+#include "app/help_router.h"
 #include "app/program_icon.h"
 #include "app/qt_dialogs.h"
 #include "app/scrolling_banner.h"
@@ -193,6 +195,7 @@ void TForm1::FormCreate()
     startBanner();
     openFolder_ = saveFolder_ = QCoreApplication::applicationDirPath();
     SetCommandStage(0);
+    WhatsThis1 = new ContextHelp(this, dxBarButton2, HelpRouter1);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -225,7 +228,7 @@ bool TForm1::event(QEvent* event)
 
 void TForm1::FormActivate()
 {
-    helpFileName_ = QString::fromLatin1(AppTexts::kHelpFileName);
+    HelpRouter1->setHelpFile(QString::fromLatin1(AppTexts::kHelpFileName));
 }
 
 void TForm1::About1Click()

@@ -10,6 +10,8 @@
 #include <memory>
 
 class ColourSwatch;
+class ContextHelp;
+class HelpRouter;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -110,6 +112,11 @@ public:
     QAction* About1 = nullptr;
     QToolBar* MainToolBar = nullptr;
 
+    // Help: the router answers every help request from the help bundle; the
+    // context help finds a control's number for F1, right click and What's this?.
+    HelpRouter* HelpRouter1 = nullptr;
+    ContextHelp* WhatsThis1 = nullptr;
+
     // The charts and their series.
     KestraChart* Chart1 = nullptr; // sigma-tau
     KestraChart* Chart2 = nullptr; // data
@@ -173,6 +180,9 @@ private:
     void FormActivate();
     void Exit1Click();
     void About1Click();
+    void HelpIndex1Click();
+    void dxBarButton1Click();
+    void dxBarButton3Click();
     // Load Data: from the open dialog, or for the file already named in the
     // workspace (a drop or the command line) when `fromDropTarget`.
     void LoadData1Click(bool fromDropTarget);
@@ -225,7 +235,6 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     QPointer<TSplash> splash_;
     QString startUpDataFile_;
-    QString helpFileName_;
     char decimalSeparator_;
     QString openFolder_; // where the file dialogs start
     QString saveFolder_;

@@ -2,6 +2,7 @@
 // shared by menu and toolbar, with its caption, hint and icon.
 
 #include "app/help_context.h"
+#include "app/help_router.h"
 #include "app/main_window.h"
 
 #include <QAction>
@@ -62,6 +63,11 @@ void TForm1::createActions()
     onTrigger(PlotPreview1, &TForm1::PlotPreview1Click);
     onTrigger(Exit1, &TForm1::Exit1Click);
     onTrigger(About1, &TForm1::About1Click);
+
+    HelpRouter1 = new HelpRouter(*dialogs_, this);
+    onTrigger(HelpIndex1, &TForm1::HelpIndex1Click);
+    onTrigger(dxBarButton1, &TForm1::dxBarButton1Click);
+    onTrigger(dxBarButton3, &TForm1::dxBarButton3Click);
 }
 
 void TForm1::createMenus()

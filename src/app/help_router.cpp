@@ -1,0 +1,82 @@
+#include "app/help_router.h"
+
+#include "analysis/message_titles.h"
+#include "app/app_texts.h"
+#include "app/dialogs.h"
+#include "app/help_service.h"
+#include "app/help_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QWhatsThis>
+
+HelpRouter::HelpRouter(Dialogs& dialogs, QObject* parent)
+    : QObject(parent)
+    , dialogs_(dialogs)
+    , helpFile_(QString::fromLatin1(AppTexts::kHelpFileName))
+{
+}
+
+HelpRouter::~HelpRouter() = default;
+
+QString HelpRouter::collectionPath() const
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(helpFile_);
+}
+
+HelpService* HelpRouter::service()
+{
+    const QString path = collectionPath();
+    if (service_ && service_->collectionFile() == path)
+        return service_.get();
+    window_.reset();
+    service_ = std::make_unique<HelpService>(path);
+    if (!service_->isOpen()) {
+        const QString error = service_->error();
+        service_.reset();
+        dialogs_.message(QString::fromLatin1(kErrorTitle), error);
+        return nullptr;
+    }
+    return service_.get();
+}
+
+HelpWindow* HelpRouter::window()
+{
+    HelpService* help = service();
+    if (!help)
+        return nullptr;
+    if (!window_)
+        window_ = std::make_unique<HelpWindow>(*help);
+    return window_.get();
+}
+
+void HelpRouter::showContents()
+{
+    if (HelpWindow* w = window())
+        w->showContents();
+}
+
+void HelpRouter::showIndex(const QString& keyword)
+{
+    if (HelpWindow* w = window())
+        w->showIndex(keyword);
+}
+
+void HelpRouter::showTopic(int topic)
+{
+    HelpWindow* w = window();
+    if (!w)
+        return;
+    w->showContents();
+    w->showPage(service_->topicPage(topic));
+}
+
+void HelpRouter::showPopup(int topic, const QPoint& position, QWidget* control)
+{
+    HelpService* help = service();
+    if (!help)
+        return;
+    const QString text = help->popupText(topic);
+    if (!text.isEmpty())
+        QWhatsThis::showText(position, text, control);
+}

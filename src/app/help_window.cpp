@@ -1,0 +1,215 @@
+#include "app/help_window.h"
+
+#include "app/app_texts.h"
+#include "app/help_browser.h"
+#include "app/help_service.h"
+#include "app/program_icon.h"
+
+#include <QAction>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kContentsTab = 0;
+constexpr int kIndexTab = 1;
+constexpr int kSearchTab = 2;
+
+} // namespace
+
+HelpWindow::HelpWindow(HelpService& help, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , help_(help)
+{
+    setWindowTitle(QStringLiteral("%1 : Help").arg(QString::fromLatin1(AppTexts::kMainCaption)));
+    setWindowIcon(programIcon(64));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(960, 680);
+
+    QHelpEngine& engine = *help_.engine();
+    browser_ = new HelpBrowser(engine);
+
+    auto* toolBar = new QToolBar;
+    toolBar->setIconSize(QSize(18, 18));
+    QAction* back = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
+    back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    back->setEnabled(false);
+    QAction* forward = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"));
+    forward->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    forward->setEnabled(false);
+    QAction* home = toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Home"));
+    connect(back, &QAction::triggered, browser_, &QTextBrowser::backward);
+    connect(forward, &QAction::triggered, browser_, &QTextBrowser::forward);
+    connect(home, &QAction::triggered, this, [this] { showPage(HelpService::homePage()); });
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+
+    contents_ = engine.contentWidget();
+    connect(contents_, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
+    // A chapter opens on a single click, as links do.
+    connect(contents_, &QAbstractItemView::clicked, this, [this, &engine](const QModelIndex& item) {
+        if (const QHelpContentItem* chapter = engine.contentModel()->contentItemAt(item))
+            showPage(chapter->url());
+    });
+    // The contents may come after the window is up (they are read by a worker
+    // thread); queued, so that the view has taken the new rows in.
+    connect(
+        engine.contentModel(), &QHelpContentModel::contentsCreated, this,
+        [this] {
+            contents_->expandToDepth(0);
+            selectInContents(browser_->source());
+        },
+        Qt::QueuedConnection);
+
+    auto* indexPage = new QWidget;
+    auto* indexLayout = new QVBoxLayout(indexPage);
+    indexLayout->setContentsMargins(4, 4, 4, 4);
+    auto* lookFor = new QLabel(QStringLiteral("&Look for:"));
+    keyword_ = new QLineEdit;
+    lookFor->setBuddy(keyword_);
+    indexLayout->addWidget(lookFor);
+    indexLayout->addWidget(keyword_);
+    index_ = engine.indexWidget();
+    indexLayout->addWidget(index_, 1);
+    connect(keyword_, &QLineEdit::textChanged, index_, [this](const QString& text) { index_->filterIndices(text); });
+    connect(keyword_, &QLineEdit::returnPressed, index_, &QHelpIndexWidget::activateCurrentItem);
+    connect(index_, &QHelpIndexWidget::documentActivated, this,
+        [this](const QHelpLink& document) { showPage(document.url); });
+    connect(index_, &QHelpIndexWidget::documentsActivated, this, [this](const QList<QHelpLink>& documents) {
+        if (!documents.isEmpty())
+            showPage(documents.first().url);
+    });
+    connect(
+        engine.indexModel(), &QHelpIndexModel::indexCreated, this, [this] { index_->filterIndices(keyword_->text()); });
+
+    searchPage_ = new QWidget;
+    searchLayout_ = new QVBoxLayout(searchPage_);
+    searchLayout_->setContentsMargins(4, 4, 4, 4);
+
+    tabs_ = new QTabWidget;
+    tabs_->insertTab(kContentsTab, contents_, QStringLiteral("Contents"));
+    tabs_->insertTab(kIndexTab, indexPage, QStringLiteral("Index"));
+    tabs_->insertTab(kSearchTab, searchPage_, QStringLiteral("Search"));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == kSearchTab)
+            createSearchView();
+    });
+
+    auto* splitter = new QSplitter;
+    splitter->addWidget(tabs_);
+    splitter->addWidget(browser_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ 280, 680 });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(splitter, 1);
+
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::selectInContents);
+}
+
+void HelpWindow::showContents()
+{
+    bringUp(View::Contents);
+}
+
+void HelpWindow::showIndex(const QString& keyword)
+{
+    keyword_->setText(keyword);
+    index_->filterIndices(keyword);
+    bringUp(View::Index);
+    keyword_->setFocus();
+}
+
+void HelpWindow::showSearch()
+{
+    bringUp(View::Search);
+}
+
+void HelpWindow::showPage(const QUrl& page)
+{
+    if (page.isValid())
+        browser_->setSource(page);
+}
+
+HelpWindow::View HelpWindow::currentView() const
+{
+    switch (tabs_->currentIndex()) {
+    case kIndexTab:
+        return View::Index;
+    case kSearchTab:
+        return View::Search;
+    default:
+        return View::Contents;
+    }
+}
+
+void HelpWindow::bringUp(View view)
+{
+    const int tab = view == View::Index ? kIndexTab : view == View::Search ? kSearchTab : kContentsTab;
+    tabs_->setCurrentIndex(tab);
+    if (view == View::Contents)
+        contents_->expandToDepth(0);
+    showHomeIfBlank();
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::showHomeIfBlank()
+{
+    if (browser_->source().isEmpty())
+        showPage(HelpService::homePage());
+}
+
+void HelpWindow::selectInContents(const QUrl& page)
+{
+    const QModelIndex item = contents_->indexOf(page);
+    if (item.isValid())
+        contents_->setCurrentIndex(item);
+}
+
+void HelpWindow::createSearchView()
+{
+    if (searchCreated_)
+        return;
+    searchCreated_ = true;
+    QHelpSearchEngine* search = help_.searchEngine();
+    if (!search) {
+        searchLayout_->addWidget(
+            new QLabel(QStringLiteral("The search index cannot be built: no folder for it can be made.")));
+        return;
+    }
+    QHelpSearchQueryWidget* query = search->queryWidget();
+    QHelpSearchResultWidget* results = search->resultWidget();
+    searchStatus_ = new QLabel(QStringLiteral("Building the search index ..."));
+    searchLayout_->addWidget(query);
+    searchLayout_->addWidget(searchStatus_);
+    searchLayout_->addWidget(results, 1);
+
+    auto indexReady = [this, query] {
+        query->setEnabled(true);
+        searchStatus_->hide();
+    };
+    query->setEnabled(false);
+    if (help_.searchIndexReady())
+        indexReady();
+    else
+        connect(&help_, &HelpService::searchIndexBuilt, this, indexReady);
+    connect(query, &QHelpSearchQueryWidget::search, search, [search, query] { search->search(query->searchInput()); });
+    connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showPage);
+}
