@@ -215,6 +215,8 @@ private:
     void Shape5MouseDown();
     // Asks for a new colour for `swatch`; false when the user cancels.
     bool chooseSwatchColour(ColourSwatch* swatch);
+    // A new colour for `swatch` and the curve it colours.
+    void recolourCurve(ColourSwatch* swatch, QCPGraph* series);
 
     // The plot on the page shown; none on the welcome page.
     KestraChart* currentChart() const;

@@ -306,36 +306,30 @@ void TForm1::Shape1MouseDown()
     Chart1->replot();
 }
 
-void TForm1::Shape2MouseDown()
+void TForm1::recolourCurve(ColourSwatch* swatch, QCPGraph* series)
 {
-    if (chooseSwatchColour(Shape2)) {
-        setSeriesColour(MSigma_plot, Shape2->colour());
+    if (chooseSwatchColour(swatch)) {
+        setSeriesColour(series, swatch->colour());
         Chart1->replot();
     }
+}
+
+void TForm1::Shape2MouseDown()
+{
+    recolourCurve(Shape2, MSigma_plot);
 }
 
 void TForm1::Shape3MouseDown()
 {
-    if (chooseSwatchColour(Shape3)) {
-        setSeriesColour(TSigma_plot, Shape3->colour());
-        Chart1->replot();
-    }
+    recolourCurve(Shape3, TSigma_plot);
 }
 
 void TForm1::Shape4MouseDown()
 {
-    if (chooseSwatchColour(Shape4)) {
-        setSeriesColour(HSigma_plot, Shape4->colour());
-        Chart1->replot();
-    }
+    recolourCurve(Shape4, HSigma_plot);
 }
 
 void TForm1::Shape5MouseDown()
 {
-    if (chooseSwatchColour(Shape5)) {
-        QPen pen = LineF_plot->pen();
-        pen.setColor(Shape5->colour());
-        LineF_plot->setPen(pen);
-        Chart1->replot();
-    }
+    recolourCurve(Shape5, LineF_plot);
 }

@@ -69,42 +69,26 @@ bool loadData(const BatchRequest& request, BatchResult& result)
     return true;
 }
 
-bool preProcess(const BatchRequest& request, BatchResult& result)
+// Logs what a command wrote and its message; false when the command stopped,
+// which ends the run with status 1.
+template <typename Outcome>
+bool recordOutcome(Outcome&& outcome, BatchResult& result)
 {
-    PreprocessOutcome outcome = runPreProcess(request.preprocess, result.ws);
-    appendLog(result, std::move(outcome.log));
-    if (outcome.warning)
-        result.messages.push_back(outcome.warning->text);
-    if (!outcome.completed) {
-        result.exitStatus = 1;
-        return false;
-    }
-    if (request.noiseIndex)
-        chooseNoiseType(result.ws, *request.noiseIndex);
-    return true;
-}
-
-bool process(const BatchRequest& request, BatchResult& result)
-{
-    ProcessOutcome outcome = runProcess(request.process, result.ws);
-    appendLog(result, std::move(outcome.log));
-    if (outcome.warning)
-        result.messages.push_back(outcome.warning->text);
-    if (!outcome.completed) {
-        result.exitStatus = 1;
-        return false;
-    }
-    return true;
-}
-
-void fit(const FitSettings& settings, BatchResult& result)
-{
-    FitOutcome outcome = fitSigmaTau(settings, result.ws);
     appendLog(result, std::move(outcome.log));
     if (outcome.warning)
         result.messages.push_back(outcome.warning->text);
     if (!outcome.completed)
         result.exitStatus = 1;
+    return outcome.completed;
+}
+
+bool preProcess(const BatchRequest& request, BatchResult& result)
+{
+    if (!recordOutcome(runPreProcess(request.preprocess, result.ws), result))
+        return false;
+    if (request.noiseIndex)
+        chooseNoiseType(result.ws, *request.noiseIndex);
+    return true;
 }
 
 } // namespace
@@ -112,7 +96,8 @@ void fit(const FitSettings& settings, BatchResult& result)
 BatchResult runBatchAnalysis(const BatchRequest& request)
 {
     BatchResult result;
-    if (loadData(request, result) && preProcess(request, result) && process(request, result) && request.fit)
-        fit(*request.fit, result);
+    if (loadData(request, result) && preProcess(request, result)
+        && recordOutcome(runProcess(request.process, result.ws), result) && request.fit)
+        recordOutcome(fitSigmaTau(*request.fit, result.ws), result);
     return result;
 }

@@ -3,7 +3,7 @@
 #include "chart/gui/sci_error_series.h"
 #include "import/gui/load_dialog.h"
 #include "qstring_printer.h"
-#include "recording_dialogs.h"
+#include "window_fixture.h"
 #include "support/random_series.h"
 
 #include <QAction>
@@ -21,17 +21,11 @@
 namespace {
 
 // A window with 1000 white-FM values loaded from a file of one column.
-struct AnalysisCommands : ::testing::Test {
-    std::vector<RecordingDialogs::Shown> shown;
-    RecordingDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> window;
+struct AnalysisCommands : WindowFixture {
     QTemporaryDir folder;
 
     AnalysisCommands()
     {
-        auto recording = std::make_unique<RecordingDialogs>(shown);
-        dialogs = recording.get();
-        window = std::make_unique<TForm1>(std::move(recording));
         window->setDecimalSeparator('.');
         dialogs->answerModal = [](QDialog& d) {
             static_cast<TForm4&>(d).Valid_btn_->click();

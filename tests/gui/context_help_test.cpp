@@ -2,7 +2,7 @@
 #include "app/help_context.h"
 #include "app/main_window.h"
 #include "qstring_printer.h"
-#include "recording_dialogs.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,9 +21,7 @@
 
 namespace {
 
-struct ContextHelpTest : ::testing::Test {
-    std::vector<RecordingDialogs::Shown> shown;
-    std::unique_ptr<TForm1> window = std::make_unique<TForm1>(std::make_unique<RecordingDialogs>(shown));
+struct ContextHelpTest : WindowFixture {
     QSignalSpy popups { window->WhatsThis1, &ContextHelp::popupRequested };
 
     ~ContextHelpTest() override

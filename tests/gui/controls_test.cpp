@@ -5,7 +5,7 @@
 #include "app/memory_status.h"
 #include "app/scrolling_banner.h"
 #include "qstring_printer.h"
-#include "recording_dialogs.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,9 +21,7 @@
 
 namespace {
 
-struct Controls : ::testing::Test {
-    std::vector<RecordingDialogs::Shown> shown;
-    std::unique_ptr<TForm1> window = std::make_unique<TForm1>(std::make_unique<RecordingDialogs>(shown));
+struct Controls : WindowFixture {
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "app/popup_texts.h"
 #include "qstring_printer.h"
-#include "recording_dialogs.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -43,9 +43,7 @@ QString bundlePath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kestra.qhc"));
 }
 
-struct HelpCommands : ::testing::Test {
-    std::vector<RecordingDialogs::Shown> shown;
-    std::unique_ptr<TForm1> window = std::make_unique<TForm1>(std::make_unique<RecordingDialogs>(shown));
+struct HelpCommands : WindowFixture {
     HelpRouter& router = *window->HelpRouter1;
 };
 

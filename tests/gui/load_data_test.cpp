@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 #include "import/gui/load_dialog.h"
 #include "qstring_printer.h"
-#include "recording_dialogs.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -20,10 +20,7 @@ QString dataFile(const char* name)
     return QStringLiteral(KESTRA_TEST_DATA "/") + QString::fromLatin1(name);
 }
 
-struct LoadData : ::testing::Test {
-    std::vector<RecordingDialogs::Shown> shown;
-    RecordingDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> window;
+struct LoadData : WindowFixture {
     // What the Load Data File dialog showed when it came up.
     QStringList headerLines, columnHeaders, firstRow;
     QString estimate;
@@ -32,9 +29,6 @@ struct LoadData : ::testing::Test {
 
     LoadData()
     {
-        auto recording = std::make_unique<RecordingDialogs>(shown);
-        dialogs = recording.get();
-        window = std::make_unique<TForm1>(std::move(recording));
         window->setDecimalSeparator('.');
         pressOnDialog(&TForm4::Valid_btn_);
     }

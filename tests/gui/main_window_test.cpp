@@ -1,7 +1,7 @@
 #include "analysis/command_stage.h"
 #include "app/main_window.h"
 #include "qstring_printer.h"
-#include "recording_dialogs.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QString>
@@ -14,15 +14,6 @@
 
 #include <memory>
 #include <stdexcept>
-
-namespace {
-
-struct WindowFixture : ::testing::Test {
-    std::vector<RecordingDialogs::Shown> shown;
-    std::unique_ptr<TForm1> window = std::make_unique<TForm1>(std::make_unique<RecordingDialogs>(shown));
-};
-
-} // namespace
 
 using MainWindow = WindowFixture;
 

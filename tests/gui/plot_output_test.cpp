@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "qstring_printer.h"
-#include "recording_dialogs.h"
+#include "window_fixture.h"
 #include "report/gui/plot_edit_dialog.h"
 
 #include <QAction>
@@ -19,17 +19,11 @@
 
 namespace {
 
-struct PlotOutput : ::testing::Test {
-    std::vector<RecordingDialogs::Shown> shown;
-    RecordingDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> window;
+struct PlotOutput : WindowFixture {
     QTemporaryDir folder;
 
     PlotOutput()
     {
-        auto recording = std::make_unique<RecordingDialogs>(shown);
-        dialogs = recording.get();
-        window = std::make_unique<TForm1>(std::move(recording));
         window->SetCommandStage(2);
         window->Chart2->resize(640, 400);
         window->Chart1->resize(640, 400);

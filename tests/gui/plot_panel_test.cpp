@@ -3,7 +3,7 @@
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
 #include "qstring_printer.h"
-#include "recording_dialogs.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 
@@ -16,18 +16,7 @@ namespace {
 // The inset range goes to decades and back: a few ulps of relative error.
 constexpr double kInsetRoundTrip = 1e-13;
 
-struct PlotPanel : ::testing::Test {
-    std::vector<RecordingDialogs::Shown> shown;
-    RecordingDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> window;
-
-    PlotPanel()
-    {
-        auto recording = std::make_unique<RecordingDialogs>(shown);
-        dialogs = recording.get();
-        window = std::make_unique<TForm1>(std::move(recording));
-    }
-
+struct PlotPanel : WindowFixture {
     // Results as Process leaves them: four averaging times.
     void giveResults(std::vector<double> adev)
     {
