@@ -1,0 +1,34 @@
+#pragma once
+
+#include "report/render/prepared_report.h"
+
+#include <QString>
+#include <QStringList>
+
+// Exports of a prepared report. Each returns an error text, empty on success.
+
+// All sheets in one PDF file, with vector text and figures; creator "Kestra".
+QString exportPdf(const PreparedReport& report, const QString& path);
+
+// Resolution of the picture exports: the sheet at 1 : 1 on a usual screen.
+inline constexpr double kExportImageDpi = 96.0;
+
+// The file names of a per-sheet export: the path itself for a single sheet,
+// otherwise "<name>_<sheet number>.<suffix>" beside it.
+QStringList sheetFileNames(const QString& path, int sheetCount);
+
+// One picture per sheet; `format` is "PNG", "JPEG" or "BMP".
+QString exportImages(const PreparedReport& report, const QString& path, const char* format,
+                     double dpi = kExportImageDpi);
+
+// One SVG file per sheet, sized in points.
+QString exportSvg(const PreparedReport& report, const QString& path);
+
+// The image of one sheet at `dpi`, white background.
+QImage renderSheet(const Sheet& sheet, double dpi);
+
+class QPrinter;
+
+// Prints every sheet, one per printer page, each scaled into the printable
+// page. Returns the error text, empty on success.
+QString printReport(const PreparedReport& report, QPrinter& printer);

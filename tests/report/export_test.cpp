@@ -1,0 +1,133 @@
+#include "sample_report.h"
+
+#include "report/render/report_export.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QRectF chartRect(const Sheet& sheet, int nth)
+{
+    int seen = 0;
+    for (const SheetItem& item : sheet.items)
+        if (const auto* picture = std::get_if<PictureItem>(&item); picture && seen++ == nth)
+            return picture->rect;
+    return {};
+}
+
+QColor pixelAt(const QImage& image, QPointF points, double dpi)
+{
+    return image.pixelColor((points * dpi / 72.0).toPoint());
+}
+
+class ReportExport : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    const PreparedReport report = sampleReport(10);
+    const int sheets = int(report.sheets.size());
+};
+
+} // namespace
+
+TEST_F(ReportExport, PdfHoldsTheTextsAsTextOnA4Pages)
+{
+    const QString path = dir.filePath("report.pdf");
+    ASSERT_EQ(exportPdf(report, path), QString());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+
+    const QString info = run("pdfinfo", {path});
+    EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Kestra\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(sheets))));
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")));
+
+    const QString text = run("pdftotext", {"-layout", path, "-"});
+    const char* expected[] = {
+        "/tmp/kestra-data/clock_a.dat",
+        "Kestra generated report",
+        "Column # 1 was processed",
+        "The Stanadrd Deviation of the processed data = 1.25e-09",
+        "The error bars were computed for a : White Frequency noise",
+        "ADEV(tau) was fitted to a line :",
+        "Figure 3 : Allan Standard Deviation",
+        "ADEV_Min",
+        "0.00012346",
+        "0.0012346",
+    };
+    for (const char* fragment : expected)
+        EXPECT_TRUE(text.contains(fragment)) << fragment;
+    EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(sheets)));
+    // The sheets stay in order: a form feed ends each of them.
+    EXPECT_EQ(text.count('\f'), sheets);
+    EXPECT_LT(text.indexOf("Figure 1 : Processed Data"), text.indexOf("ADEV_Min"));
+}
+
+TEST_F(ReportExport, OnePicturePerSheetAtTheSheetSize)
+{
+    const QSize a4At96(qRound(210 / 25.4 * 96), qRound(297 / 25.4 * 96));
+    for (const char* format : {"PNG", "JPEG", "BMP"}) {
+        const QString path = dir.filePath(QStringLiteral("report.%1").arg(QString(format).toLower()));
+        ASSERT_EQ(exportImages(report, path, format), QString()) << format;
+        const QStringList names = sheetFileNames(path, sheets);
+        ASSERT_EQ(names.size(), sheets);
+        EXPECT_TRUE(names.last().endsWith(QStringLiteral("report_%1.%2").arg(sheets).arg(QString(format).toLower())));
+        for (const QString& name : names) {
+            QImage image(name, format);
+            ASSERT_FALSE(image.isNull()) << name.toStdString();
+            EXPECT_EQ(image.size(), a4At96) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(sheetFileNames("/x/one.png", 1), QStringList{"/x/one.png"});
+}
+
+TEST_F(ReportExport, SvgFilesParse)
+{
+    const QString path = dir.filePath("report.svg");
+    ASSERT_EQ(exportSvg(report, path), QString());
+    for (const QString& name : sheetFileNames(path, sheets)) {
+        QSvgRenderer renderer(name);
+        EXPECT_TRUE(renderer.isValid()) << name.toStdString();
+        EXPECT_NEAR(renderer.viewBoxF().width(), report.sheets[0].size.width(), 1e-3);
+    }
+}
+
+TEST_F(ReportExport, NothingToExportIsSaid)
+{
+    EXPECT_FALSE(exportPdf(PreparedReport{}, dir.filePath("empty.pdf")).isEmpty());
+    EXPECT_FALSE(exportImages(PreparedReport{}, dir.filePath("empty.png"), "PNG").isEmpty());
+    EXPECT_FALSE(exportImages(report, dir.filePath("no-folder/x.png"), "PNG").isEmpty());
+}
+
+TEST(SheetPainter, FiguresAndFillsLandWhereTheyBelongAtAnyResolution)
+{
+    const PreparedReport report = sampleReport(3);
+    const Sheet& first = report.sheets[0];
+    const QRectF title = textItems(first, "Kestra generated report").at(0).rect;
+    for (const double dpi : {96.0, 200.0}) {
+        const QImage image = renderSheet(first, dpi);
+        EXPECT_EQ(pixelAt(image, chartRect(first, 0).center(), dpi), kFigureColours[0]) << dpi;
+        EXPECT_EQ(pixelAt(image, chartRect(first, 1).center(), dpi), kFigureColours[1]) << dpi;
+        EXPECT_EQ(pixelAt(image, chartRect(first, 0).topLeft() - QPointF(3, -3), dpi), QColor(Qt::white)) << dpi;
+        EXPECT_EQ(pixelAt(image, title.topLeft() + QPointF(3, 3), dpi), QColor(235, 235, 235)) << dpi;
+        EXPECT_EQ(pixelAt(image, QPointF(5, 5), dpi), QColor(Qt::white)) << dpi;
+    }
+    const QImage second = renderSheet(report.sheets[1], 96);
+    EXPECT_EQ(pixelAt(second, chartRect(report.sheets[1], 0).center(), 96), kFigureColours[2]);
+}
