@@ -131,3 +131,68 @@ TEST(SheetPainter, FiguresAndFillsLandWhereTheyBelongAtAnyResolution)
     const QImage second = renderSheet(report.sheets[1], 96);
     EXPECT_EQ(pixelAt(second, chartRect(report.sheets[1], 0).center(), 96), kFigureColours[2]);
 }
+
+TEST_F(ReportExport, HtmlHoldsEverySheetAsSvgWithLinksBetweenThem)
+{
+    const QString path = dir.filePath("report.html");
+    ASSERT_EQ(exportHtml(report, path), QString());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html>"));
+    EXPECT_TRUE(html.contains("<meta name=\"generator\" content=\"Kestra\">"));
+
+    qsizetype from = 0;
+    for (int k = 1; k <= sheets; ++k) {
+        const qsizetype anchor = html.indexOf(QStringLiteral("id=\"sheet%1\"").arg(k), from);
+        ASSERT_GE(anchor, 0) << k;
+        const qsizetype start = html.indexOf("<svg", anchor);
+        const qsizetype end = html.indexOf("</svg>", start);
+        ASSERT_GT(end, start) << k;
+        const QString navigation = html.mid(anchor, start - anchor);
+        EXPECT_TRUE(navigation.contains(QStringLiteral("href=\"#sheet%1\" title=\"Next page\"").arg(std::min(k + 1, sheets))));
+        EXPECT_TRUE(navigation.contains(QStringLiteral("href=\"#sheet%1\" title=\"Previous page\"").arg(std::max(k - 1, 1))));
+        EXPECT_TRUE(navigation.contains(QStringLiteral("href=\"#sheet%1\" title=\"Last page\"").arg(sheets)));
+        const QString svg = html.mid(start, end + 6 - start);
+        EXPECT_TRUE(QSvgRenderer(svg.toUtf8()).isValid()) << k;
+        EXPECT_TRUE(svg.contains(QStringLiteral("Page %1 of %2").arg(k).arg(sheets))) << k;
+        from = end;
+    }
+    EXPECT_EQ(html.count("<svg"), sheets);
+    EXPECT_TRUE(html.contains("/tmp/kestra-data/clock_a.dat"));
+    EXPECT_TRUE(html.contains("0.00012346"));
+}
+
+TEST_F(ReportExport, RtfPlacesTextsAndJpegFiguresPageByPage)
+{
+    const QString path = dir.filePath("report.rtf");
+    ASSERT_EQ(exportRtf(report, path), QString());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.contains("{\\*\\generator Kestra;}"));
+    // One group holds the whole document: braces balance and the outer group
+    // closes only at the end.
+    const qsizetype lastBrace = rtf.lastIndexOf('}');
+    int depth = 0;
+    bool balanced = true;
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i; // an escaped brace or backslash
+            continue;
+        }
+        depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+        balanced = balanced && (depth > 0 || i >= lastBrace);
+    }
+    EXPECT_TRUE(balanced);
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(rtf.count("\\page\n"), sheets - 1);
+    EXPECT_EQ(rtf.count("{\\pict\\jpegblip"), 3);
+    // Each picture's hex data starts with a JPEG's start-of-image marker.
+    EXPECT_EQ(rtf.count("\nffd8ff"), 3);
+    for (const char* text : {"Kestra generated report", "/tmp/kestra-data/clock_a.dat", "0.00012346  ",
+                             "ADEV(tau) was fitted to a line :"})
+        EXPECT_TRUE(rtf.contains(text)) << text;
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Page %1 of %1").arg(sheets).toUtf8()));
+}

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
@@ -84,6 +86,14 @@ PreparedReport everyKindOfItem()
 QByteArray withBigEndian32(QByteArray bytes, qsizetype offset, quint32 value)
 {
     qToBigEndian(value, bytes.data() + offset);
+    return bytes;
+}
+
+QByteArray withDouble(QByteArray bytes, qsizetype offset, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToBigEndian(bits, bytes.data() + offset);
     return bytes;
 }
 
@@ -166,6 +176,9 @@ TEST(ReportFile, AnythingElseIsRefusedWithAMessage)
         {"version 0", versionZero, "damaged"},
         {"sheet count lies", withBigEndian32(good, 15, 0xffffffffu), "damaged"},
         {"sheet count one too many", withBigEndian32(good, 15, 3), "damaged"},
+        {"sheet wider than A0", withDouble(good, 19, 1e5), "size out of range"},
+        {"sheet of no width", withDouble(good, 19, 0.0), "size out of range"},
+        {"position not a number", withDouble(good, 40, std::numeric_limits<double>::quiet_NaN()), "position out of range"},
         {"item count lies", withBigEndian32(good, 35, 0x7fffffffu), "damaged"},
         {"unknown item kind", badKind, "unknown kind"},
         {"text length lies", withBigEndian32(good, 40 + 32, 0x7ffffff0u), "damaged"},

@@ -32,3 +32,13 @@ class QPrinter;
 // Prints every sheet, one per printer page, each scaled into the printable
 // page. Returns the error text, empty on success.
 QString printReport(const PreparedReport& report, QPrinter& printer);
+
+// All sheets in one HTML file, each an inline SVG (its texts stay text), with
+// links to the first, previous, next and last sheet above each; creator
+// "Kestra" in the page's metadata.
+QString exportHtml(const PreparedReport& report, const QString& path);
+
+// All sheets in one RTF file: every text and figure in a frame at its place on
+// the page (texts as text, figures as JPEG pictures, rules as frame borders),
+// one page per sheet; generator "Kestra".
+QString exportRtf(const PreparedReport& report, const QString& path);

@@ -21,6 +21,9 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // Bounds of coordinates and sizes, points: generous, but finite.
 constexpr double kMaxCoordinate = 1.0e6;
 constexpr double kMaxFontSize = 1000.0;
+// Largest sheet side, points: an A0 sheet's long side (1189 mm), so that a
+// picture export of any sheet stays a modest image.
+constexpr double kMaxSheetSide = 3400.0;
 
 enum ItemKind : quint8 { TextKind = 0, LineKind = 1, PictureKind = 2 };
 enum PictureKindCode : quint8 { VectorPicture = 0, ImagePicture = 1 };
@@ -183,8 +186,8 @@ public:
         Sheet sheet;
         const double width = length();
         const double height = length();
-        if (width <= 0 || height <= 0)
-            throw Damaged("a sheet has no size");
+        if (width <= 0 || height <= 0 || width > kMaxSheetSide || height > kMaxSheetSide)
+            throw Damaged("a sheet has a size out of range");
         sheet.size = QSizeF(width, height);
         const quint32 items = count(kMinItemBytes);
         sheet.items.reserve(items);
