@@ -29,7 +29,8 @@ ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& c
     processing.push_back(cformat("The computation of the 3 ALLAN STD DEVs lasted %f seconds", ws.t_calv.scalar()));
     if (ws.bars_computed) {
         processing.push_back("       The error bars were computed for a : " + ws.noise_name + " ");
-        processing.push_back(cformat("       The computation of the Error bars lasted %g seconds", ws.t_calbar.scalar()));
+        processing.push_back(
+            cformat("       The computation of the Error bars lasted %g seconds", ws.t_calbar.scalar()));
     }
     if (ws.fitted) {
         processing.push_back(" ");

@@ -10,20 +10,20 @@
 // The main-window controls whose state the report texts read when a report is
 // generated (not when the data were processed).
 struct ReportControls {
-    bool multiply = false;           // CheckBox1, "Multiply by c ="
-    std::string multiply_text;       // Edit1, copied character for character
-    bool add_constant = false;       // CheckBox2, "Add a Constant a ="
-    std::string add_constant_text;   // Edit2, copied character for character
-    bool remove_outliers = false;    // CheckBox3, "Remove Outliers"
+    bool multiply = false; // CheckBox1, "Multiply by c ="
+    std::string multiply_text; // Edit1, copied character for character
+    bool add_constant = false; // CheckBox2, "Add a Constant a ="
+    std::string add_constant_text; // Edit2, copied character for character
+    bool remove_outliers = false; // CheckBox3, "Remove Outliers"
     bool phase_to_frequency = false; // Phase2Freq_chkbx_, "Phase to Frequency"
 };
 
 // The filled texts of the report's five named text objects; each list holds
 // the object's lines in order.
 struct ReportTexts {
-    std::string file_path;                       // Memo2 and Memo14
-    std::vector<std::string> data_section;       // Memo1
-    std::vector<std::string> memo4;              // Memo4, always emptied
+    std::string file_path; // Memo2 and Memo14
+    std::vector<std::string> data_section; // Memo1
+    std::vector<std::string> memo4; // Memo4, always emptied
     std::vector<std::string> processing_section; // Memo5
 };
 
@@ -40,4 +40,5 @@ ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& c
 std::optional<std::string> frReport1GetValue(const AnalysisWorkspace& ws, std::string_view variable, int row);
 
 // The seven table variables, in column order.
-inline constexpr std::string_view kReportTableVariables[] = {"tau", "sig", "siginf", "sigsup", "msig", "tsig", "hsig"};
+inline constexpr std::string_view kReportTableVariables[]
+    = { "tau", "sig", "siginf", "sigsup", "msig", "tsig", "hsig" };

@@ -44,21 +44,21 @@ TEST(ReportTexts, PathGoesToBothHeadersAndMemo4IsEmptied)
 
 TEST(ReportTexts, DataSectionFollowsTheBoxes)
 {
-    const Lines head = {"File '/data/clock a.dat' created on 12/03/2026 10:15:00", "Column # 2 was processed",
-                        "Data length N = 1000 points."};
+    const Lines head = { "File '/data/clock a.dat' created on 12/03/2026 10:15:00", "Column # 2 was processed",
+        "Data length N = 1000 points." };
     struct Case {
         const char* name;
         ReportControls controls;
         Lines tail;
     };
     const Case cases[] = {
-        {"no box ticked", {}, {kMean, kStd}},
-        {"scaled", {true, "1e-3", false, "", false, false}, {"       Data was multiplied by 1e-3", kMean, kStd}},
-        {"offset, text kept as typed", {false, "9", true, " -2,50 ", false, false},
-         {"       A constant value of  -2,50  was added to the data", kMean, kStd}},
-        {"both and outliers", {true, "2", true, "1", true, false},
-         {"       Data was multiplied by 2", "       A constant value of 1 was added to the data", kMean, kStd,
-          "       The number of removed outliers is 3"}},
+        { "no box ticked", {}, { kMean, kStd } },
+        { "scaled", { true, "1e-3", false, "", false, false }, { "       Data was multiplied by 1e-3", kMean, kStd } },
+        { "offset, text kept as typed", { false, "9", true, " -2,50 ", false, false },
+            { "       A constant value of  -2,50  was added to the data", kMean, kStd } },
+        { "both and outliers", { true, "2", true, "1", true, false },
+            { "       Data was multiplied by 2", "       A constant value of 1 was added to the data", kMean, kStd,
+                "       The number of removed outliers is 3" } },
     };
     for (const Case& c : cases) {
         Lines expected = head;
@@ -71,25 +71,25 @@ TEST(ReportTexts, ProcessingSectionFollowsPhaseBarsAndFit)
 {
     const std::string bars1 = "       The error bars were computed for a : White FM ";
     const std::string bars2 = "       The computation of the Error bars lasted 0.0625 seconds";
-    const Lines fit = {" ", "ADEV(tau) was fitted to a line :", "       The Solpe of the line is =-0.5 ",
-                       "       The fit result is ADEV(tau=1) = Stability =2e-11 "};
+    const Lines fit = { " ", "ADEV(tau) was fitted to a line :", "       The Solpe of the line is =-0.5 ",
+        "       The fit result is ADEV(tau=1) = Stability =2e-11 " };
     struct Case {
         const char* name;
         bool phase, bars, fitted;
         Lines expected;
     };
-    Lines all = {"Phase Data is computed", " ", kTiming, bars1, bars2};
+    Lines all = { "Phase Data is computed", " ", kTiming, bars1, bars2 };
     all.insert(all.end(), fit.begin(), fit.end());
-    all.insert(all.end(), {" ", " "});
-    Lines fitOnly = {" ", kTiming};
+    all.insert(all.end(), { " ", " " });
+    Lines fitOnly = { " ", kTiming };
     fitOnly.insert(fitOnly.end(), fit.begin(), fit.end());
-    fitOnly.insert(fitOnly.end(), {" ", " "});
+    fitOnly.insert(fitOnly.end(), { " ", " " });
     const Case cases[] = {
-        {"bare", false, false, false, {" ", kTiming, " ", " "}},
-        {"phase data", true, false, false, {"Phase Data is computed", " ", kTiming, " ", " "}},
-        {"error bars", false, true, false, {" ", kTiming, bars1, bars2, " ", " "}},
-        {"fit without bars", false, false, true, fitOnly},
-        {"everything", true, true, true, all},
+        { "bare", false, false, false, { " ", kTiming, " ", " " } },
+        { "phase data", true, false, false, { "Phase Data is computed", " ", kTiming, " ", " " } },
+        { "error bars", false, true, false, { " ", kTiming, bars1, bars2, " ", " " } },
+        { "fit without bars", false, false, true, fitOnly },
+        { "everything", true, true, true, all },
     };
     for (const Case& c : cases) {
         AnalysisWorkspace ws = processedWorkspace();
@@ -120,7 +120,7 @@ TEST(ReportTexts, LongPathsAndEditTextsAreKeptWhole)
     const std::string path = "/" + std::string(3000, 'p') + ".dat";
     ws.setSourcePath(path);
     const std::string factor(2000, '7');
-    const ReportTexts texts = FillReportTexts(ws, {true, factor, false, "", false, false});
+    const ReportTexts texts = FillReportTexts(ws, { true, factor, false, "", false, false });
     EXPECT_EQ(texts.file_path, path);
     EXPECT_EQ(texts.data_section.at(0), "File '" + path + "' created on 12/03/2026 10:15:00");
     EXPECT_EQ(texts.data_section.at(3), "       Data was multiplied by " + factor);
@@ -138,7 +138,7 @@ TEST(ReportTableValues, SevenVariablesInLeftJustifiedFiveDigits)
 {
     AnalysisWorkspace ws;
     const int n = 10;
-    for (NamedVector* v : {&ws.tau, &ws.adev, &ws.siginf, &ws.sigsup, &ws.mdev, &ws.tdev, &ws.hdev})
+    for (NamedVector* v : { &ws.tau, &ws.adev, &ws.siginf, &ws.sigsup, &ws.mdev, &ws.tdev, &ws.hdev })
         v->assign(n, 0.0);
     for (int i = 1; i <= n; ++i) {
         ws.tau(i) = i;
@@ -158,7 +158,7 @@ TEST(ReportTableValues, SevenVariablesInLeftJustifiedFiveDigits)
     EXPECT_EQ(frReport1GetValue(ws, "hsig", 5), "-2.5        ");
     EXPECT_EQ(frReport1GetValue(ws, "tau", 9), "10          ");
 
-    for (const char* other : {"Tau", "adev", "TotalPages", "Page# ", ""})
+    for (const char* other : { "Tau", "adev", "TotalPages", "Page# ", "" })
         EXPECT_EQ(frReport1GetValue(ws, other, 0), std::nullopt) << other;
     EXPECT_THROW(frReport1GetValue(ws, "tau", n), NumericalFault);
     EXPECT_THROW(frReport1GetValue(ws, "tau", -1), NumericalFault);

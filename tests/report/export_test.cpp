@@ -53,12 +53,12 @@ TEST_F(ReportExport, PdfHoldsTheTextsAsTextOnA4Pages)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
 
-    const QString info = run("pdfinfo", {path});
+    const QString info = run("pdfinfo", { path });
     EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Kestra\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(sheets))));
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")));
 
-    const QString text = run("pdftotext", {"-layout", path, "-"});
+    const QString text = run("pdftotext", { "-layout", path, "-" });
     const char* expected[] = {
         "/tmp/kestra-data/clock_a.dat",
         "Kestra generated report",
@@ -82,7 +82,7 @@ TEST_F(ReportExport, PdfHoldsTheTextsAsTextOnA4Pages)
 TEST_F(ReportExport, OnePicturePerSheetAtTheSheetSize)
 {
     const QSize a4At96(qRound(210 / 25.4 * 96), qRound(297 / 25.4 * 96));
-    for (const char* format : {"PNG", "JPEG", "BMP"}) {
+    for (const char* format : { "PNG", "JPEG", "BMP" }) {
         const QString path = dir.filePath(QStringLiteral("report.%1").arg(QString(format).toLower()));
         ASSERT_EQ(exportImages(report, path, format), QString()) << format;
         const QStringList names = sheetFileNames(path, sheets);
@@ -94,7 +94,21 @@ TEST_F(ReportExport, OnePicturePerSheetAtTheSheetSize)
             EXPECT_EQ(image.size(), a4At96) << name.toStdString();
         }
     }
-    EXPECT_EQ(sheetFileNames("/x/one.png", 1), QStringList{"/x/one.png"});
+    EXPECT_EQ(sheetFileNames("/x/one.png", 1), QStringList { "/x/one.png" });
+
+    const QString gif = dir.filePath("report.gif");
+    ASSERT_EQ(exportGif(report, gif), QString());
+    for (const QString& name : sheetFileNames(gif, sheets)) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_TRUE(file.read(6).startsWith("GIF8")) << name.toStdString();
+        file.close();
+        const QImage image(name, "GIF");
+        EXPECT_EQ(image.size(), a4At96) << name.toStdString();
+    }
+    // The figure of the first sheet keeps its colour through the palette.
+    const QImage first(sheetFileNames(gif, sheets).first(), "GIF");
+    EXPECT_EQ(first.pixelColor((chartRect(report.sheets[0], 0).center() * 96 / 72).toPoint()), kFigureColours[0]);
 }
 
 TEST_F(ReportExport, SvgFilesParse)
@@ -110,8 +124,8 @@ TEST_F(ReportExport, SvgFilesParse)
 
 TEST_F(ReportExport, NothingToExportIsSaid)
 {
-    EXPECT_FALSE(exportPdf(PreparedReport{}, dir.filePath("empty.pdf")).isEmpty());
-    EXPECT_FALSE(exportImages(PreparedReport{}, dir.filePath("empty.png"), "PNG").isEmpty());
+    EXPECT_FALSE(exportPdf(PreparedReport {}, dir.filePath("empty.pdf")).isEmpty());
+    EXPECT_FALSE(exportImages(PreparedReport {}, dir.filePath("empty.png"), "PNG").isEmpty());
     EXPECT_FALSE(exportImages(report, dir.filePath("no-folder/x.png"), "PNG").isEmpty());
 }
 
@@ -120,7 +134,7 @@ TEST(SheetPainter, FiguresAndFillsLandWhereTheyBelongAtAnyResolution)
     const PreparedReport report = sampleReport(3);
     const Sheet& first = report.sheets[0];
     const QRectF title = textItems(first, "Kestra generated report").at(0).rect;
-    for (const double dpi : {96.0, 200.0}) {
+    for (const double dpi : { 96.0, 200.0 }) {
         const QImage image = renderSheet(first, dpi);
         EXPECT_EQ(pixelAt(image, chartRect(first, 0).center(), dpi), kFigureColours[0]) << dpi;
         EXPECT_EQ(pixelAt(image, chartRect(first, 1).center(), dpi), kFigureColours[1]) << dpi;
@@ -150,8 +164,10 @@ TEST_F(ReportExport, HtmlHoldsEverySheetAsSvgWithLinksBetweenThem)
         const qsizetype end = html.indexOf("</svg>", start);
         ASSERT_GT(end, start) << k;
         const QString navigation = html.mid(anchor, start - anchor);
-        EXPECT_TRUE(navigation.contains(QStringLiteral("href=\"#sheet%1\" title=\"Next page\"").arg(std::min(k + 1, sheets))));
-        EXPECT_TRUE(navigation.contains(QStringLiteral("href=\"#sheet%1\" title=\"Previous page\"").arg(std::max(k - 1, 1))));
+        EXPECT_TRUE(
+            navigation.contains(QStringLiteral("href=\"#sheet%1\" title=\"Next page\"").arg(std::min(k + 1, sheets))));
+        EXPECT_TRUE(
+            navigation.contains(QStringLiteral("href=\"#sheet%1\" title=\"Previous page\"").arg(std::max(k - 1, 1))));
         EXPECT_TRUE(navigation.contains(QStringLiteral("href=\"#sheet%1\" title=\"Last page\"").arg(sheets)));
         const QString svg = html.mid(start, end + 6 - start);
         EXPECT_TRUE(QSvgRenderer(svg.toUtf8()).isValid()) << k;
@@ -191,8 +207,8 @@ TEST_F(ReportExport, RtfPlacesTextsAndJpegFiguresPageByPage)
     EXPECT_EQ(rtf.count("{\\pict\\jpegblip"), 3);
     // Each picture's hex data starts with a JPEG's start-of-image marker.
     EXPECT_EQ(rtf.count("\nffd8ff"), 3);
-    for (const char* text : {"Kestra generated report", "/tmp/kestra-data/clock_a.dat", "0.00012346  ",
-                             "ADEV(tau) was fitted to a line :"})
+    for (const char* text : { "Kestra generated report", "/tmp/kestra-data/clock_a.dat", "0.00012346  ",
+             "ADEV(tau) was fitted to a line :" })
         EXPECT_TRUE(rtf.contains(text)) << text;
     EXPECT_TRUE(rtf.contains(QStringLiteral("Page %1 of %1").arg(sheets).toUtf8()));
 }

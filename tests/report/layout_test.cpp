@@ -65,8 +65,9 @@ std::vector<std::pair<int, std::string>> tauCells(const PreparedReport& report)
     std::vector<std::pair<int, std::string>> cells;
     for (std::size_t k = 0; k < report.sheets.size(); ++k)
         for (const SheetItem& item : report.sheets[k].items)
-            if (const auto* text = std::get_if<TextItem>(&item); text && std::abs(text->rect.left() - 56 * kPointsPerTemplateUnit) < kEpsilon
-                && text->rect.width() < 70 && text->text != "Tau")
+            if (const auto* text = std::get_if<TextItem>(&item); text
+                && std::abs(text->rect.left() - 56 * kPointsPerTemplateUnit) < kEpsilon && text->rect.width() < 70
+                && text->text != "Tau")
                 cells.emplace_back(int(k), text->text.toStdString());
     return cells;
 }
@@ -105,7 +106,7 @@ TEST(ReportLayout, ShortTableMakesOneSheetPerTemplatePage)
     const std::vector<TextItem> title = textItems(report.sheets[0], "Kestra generated report");
     ASSERT_EQ(title.size(), 1u);
     const QRectF expected(56 * kPointsPerTemplateUnit, 20 * kPointsPerTemplateUnit, 644 * kPointsPerTemplateUnit,
-                          34 * kPointsPerTemplateUnit);
+        34 * kPointsPerTemplateUnit);
     EXPECT_NEAR(title[0].rect.left(), expected.left(), kEpsilon);
     EXPECT_NEAR(title[0].rect.top(), expected.top(), kEpsilon);
     EXPECT_NEAR(title[0].rect.width(), expected.width(), kEpsilon);
@@ -115,7 +116,7 @@ TEST(ReportLayout, ShortTableMakesOneSheetPerTemplatePage)
     EXPECT_EQ(title[0].fill, QColor(235, 235, 235));
 
     // Figures 1 and 2 on the first sheet, figure 3 on the second.
-    int pictures[2] = {0, 0};
+    int pictures[2] = { 0, 0 };
     for (int k = 0; k < 2; ++k)
         for (const SheetItem& item : report.sheets[std::size_t(k)].items)
             pictures[k] += std::holds_alternative<PictureItem>(item);
@@ -138,9 +139,8 @@ TEST(ReportLayout, TenRowsInOrderWithTheirLooks)
     const std::vector<TextItem> tau = textItems(table, "1           ");
     ASSERT_EQ(tau.size(), 1u);
     const double rowTop = tau[0].rect.top();
-    const std::pair<const char*, bool> row[] = {{"0.00012346  ", true},  {"0.00011     ", false},
-                                                {"0.00013     ", true},  {"3e-05       ", false},
-                                                {"4e-09       ", true},  {"7e-05       ", false}};
+    const std::pair<const char*, bool> row[] = { { "0.00012346  ", true }, { "0.00011     ", false },
+        { "0.00013     ", true }, { "3e-05       ", false }, { "4e-09       ", true }, { "7e-05       ", false } };
     for (const auto& [text, shaded] : row) {
         const std::vector<TextItem> found = textItems(table, text);
         ASSERT_EQ(found.size(), 1u) << text;
@@ -236,9 +236,9 @@ TEST(ReportLayout, VariablesComeFromTheCallerFirst)
 {
     ReportTemplate custom;
     TemplatePage page;
-    TemplateBand band{"Data", BandKind::DataOnce, 20, 20, true, {}};
-    band.objects.push_back(
-        {"Memo", ObjectKind::Text, QRectF(20, 20, 700, 20), "[Date]|[Time]|[Unknown]|[tau]|[Page# ]/[TotalPages]", {}, 0});
+    TemplateBand band { "Data", BandKind::DataOnce, 20, 20, true, {} };
+    band.objects.push_back({ "Memo", ObjectKind::Text, QRectF(20, 20, 700, 20),
+        "[Date]|[Time]|[Unknown]|[tau]|[Page# ]/[TotalPages]", {}, 0 });
     page.bands.push_back(band);
     custom.pages.push_back(page);
 
@@ -256,15 +256,15 @@ TEST(ReportLayout, VariablesComeFromTheCallerFirst)
     const PreparedReport report = prepareReport(custom, inputs);
     ASSERT_EQ(report.sheets.size(), 1u);
     const QString date = QLocale::system().toString(QDate(2026, 3, 12), QLocale::ShortFormat);
-    EXPECT_EQ(sheetTexts(report.sheets[0]), QStringList{date + "|noon|[Unknown]|T|1/1"});
+    EXPECT_EQ(sheetTexts(report.sheets[0]), QStringList { date + "|noon|[Unknown]|T|1/1" });
     EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](int row) { return row == -1; }));
 }
 
 TEST(ReportLayout, WrapKeepsIndentsAndBreaksOverlongWords)
 {
     const QFont font = reportFont(kReportFontFamily, 10, false);
-    EXPECT_EQ(wrapText("short", font, 400), QStringList{"short"});
-    EXPECT_EQ(wrapText("a\n\nb", font, 400), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(wrapText("short", font, 400), QStringList { "short" });
+    EXPECT_EQ(wrapText("a\n\nb", font, 400), (QStringList { "a", "", "b" }));
 
     const QString words = QString("       ") + QString("alpha beta gamma ").repeated(20).trimmed();
     const QStringList wrapped = wrapText(words, font, 200);

@@ -47,10 +47,10 @@ void expectSameItem(const SheetItem& a, const SheetItem& b)
         ASSERT_EQ(picture.content.index(), other.content.index());
         if (const auto* image = std::get_if<QImage>(&picture.content))
             EXPECT_EQ(image->convertToFormat(QImage::Format_ARGB32),
-                      std::get<QImage>(other.content).convertToFormat(QImage::Format_ARGB32));
+                std::get<QImage>(other.content).convertToFormat(QImage::Format_ARGB32));
         else
-            EXPECT_EQ(pictureBytes(std::get<QPicture>(picture.content)),
-                      pictureBytes(std::get<QPicture>(other.content)));
+            EXPECT_EQ(
+                pictureBytes(std::get<QPicture>(picture.content)), pictureBytes(std::get<QPicture>(other.content)));
     }
 }
 
@@ -73,7 +73,7 @@ PreparedReport everyKindOfItem()
     PreparedReport report = sampleReport(12);
     QImage image(40, 30, QImage::Format_ARGB32);
     image.fill(QColor(10, 20, 30, 128));
-    report.sheets.back().items.emplace_back(PictureItem{QRectF(10, 20, 80, 60), image, QSizeF(0, 0)});
+    report.sheets.back().items.emplace_back(PictureItem { QRectF(10, 20, 80, 60), image, QSizeF(0, 0) });
     TextItem text;
     text.rect = QRectF(1.5, 2.25, 300, 40);
     text.text = QStringLiteral("τ₀ = 1 s\nÉcart-type d'Allan, 阿伦方差");
@@ -161,27 +161,28 @@ TEST(ReportFile, AnythingElseIsRefusedWithAMessage)
         const char* message;
     };
     const Case cases[] = {
-        {"empty", QByteArray(), "is not a Kestra report file"},
-        {"random bytes", noise, "is not a Kestra report file"},
-        {"a data file", QByteArray("1.0e-9\n2.0e-9\n"), "is not a Kestra report file"},
-        {"wrong magic", wrongMagic, "is not a Kestra report file"},
-        {"magic only", good.left(13), "damaged"},
-        {"cut in the version", good.left(14), "damaged"},
-        {"cut in the sheet count", good.left(17), "damaged"},
-        {"cut in the first sheet", good.left(40), "damaged"},
-        {"cut in the middle", good.left(good.size() / 2), "damaged"},
-        {"last byte missing", good.left(good.size() - 1), "damaged"},
-        {"a byte too many", good + '\0', "damaged"},
-        {"newer version", newer, "A newer Kestra wrote it"},
-        {"version 0", versionZero, "damaged"},
-        {"sheet count lies", withBigEndian32(good, 15, 0xffffffffu), "damaged"},
-        {"sheet count one too many", withBigEndian32(good, 15, 3), "damaged"},
-        {"sheet wider than A0", withDouble(good, 19, 1e5), "size out of range"},
-        {"sheet of no width", withDouble(good, 19, 0.0), "size out of range"},
-        {"position not a number", withDouble(good, 40, std::numeric_limits<double>::quiet_NaN()), "position out of range"},
-        {"item count lies", withBigEndian32(good, 35, 0x7fffffffu), "damaged"},
-        {"unknown item kind", badKind, "unknown kind"},
-        {"text length lies", withBigEndian32(good, 40 + 32, 0x7ffffff0u), "damaged"},
+        { "empty", QByteArray(), "is not a Kestra report file" },
+        { "random bytes", noise, "is not a Kestra report file" },
+        { "a data file", QByteArray("1.0e-9\n2.0e-9\n"), "is not a Kestra report file" },
+        { "wrong magic", wrongMagic, "is not a Kestra report file" },
+        { "magic only", good.left(13), "damaged" },
+        { "cut in the version", good.left(14), "damaged" },
+        { "cut in the sheet count", good.left(17), "damaged" },
+        { "cut in the first sheet", good.left(40), "damaged" },
+        { "cut in the middle", good.left(good.size() / 2), "damaged" },
+        { "last byte missing", good.left(good.size() - 1), "damaged" },
+        { "a byte too many", good + '\0', "damaged" },
+        { "newer version", newer, "A newer Kestra wrote it" },
+        { "version 0", versionZero, "damaged" },
+        { "sheet count lies", withBigEndian32(good, 15, 0xffffffffu), "damaged" },
+        { "sheet count one too many", withBigEndian32(good, 15, 3), "damaged" },
+        { "sheet wider than A0", withDouble(good, 19, 1e5), "size out of range" },
+        { "sheet of no width", withDouble(good, 19, 0.0), "size out of range" },
+        { "position not a number", withDouble(good, 40, std::numeric_limits<double>::quiet_NaN()),
+            "position out of range" },
+        { "item count lies", withBigEndian32(good, 35, 0x7fffffffu), "damaged" },
+        { "unknown item kind", badKind, "unknown kind" },
+        { "text length lies", withBigEndian32(good, 40 + 32, 0x7ffffff0u), "damaged" },
     };
     for (const Case& c : cases) {
         const ReportReadResult result = readReport(c.bytes, "bad.frp");

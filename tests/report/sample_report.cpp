@@ -19,7 +19,7 @@ AnalysisWorkspace sampleWorkspace(int n, const std::string& path)
     ws.stab.setScalar(2e-11);
     ws.processed = ws.bars_computed = ws.fitted = true;
     ws.n_tau = n;
-    for (NamedVector* v : {&ws.tau, &ws.adev, &ws.siginf, &ws.sigsup, &ws.mdev, &ws.tdev, &ws.hdev})
+    for (NamedVector* v : { &ws.tau, &ws.adev, &ws.siginf, &ws.sigsup, &ws.mdev, &ws.tdev, &ws.hdev })
         v->assign(static_cast<std::size_t>(n), 0.0);
     for (int i = 1; i <= n; ++i) {
         ws.tau(i) = i;
@@ -43,14 +43,14 @@ SampleReport sampleInputs(const AnalysisWorkspace& ws)
             return QString::fromStdString(*value);
         return std::nullopt;
     };
-    const char* charts[] = {"Chart1", "Chart2", "Chart3"};
+    const char* charts[] = { "Chart1", "Chart2", "Chart3" };
     for (int i = 0; i < 3; ++i) {
         const QSizeF size = objectSizeInPoints(*sample.report.findObject(charts[i], ObjectKind::Chart));
         QPicture picture;
         QPainter painter(&picture);
         painter.fillRect(QRectF(QPointF(0, 0), size), kFigureColours[i]);
         painter.end();
-        sample.inputs.figures[charts[i]] = {picture, size};
+        sample.inputs.figures[charts[i]] = { picture, size };
     }
     return sample;
 }

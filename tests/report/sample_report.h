@@ -13,7 +13,7 @@
 AnalysisWorkspace sampleWorkspace(int n, const std::string& path = "/tmp/kestra-data/clock_a.dat");
 
 // The figure colours of the three chart objects.
-inline const QColor kFigureColours[3] = {QColor(200, 0, 0), QColor(0, 160, 0), QColor(0, 0, 220)};
+inline const QColor kFigureColours[3] = { QColor(200, 0, 0), QColor(0, 160, 0), QColor(0, 0, 220) };
 
 // The template filled from the workspace, with the workspace's table values and
 // a figure per chart object: a rectangle of its colour over the whole figure.

@@ -41,7 +41,7 @@ struct LineItem {
 struct PictureItem {
     QRectF rect;
     std::variant<QPicture, QImage> content;
-    QSizeF picture_size{0, 0}; // for a vector picture; (0, 0) for an image
+    QSizeF picture_size { 0, 0 }; // for a vector picture; (0, 0) for an image
 };
 
 using SheetItem = std::variant<TextItem, LineItem, PictureItem>;

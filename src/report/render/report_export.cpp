@@ -41,7 +41,7 @@ QString exportPdf(const PreparedReport& report, const QString& path)
     writer.setResolution(kPdfDpi);
     const auto pageLayout = [](const Sheet& sheet) {
         return QPageLayout(QPageSize(sheet.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     };
     writer.setPageLayout(pageLayout(report.sheets.front()));
     QPainter painter;
@@ -64,7 +64,7 @@ QString exportPdf(const PreparedReport& report, const QString& path)
 QStringList sheetFileNames(const QString& path, int sheetCount)
 {
     if (sheetCount == 1)
-        return {path};
+        return { path };
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
     const QString stem = path.left(path.size() - suffix.size());
@@ -168,7 +168,7 @@ QString navigationLinks(int number, int count)
     };
     return QStringLiteral("<div class=\"nav\">%1 %2 %3 %4 <span>%5 / %6</span></div>\n")
         .arg(link(1, "&#x23EE;", "First page"), link(std::max(1, number - 1), "&#x25C0;", "Previous page"),
-             link(std::min(count, number + 1), "&#x25B6;", "Next page"), link(count, "&#x23ED;", "Last page"))
+            link(std::min(count, number + 1), "&#x25B6;", "Next page"), link(count, "&#x23ED;", "Last page"))
         .arg(number)
         .arg(count);
 }
@@ -256,10 +256,10 @@ public:
         rtf += "}\n{\\colortbl;";
         for (const QColor& colour : colours_)
             rtf += "\\red" + QByteArray::number(colour.red()) + "\\green" + QByteArray::number(colour.green())
-                   + "\\blue" + QByteArray::number(colour.blue()) + ";";
+                + "\\blue" + QByteArray::number(colour.blue()) + ";";
         rtf += "}\n{\\*\\generator Kestra;}\n{\\info{\\title Kestra generated report}{\\author Kestra}}\n";
         rtf += "\\paperw" + QByteArray::number(twips(page.width())) + "\\paperh"
-               + QByteArray::number(twips(page.height())) + "\\margl0\\margr0\\margt0\\margb0\n";
+            + QByteArray::number(twips(page.height())) + "\\margl0\\margr0\\margt0\\margb0\n";
         rtf += body;
         rtf += "}\n";
         return rtf;
@@ -277,8 +277,8 @@ public:
         if (item.fill)
             rtf += "\\shading10000\\cfpat" + QByteArray::number(colour(*item.fill));
         rtf += "\\f" + QByteArray::number(font(item.font_family)) + "\\fs"
-               + QByteArray::number(qRound(item.point_size * 2)) + (item.bold ? "\\b" : "") + "\\cf"
-               + QByteArray::number(colour(item.colour)) + " " + rtfText(item.text) + "\\par\n";
+            + QByteArray::number(qRound(item.point_size * 2)) + (item.bold ? "\\b" : "") + "\\cf"
+            + QByteArray::number(colour(item.colour)) + " " + rtfText(item.text) + "\\par\n";
         return rtf;
     }
 
@@ -286,19 +286,19 @@ public:
     {
         const QRectF box = QRectF(item.line.p1(), item.line.p2()).normalized();
         return frame(QRectF(box.left(), box.top(), std::max(box.width(), 1.0), std::max(box.height(), 1.0)))
-               + "\\brdrt\\brdrs\\brdrw" + QByteArray::number(std::clamp(twips(item.width), 1, 255)) + "\\brdrcf"
-               + QByteArray::number(colour(item.colour)) + "\\fs2 \\par\n";
+            + "\\brdrt\\brdrs\\brdrw" + QByteArray::number(std::clamp(twips(item.width), 1, 255)) + "\\brdrcf"
+            + QByteArray::number(colour(item.colour)) + "\\fs2 \\par\n";
     }
 
     QByteArray operator()(const PictureItem& item)
     {
         const QSize pixels(std::max(1, qRound(item.rect.width() * kRtfPictureDpi / 72)),
-                           std::max(1, qRound(item.rect.height() * kRtfPictureDpi / 72)));
+            std::max(1, qRound(item.rect.height() * kRtfPictureDpi / 72)));
         QImage image(pixels, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            Sheet alone{item.rect.size(), {}};
+            Sheet alone { item.rect.size(), {} };
             PictureItem moved = item;
             moved.rect.moveTopLeft(QPointF(0, 0));
             alone.items.emplace_back(moved);
@@ -309,8 +309,8 @@ public:
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "JPEG", kJpegQuality);
         return frame(item.rect) + "{\\pict\\jpegblip\\picw" + QByteArray::number(pixels.width()) + "\\pich"
-               + QByteArray::number(pixels.height()) + "\\picwgoal" + QByteArray::number(twips(item.rect.width()))
-               + "\\pichgoal" + QByteArray::number(twips(item.rect.height())) + "\n" + jpeg.toHex() + "}\\par\n";
+            + QByteArray::number(pixels.height()) + "\\picwgoal" + QByteArray::number(twips(item.rect.width()))
+            + "\\pichgoal" + QByteArray::number(twips(item.rect.height())) + "\n" + jpeg.toHex() + "}\\par\n";
     }
 
 private:
@@ -318,8 +318,8 @@ private:
     static QByteArray frame(const QRectF& rect)
     {
         return "\\pard\\plain\\phpg\\pvpg\\posx" + QByteArray::number(twips(rect.left())) + "\\posy"
-               + QByteArray::number(twips(rect.top())) + "\\absw" + QByteArray::number(twips(rect.width()))
-               + "\\absh-" + QByteArray::number(twips(rect.height()));
+            + QByteArray::number(twips(rect.top())) + "\\absw" + QByteArray::number(twips(rect.width())) + "\\absh-"
+            + QByteArray::number(twips(rect.height()));
     }
 
     int font(const QString& family)

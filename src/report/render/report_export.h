@@ -2,6 +2,7 @@
 
 #include "report/render/prepared_report.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +19,11 @@ inline constexpr double kExportImageDpi = 96.0;
 QStringList sheetFileNames(const QString& path, int sheetCount);
 
 // One picture per sheet; `format` is "PNG", "JPEG" or "BMP".
-QString exportImages(const PreparedReport& report, const QString& path, const char* format,
-                     double dpi = kExportImageDpi);
+QString exportImages(
+    const PreparedReport& report, const QString& path, const char* format, double dpi = kExportImageDpi);
+
+// One GIF picture per sheet (256 colours, through giflib).
+QString exportGif(const PreparedReport& report, const QString& path, double dpi = kExportImageDpi);
 
 // One SVG file per sheet, sized in points.
 QString exportSvg(const PreparedReport& report, const QString& path);

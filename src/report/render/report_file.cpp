@@ -99,7 +99,9 @@ struct Damaged : std::runtime_error {
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes) : buffer_(const_cast<QByteArray*>(&bytes)), in_(&buffer_)
+    explicit Reader(const QByteArray& bytes)
+        : buffer_(const_cast<QByteArray*>(&bytes))
+        , in_(&buffer_)
     {
         buffer_.open(QIODevice::ReadOnly);
         in_.setVersion(kStreamVersion);
@@ -111,7 +113,7 @@ public:
 
     template <typename T> T number()
     {
-        T value{};
+        T value {};
         in_ >> value;
         if (in_.status() != QDataStream::Ok)
             throw Damaged("it ends too early");
@@ -305,7 +307,7 @@ QByteArray writeReport(const PreparedReport& report)
     for (const Sheet& sheet : report.sheets) {
         out << sheet.size.width() << sheet.size.height() << quint32(sheet.items.size());
         for (const SheetItem& item : sheet.items)
-            std::visit(ItemWriter{out}, item);
+            std::visit(ItemWriter { out }, item);
     }
     return bytes;
 }
@@ -314,17 +316,18 @@ ReportReadResult readReport(const QByteArray& bytes, const QString& name)
 {
     Reader reader(bytes);
     if (!reader.readMagic())
-        return {std::nullopt, QStringLiteral("'%1' is not a Kestra report file.").arg(name)};
+        return { std::nullopt, QStringLiteral("'%1' is not a Kestra report file.").arg(name) };
     try {
         const quint16 version = reader.number<quint16>();
         if (version == 0)
             throw Damaged("its format version is 0");
         if (version > kReportFormatVersion)
-            return {std::nullopt, QStringLiteral("The report file '%1' has format version %2; this Kestra reads "
-                                                 "versions up to %3. A newer Kestra wrote it.")
-                                      .arg(name)
-                                      .arg(version)
-                                      .arg(kReportFormatVersion)};
+            return { std::nullopt,
+                QStringLiteral("The report file '%1' has format version %2; this Kestra reads "
+                               "versions up to %3. A newer Kestra wrote it.")
+                    .arg(name)
+                    .arg(version)
+                    .arg(kReportFormatVersion) };
         PreparedReport report;
         const quint32 sheets = reader.count(kMinSheetBytes);
         report.sheets.reserve(sheets);
@@ -332,9 +335,9 @@ ReportReadResult readReport(const QByteArray& bytes, const QString& name)
             report.sheets.push_back(reader.sheet());
         if (reader.remaining() != 0)
             throw Damaged("it has bytes after its last sheet");
-        return {std::move(report), {}};
+        return { std::move(report), {} };
     } catch (const Damaged& damage) {
-        return {std::nullopt, damagedMessage(name, damage.what())};
+        return { std::nullopt, damagedMessage(name, damage.what()) };
     }
 }
 
@@ -353,11 +356,11 @@ ReportReadResult loadReportFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("Cannot read the report file '%1': %2").arg(path, file.errorString())};
+        return { std::nullopt, QStringLiteral("Cannot read the report file '%1': %2").arg(path, file.errorString()) };
     if (file.size() > kMaxFileBytes)
-        return {std::nullopt, QStringLiteral("'%1' is too large to be a Kestra report file.").arg(path)};
+        return { std::nullopt, QStringLiteral("'%1' is too large to be a Kestra report file.").arg(path) };
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("Cannot read the report file '%1': %2").arg(path, file.errorString())};
+        return { std::nullopt, QStringLiteral("Cannot read the report file '%1': %2").arg(path, file.errorString()) };
     return readReport(bytes, path);
 }

@@ -25,14 +25,18 @@ double toUnits(double points)
 // A band ready to place: its texts expanded and wrapped, its height known.
 struct BandInstance {
     const TemplateBand* band = nullptr;
-    std::vector<QStringList> lines;     // per object; empty for rules and charts
+    std::vector<QStringList> lines; // per object; empty for rules and charts
     std::vector<double> object_heights; // per object, template units
-    double height = 0.0;                // template units
+    double height = 0.0; // template units
 };
 
 class Layout {
 public:
-    Layout(const ReportInputs& inputs, int totalPages) : inputs_(inputs), total_pages_(totalPages) {}
+    Layout(const ReportInputs& inputs, int totalPages)
+        : inputs_(inputs)
+        , total_pages_(totalPages)
+    {
+    }
 
     PreparedReport run(const ReportTemplate& report)
     {
@@ -97,8 +101,7 @@ private:
     {
         const double unitsPerMm = kTemplateUnitsPerInch / kMillimetresPerInch;
         sheet_height_ = page_->height_mm * unitsPerMm;
-        prepared_.sheets.push_back(
-            {QSizeF(toPoints(page_->width_mm * unitsPerMm), toPoints(sheet_height_)), {}});
+        prepared_.sheets.push_back({ QSizeF(toPoints(page_->width_mm * unitsPerMm), toPoints(sheet_height_)), {} });
 
         double top = sheet_height_;
         for (const TemplateBand& band : page_->bands)
@@ -205,7 +208,7 @@ private:
             const TemplateObject& object = band.objects[i];
             const double top = y + object.rect.top() - band.top;
             const QRectF rect(toPoints(object.rect.left()), toPoints(top), toPoints(object.rect.width()),
-                              toPoints(instance.object_heights[i]));
+                toPoints(instance.object_heights[i]));
             switch (object.kind) {
             case ObjectKind::Text: {
                 TextItem item;
@@ -222,12 +225,12 @@ private:
                 break;
             }
             case ObjectKind::Rule:
-                sheet.items.emplace_back(LineItem{QLineF(rect.topLeft(), rect.topRight()), toPoints(object.line_width),
-                                                  QColor(Qt::black)});
+                sheet.items.emplace_back(LineItem {
+                    QLineF(rect.topLeft(), rect.topRight()), toPoints(object.line_width), QColor(Qt::black) });
                 break;
             case ObjectKind::Chart:
                 if (const auto figure = inputs_.figures.find(object.name); figure != inputs_.figures.end())
-                    sheet.items.emplace_back(PictureItem{rect, figure->second.picture, figure->second.size});
+                    sheet.items.emplace_back(PictureItem { rect, figure->second.picture, figure->second.size });
                 break;
             }
         }
@@ -238,9 +241,9 @@ private:
     PreparedReport prepared_;
     const TemplatePage* page_ = nullptr;
     double sheet_height_ = 0.0;
-    double cursor_ = 0.0;    // template units from the top of the sheet
-    double body_top_ = 0.0;  // where the bands of the body start on this sheet
-    double limit_ = 0.0;     // where they must end (the footer's top)
+    double cursor_ = 0.0; // template units from the top of the sheet
+    double body_top_ = 0.0; // where the bands of the body start on this sheet
+    double limit_ = 0.0; // where they must end (the footer's top)
     bool title_printed_ = false;
 };
 

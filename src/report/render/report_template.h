@@ -18,11 +18,11 @@ inline const QString kReportFontFamily = QStringLiteral("Liberation Sans");
 
 enum class BandKind {
     ReportTitle, // once, at the start of the report
-    PageHeader,  // top of every sheet of its page (after the title on the first sheet)
-    DataOnce,    // once, in the order of the bands
-    DataHeader,  // before the rows of the next per-row band, again after a page break
-    DataPerRow,  // once for every row of the results data set
-    PageFooter,  // at its own position on every sheet of its page
+    PageHeader, // top of every sheet of its page (after the title on the first sheet)
+    DataOnce, // once, in the order of the bands
+    DataHeader, // before the rows of the next per-row band, again after a page break
+    DataPerRow, // once for every row of the results data set
+    PageFooter, // at its own position on every sheet of its page
 };
 
 enum class ObjectKind { Text, Rule, Chart };

@@ -41,7 +41,7 @@ struct ItemPainter {
         painter.setClipRect(item.rect, Qt::IntersectClip);
         for (const QString& line : lines) {
             painter.drawText(QRectF(inner.left(), top, inner.width(), spacing),
-                             int(horizontal | Qt::AlignTop | Qt::TextSingleLine), line);
+                int(horizontal | Qt::AlignTop | Qt::TextSingleLine), line);
             top += spacing;
         }
         painter.restore();
@@ -85,7 +85,7 @@ void paintSheet(QPainter& painter, const Sheet& sheet, const QRectF& target)
     painter.scale(target.width() / sheet.size.width(), target.height() / sheet.size.height());
     painter.fillRect(QRectF(QPointF(0, 0), sheet.size), Qt::white);
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 72.0;
-    const ItemPainter itemPainter{painter, dpi > 0 ? dpi : 72.0};
+    const ItemPainter itemPainter { painter, dpi > 0 ? dpi : 72.0 };
     for (const SheetItem& item : sheet.items)
         std::visit(itemPainter, item);
     painter.restore();

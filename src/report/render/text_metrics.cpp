@@ -22,7 +22,10 @@ const QImage& referenceDevice()
 
 class Measure {
 public:
-    explicit Measure(const QFont& font) : metrics_(font, &referenceDevice()) {}
+    explicit Measure(const QFont& font)
+        : metrics_(font, &referenceDevice())
+    {
+    }
     double width(const QString& text) const { return metrics_.horizontalAdvance(text) * 72.0 / kReferenceDpi; }
     double lineSpacing() const { return metrics_.lineSpacing() * 72.0 / kReferenceDpi; }
 
