@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -211,4 +212,16 @@ TEST_F(ReportExport, RtfPlacesTextsAndJpegFiguresPageByPage)
              "ADEV(tau) was fitted to a line :" })
         EXPECT_TRUE(rtf.contains(text)) << text;
     EXPECT_TRUE(rtf.contains(QStringLiteral("Page %1 of %1").arg(sheets).toUtf8()));
+}
+
+TEST_F(ReportExport, PrintingPutsOneSheetOnEachPrinterPage)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = dir.filePath("printed.pdf");
+    printer.setOutputFileName(path);
+    ASSERT_EQ(printReport(report, printer), QString());
+    const QString info = run("pdfinfo", { path });
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(sheets)))) << info.toStdString();
+    EXPECT_TRUE(run("pdftotext", { path, "-" }).contains("Figure 3 : Allan Standard Deviation"));
 }
