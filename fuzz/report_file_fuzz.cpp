@@ -27,6 +27,13 @@ constexpr double kPaintDpi = 6.0;
 
 } // namespace
 
+// Fontconfig keeps what it finds for every font family a report names in
+// caches that live until the process ends; LeakSanitizer would count them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Qt's own warnings about refused pictures would only slow the fuzzer down.
