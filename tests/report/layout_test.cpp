@@ -232,6 +232,46 @@ TEST(ReportLayout, GrowingTextPushesTheFollowingBands)
     EXPECT_EQ(sheetOf(report, "Kestra generated report"), 0);
 }
 
+TEST(ReportLayout, TextLongerThanASheetContinuesOnTheNextSheets)
+{
+    SampleReport sample = sampleInputs(sampleWorkspace(3));
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("       line %1").arg(i);
+    sample.report.findObject("Memo1", ObjectKind::Text)->text = lines.join('\n');
+    const PreparedReport report = prepareReport(sample.report, sample.inputs);
+    expectSheetFrame(report);
+
+    // Every line once, in order, over several sheets of the first page; the
+    // first figure after the last line.
+    const double spacing = lineSpacing(reportFont(kReportFontFamily, 10, false));
+    QStringList seen;
+    int lastSheet = -1;
+    double lastBottom = 0;
+    for (std::size_t k = 0; k < report.sheets.size(); ++k)
+        for (const SheetItem& item : report.sheets[k].items)
+            if (const auto* text = std::get_if<TextItem>(&item); text && text->text.startsWith("       line ")) {
+                const QStringList part = text->text.split('\n');
+                EXPECT_GE(text->rect.height(), part.size() * spacing) << "no line is cut off";
+                seen << part;
+                lastSheet = int(k);
+                lastBottom = text->rect.bottom();
+            }
+    EXPECT_EQ(seen, lines);
+    EXPECT_GE(lastSheet, 2);
+    const int figureSheet = sheetOf(report, "Figure 1 : Processed Data");
+    ASSERT_GE(figureSheet, lastSheet);
+    if (figureSheet == lastSheet) {
+        for (const SheetItem& item : report.sheets[std::size_t(figureSheet)].items) {
+            if (const auto* picture = std::get_if<PictureItem>(&item)) {
+                EXPECT_GE(picture->rect.top(), lastBottom - kEpsilon);
+            }
+        }
+    }
+    EXPECT_EQ(sheetOf(report, "Kestra generated report"), 0);
+    EXPECT_EQ(sheetOf(report, "Figure 3 : Allan Standard Deviation"), int(report.sheets.size()) - 1);
+}
+
 TEST(ReportLayout, VariablesComeFromTheCallerFirst)
 {
     ReportTemplate custom;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -27,6 +29,8 @@ struct BandInstance {
     const TemplateBand* band = nullptr;
     std::vector<QStringList> lines; // per object; empty for rules and charts
     std::vector<double> object_heights; // per object, template units
+    std::vector<double> line_spacing; // per object, template units; 0 for rules and charts
+    std::vector<bool> shown; // per object; false in the continuation of a split band
     double height = 0.0; // template units
 };
 
@@ -127,21 +131,80 @@ private:
                 putItems(prepare(band, -1), band.top);
     }
 
-    // Places a band at the cursor; a band taller than what is left of a fresh
-    // sheet is cut at the sheet's limit.
-    void place(const BandInstance& instance)
+    // Places a band at the cursor. A growing band whose texts run past the
+    // sheet's limit is split between lines and continues on the next sheets;
+    // what cannot be split (a band too tall without texts) is cut at the limit.
+    void place(BandInstance instance)
     {
-        BandInstance placed = instance;
+        while (instance.height > limit_ - cursor_ + 1e-9) {
+            std::optional<std::pair<BandInstance, BandInstance>> parts = split(instance, limit_ - cursor_);
+            if (!parts)
+                break;
+            if (parts->first.height <= 0.0) {
+                if (cursor_ <= body_top_)
+                    break;
+                startSheet();
+                continue;
+            }
+            putItems(parts->first, cursor_);
+            startSheet();
+            instance = std::move(parts->second);
+        }
         const double room = std::max(0.0, limit_ - cursor_);
-        if (placed.height > room) {
-            placed.height = room;
-            for (std::size_t i = 0; i < placed.object_heights.size(); ++i) {
-                const double offset = placed.band->objects[i].rect.top() - placed.band->top;
-                placed.object_heights[i] = std::clamp(room - offset, 0.0, placed.object_heights[i]);
+        if (instance.height > room) {
+            instance.height = room;
+            for (std::size_t i = 0; i < instance.object_heights.size(); ++i) {
+                const double offset = instance.band->objects[i].rect.top() - instance.band->top;
+                instance.object_heights[i] = std::clamp(room - offset, 0.0, instance.object_heights[i]);
             }
         }
-        putItems(placed, cursor_);
-        cursor_ += placed.height;
+        putItems(instance, cursor_);
+        cursor_ += instance.height;
+    }
+
+    // The part of a growing band that fits in `room` (its texts cut between
+    // lines) and the continuation with the remaining lines; nothing when the
+    // band does not grow, when a part other than text does not fit, or when
+    // every text fits. The first part has height 0 when not one line fits.
+    static std::optional<std::pair<BandInstance, BandInstance>> split(const BandInstance& instance, double room)
+    {
+        const TemplateBand& band = *instance.band;
+        if (!band.grows)
+            return std::nullopt;
+        BandInstance head = instance;
+        BandInstance tail = instance;
+        tail.height = 0.0;
+        const double padding = toUnits(2 * kTextPadding);
+        bool continues = false;
+        qsizetype placedLines = 0;
+        for (std::size_t i = 0; i < band.objects.size(); ++i) {
+            if (!instance.shown[i])
+                continue;
+            const double offset = band.objects[i].rect.top() - band.top;
+            tail.shown[i] = false;
+            if (instance.line_spacing[i] <= 0.0) {
+                if (offset + instance.object_heights[i] > room)
+                    return std::nullopt;
+                continue;
+            }
+            const QStringList& lines = instance.lines[i];
+            const qsizetype fitting = std::clamp<qsizetype>(
+                qsizetype(std::floor((room - offset - padding) / instance.line_spacing[i] + 1e-9)), 0, lines.size());
+            placedLines += fitting;
+            if (fitting == lines.size())
+                continue;
+            continues = true;
+            head.lines[i] = lines.mid(0, fitting);
+            head.object_heights[i] = std::max(0.0, room - offset);
+            tail.lines[i] = lines.mid(fitting);
+            tail.shown[i] = true;
+            tail.object_heights[i] = tail.lines[i].size() * instance.line_spacing[i] + padding;
+            tail.height = std::max(tail.height, offset + tail.object_heights[i]);
+        }
+        if (!continues)
+            return std::nullopt;
+        head.height = placedLines > 0 ? room : 0.0;
+        return std::make_pair(std::move(head), std::move(tail));
     }
 
     BandInstance prepare(const TemplateBand& band, int row) const
@@ -152,11 +215,13 @@ private:
         for (const TemplateObject& object : band.objects) {
             QStringList lines;
             double height = object.rect.height();
+            double spacing = 0.0;
             if (object.kind == ObjectKind::Text) {
                 const QFont font = reportFont(kReportFontFamily, object.look.point_size, object.look.bold);
                 const double width = toPoints(object.rect.width()) - 2 * kTextPadding;
                 lines = wrapText(expand(object.text, row), font, width);
-                const double needed = toUnits(lines.size() * lineSpacing(font) + 2 * kTextPadding);
+                spacing = toUnits(lineSpacing(font));
+                const double needed = lines.size() * spacing + toUnits(2 * kTextPadding);
                 if (band.grows && needed > height) {
                     growth = std::max(growth, needed - height);
                     height = needed;
@@ -164,6 +229,8 @@ private:
             }
             instance.lines.push_back(lines);
             instance.object_heights.push_back(height);
+            instance.line_spacing.push_back(spacing);
+            instance.shown.push_back(true);
         }
         instance.height = band.height + growth;
         return instance;
@@ -205,6 +272,8 @@ private:
         Sheet& sheet = prepared_.sheets.back();
         const TemplateBand& band = *instance.band;
         for (std::size_t i = 0; i < band.objects.size(); ++i) {
+            if (!instance.shown[i])
+                continue;
             const TemplateObject& object = band.objects[i];
             const double top = y + object.rect.top() - band.top;
             const QRectF rect(toPoints(object.rect.left()), toPoints(top), toPoints(object.rect.width()),

@@ -40,6 +40,8 @@ QSizeF objectSizeInPoints(const TemplateObject& object);
 // Flows the bands of every template page over A4 sheets: the report title once,
 // page header and footer on every sheet of their page, the data bands in order,
 // the per-row band once per row after its header (repeated after a page break),
-// growing bands extended to their wrapped texts. Two passes, so that
-// [TotalPages] is known on the first sheet.
+// growing bands extended to their wrapped texts; a growing text longer than a
+// sheet continues on the next sheets, cut between lines. Two passes, so that
+// [TotalPages] is known on the first sheet. Exceptions of the value callback
+// pass through.
 PreparedReport prepareReport(const ReportTemplate& report, const ReportInputs& inputs);
