@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 600
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all deps configure build run test bench test-sanitize fuzz clean
+.PHONY: all deps configure build run test bench test-sanitize fuzz fuzz-configure fuzz-report clean
 
 all: build
 
@@ -38,13 +38,23 @@ test-sanitize: deps
 
 # Fuzzes the data-file reader for FUZZ_SECONDS, in its own clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, seeded with the test fixtures.
-fuzz: deps
+fuzz-configure: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKESTRA_FUZZ=ON \
 	  -DKESTRA_BUILD_TESTS=OFF -DKESTRA_BUILD_BENCH=OFF
+
+fuzz: fuzz-configure
 	cmake --build $(FUZZ_DIR) -j$(JOBS) --target data_file_fuzz
 	mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/fuzz/data_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/data
+
+# Fuzzes the report-file reader the same way, seeded with the report fixtures.
+fuzz-report: fuzz-configure
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target report_file_fuzz
+	mkdir -p $(FUZZ_DIR)/report-corpus $(FUZZ_DIR)/report-seeds
+	cp tests/data/*.frp $(FUZZ_DIR)/report-seeds/
+	$(FUZZ_DIR)/fuzz/report_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
+	  -artifact_prefix=$(FUZZ_DIR)/report- $(FUZZ_DIR)/report-corpus $(FUZZ_DIR)/report-seeds
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

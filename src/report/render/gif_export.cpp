@@ -1,0 +1,93 @@
+#include "report/render/report_export.h"
+
+#include <QHash>
+#include <QImage>
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kGifColours = 256;
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        EGifCloseFile(gif, &error);
+    }
+};
+
+struct MapFreer {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+
+// The 256 most frequent colours of a sheet: paper, fills, figures and text keep
+// their exact colours; rarer shades (edges of letters) go to the nearest one.
+QList<QRgb> frequentColours(const QImage& image)
+{
+    QHash<QRgb, qsizetype> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[row[x] | 0xff000000u];
+    }
+    std::vector<std::pair<qsizetype, QRgb>> byCount;
+    byCount.reserve(std::size_t(counts.size()));
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        byCount.emplace_back(it.value(), it.key());
+    const std::size_t kept = std::min(byCount.size(), std::size_t(kGifColours));
+    std::partial_sort(byCount.begin(), byCount.begin() + std::ptrdiff_t(kept), byCount.end(),
+        [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    QList<QRgb> table;
+    for (std::size_t i = 0; i < kept; ++i)
+        table << byCount[i].second;
+    return table;
+}
+
+// Writes one sheet's image as a GIF of at most 256 colours; false on failure.
+bool writeGif(const QImage& sheet, const QString& path)
+{
+    const QImage rgb = sheet.convertToFormat(QImage::Format_RGB32);
+    const QImage indexed = rgb.convertToFormat(QImage::Format_Indexed8, frequentColours(rgb), Qt::ThresholdDither);
+    std::vector<GifColorType> colours(kGifColours, GifColorType { 0, 0, 0 });
+    const QList<QRgb> table = indexed.colorTable();
+    for (qsizetype i = 0; i < table.size() && i < kGifColours; ++i)
+        colours[std::size_t(i)]
+            = GifColorType { GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i])) };
+    const std::unique_ptr<ColorMapObject, MapFreer> map(GifMakeMapObject(kGifColours, colours.data()));
+    if (!map)
+        return false;
+
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(path.toLocal8Bit().constData(), false, &error));
+    if (!gif)
+        return false;
+    if (EGifPutScreenDesc(gif.get(), indexed.width(), indexed.height(), 8, 0, map.get()) == GIF_ERROR
+        || EGifPutImageDesc(gif.get(), 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_ERROR)
+        return false;
+    for (int y = 0; y < indexed.height(); ++y) {
+        // giflib takes the row as writable memory but does not change it.
+        auto* row = const_cast<GifPixelType*>(indexed.constScanLine(y));
+        if (EGifPutLine(gif.get(), row, indexed.width()) == GIF_ERROR)
+            return false;
+    }
+    GifFileType* file = gif.release();
+    return EGifCloseFile(file, &error) == GIF_OK;
+}
+
+} // namespace
+
+QString exportGif(const PreparedReport& report, const QString& path, double dpi)
+{
+    if (report.sheets.empty())
+        return QStringLiteral("The report has no pages to write to '%1'.").arg(path);
+    const QStringList names = sheetFileNames(path, int(report.sheets.size()));
+    for (std::size_t i = 0; i < report.sheets.size(); ++i)
+        if (!writeGif(renderSheet(report.sheets[i], dpi), names[int(i)]))
+            return QStringLiteral("Cannot write the picture '%1'.").arg(names[int(i)]);
+    return {};
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QLineF>
+#include <QPicture>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <Qt>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+// A finished report: sheets of drawing items with every variable replaced and
+// every band laid out. Geometry is in points (1/72 inch) from the top-left
+// corner of the sheet. The same prepared report is painted on screen, printed,
+// exported and written to a report file.
+
+struct TextItem {
+    QRectF rect;
+    QString text; // final lines, separated by line feeds; never wrapped again
+    QString font_family;
+    double point_size = 10.0;
+    bool bold = false;
+    QColor colour = Qt::black;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    std::optional<QColor> fill;
+    double frame_width = 0.0; // points; 0 = no frame
+};
+
+struct LineItem {
+    QLineF line;
+    double width = 1.0; // points
+    QColor colour = Qt::black;
+};
+
+// A figure: a vector picture drawn at `picture_size` (its own logical units)
+// and scaled into rect, or an image stretched into rect.
+struct PictureItem {
+    QRectF rect;
+    std::variant<QPicture, QImage> content;
+    QSizeF picture_size { 0, 0 }; // for a vector picture; (0, 0) for an image
+};
+
+using SheetItem = std::variant<TextItem, LineItem, PictureItem>;
+
+struct Sheet {
+    QSizeF size; // points; A4 is 595.28 × 841.89
+    std::vector<SheetItem> items;
+};
+
+struct PreparedReport {
+    std::vector<Sheet> sheets;
+};

@@ -1,0 +1,358 @@
+#include "report/render/report_export.h"
+
+#include "report/render/sheet_painter.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kPdfDpi = 1200;
+constexpr double kInchesPerMetre = 39.37007874015748;
+constexpr int kJpegQuality = 90;
+
+QString noSheets(const QString& path)
+{
+    return QStringLiteral("The report has no pages to write to '%1'.").arg(path);
+}
+
+} // namespace
+
+QString exportPdf(const PreparedReport& report, const QString& path)
+{
+    if (report.sheets.empty())
+        return noSheets(path);
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("Kestra"));
+    writer.setResolution(kPdfDpi);
+    const auto pageLayout = [](const Sheet& sheet) {
+        return QPageLayout(QPageSize(sheet.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    };
+    writer.setPageLayout(pageLayout(report.sheets.front()));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return QStringLiteral("Cannot write the PDF file '%1'.").arg(path);
+    for (std::size_t i = 0; i < report.sheets.size(); ++i) {
+        const Sheet& sheet = report.sheets[i];
+        if (i > 0) {
+            writer.setPageLayout(pageLayout(sheet));
+            writer.newPage();
+        }
+        const double scale = kPdfDpi / 72.0;
+        paintSheet(painter, sheet, QRectF(0, 0, sheet.size.width() * scale, sheet.size.height() * scale));
+    }
+    if (!painter.end())
+        return QStringLiteral("Cannot write the PDF file '%1'.").arg(path);
+    return {};
+}
+
+QStringList sheetFileNames(const QString& path, int sheetCount)
+{
+    if (sheetCount == 1)
+        return { path };
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    const QString stem = path.left(path.size() - suffix.size());
+    QStringList names;
+    for (int i = 1; i <= sheetCount; ++i)
+        names << QStringLiteral("%1_%2%3").arg(stem).arg(i).arg(suffix);
+    return names;
+}
+
+QImage renderSheet(const Sheet& sheet, double dpi)
+{
+    const QSize size(qRound(sheet.size.width() * dpi / 72.0), qRound(sheet.size.height() * dpi / 72.0));
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi * kInchesPerMetre));
+    image.setDotsPerMeterY(qRound(dpi * kInchesPerMetre));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintSheet(painter, sheet, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+QString exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi)
+{
+    if (report.sheets.empty())
+        return noSheets(path);
+    const QStringList names = sheetFileNames(path, int(report.sheets.size()));
+    for (std::size_t i = 0; i < report.sheets.size(); ++i) {
+        QImageWriter writer(names[int(i)], format);
+        if (QByteArray(format) == "JPEG")
+            writer.setQuality(kJpegQuality);
+        if (!writer.write(renderSheet(report.sheets[i], dpi)))
+            return QStringLiteral("Cannot write the picture '%1': %2").arg(names[int(i)], writer.errorString());
+    }
+    return {};
+}
+
+QString exportSvg(const PreparedReport& report, const QString& path)
+{
+    if (report.sheets.empty())
+        return noSheets(path);
+    const QStringList names = sheetFileNames(path, int(report.sheets.size()));
+    for (std::size_t i = 0; i < report.sheets.size(); ++i) {
+        const Sheet& sheet = report.sheets[i];
+        QSvgGenerator generator;
+        generator.setFileName(names[int(i)]);
+        generator.setTitle(QStringLiteral("Kestra report, page %1").arg(i + 1));
+        generator.setResolution(72);
+        generator.setSize(QSize(qCeil(sheet.size.width()), qCeil(sheet.size.height())));
+        generator.setViewBox(QRectF(QPointF(0, 0), sheet.size));
+        QPainter painter;
+        if (!painter.begin(&generator))
+            return QStringLiteral("Cannot write the SVG file '%1'.").arg(names[int(i)]);
+        paintSheet(painter, sheet, QRectF(QPointF(0, 0), sheet.size));
+        painter.end();
+    }
+    return {};
+}
+
+QString printReport(const PreparedReport& report, QPrinter& printer)
+{
+    if (report.sheets.empty())
+        return QStringLiteral("The report has no pages to print.");
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return QStringLiteral("The printer cannot be started.");
+    for (std::size_t i = 0; i < report.sheets.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        paintSheet(painter, report.sheets[i], printer.pageLayout().paintRectPixels(printer.resolution()));
+    }
+    if (!painter.end())
+        return QStringLiteral("The printer cannot finish the report.");
+    return {};
+}
+
+namespace {
+
+QByteArray sheetSvg(const Sheet& sheet, int number)
+{
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setTitle(QStringLiteral("Page %1").arg(number));
+    generator.setResolution(72);
+    generator.setSize(QSize(qCeil(sheet.size.width()), qCeil(sheet.size.height())));
+    generator.setViewBox(QRectF(QPointF(0, 0), sheet.size));
+    QPainter painter(&generator);
+    paintSheet(painter, sheet, QRectF(QPointF(0, 0), sheet.size));
+    painter.end();
+    // Inline in HTML the element starts at <svg>, without the XML declaration.
+    return svg.mid(svg.indexOf("<svg"));
+}
+
+QString navigationLinks(int number, int count)
+{
+    const auto link = [](int target, const char* symbol, const char* title) {
+        return QStringLiteral("<a href=\"#sheet%1\" title=\"%2\">%3</a>").arg(target).arg(title).arg(symbol);
+    };
+    return QStringLiteral("<div class=\"nav\">%1 %2 %3 %4 <span>%5 / %6</span></div>\n")
+        .arg(link(1, "&#x23EE;", "First page"), link(std::max(1, number - 1), "&#x25C0;", "Previous page"),
+            link(std::min(count, number + 1), "&#x25B6;", "Next page"), link(count, "&#x23ED;", "Last page"))
+        .arg(number)
+        .arg(count);
+}
+
+} // namespace
+
+QString exportHtml(const PreparedReport& report, const QString& path)
+{
+    if (report.sheets.empty())
+        return noSheets(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Cannot write the HTML file '%1': %2").arg(path, file.errorString());
+    const int count = int(report.sheets.size());
+    QByteArray html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                      "<meta name=\"generator\" content=\"Kestra\">\n<title>Kestra generated report</title>\n"
+                      "<style>\n"
+                      "body { background: #808080; margin: 0; }\n"
+                      ".nav { text-align: center; padding: 4px; }\n"
+                      ".nav a { font-size: 24px; color: blue; text-decoration: none; }\n"
+                      ".nav span { color: white; }\n"
+                      ".sheet { display: block; margin: 0 auto 16px; background: white; }\n"
+                      "</style>\n</head>\n<body>\n";
+    for (int i = 0; i < count; ++i) {
+        html += QStringLiteral("<a id=\"sheet%1\"></a>\n").arg(i + 1).toUtf8();
+        html += navigationLinks(i + 1, count).toUtf8();
+        QByteArray svg = sheetSvg(report.sheets[std::size_t(i)], i + 1);
+        svg.replace("<svg", "<svg class=\"sheet\"");
+        html += svg;
+        html += "\n";
+    }
+    html += "</body>\n</html>\n";
+    if (file.write(html) != html.size() || !file.commit())
+        return QStringLiteral("Cannot write the HTML file '%1': %2").arg(path, file.errorString());
+    return {};
+}
+
+namespace {
+
+constexpr double kTwipsPerPoint = 20.0;
+// Figures of an RTF export are drawn at this resolution before JPEG coding.
+constexpr double kRtfPictureDpi = 150.0;
+
+int twips(double points)
+{
+    return qRound(points * kTwipsPerPoint);
+}
+
+// The text escaped for RTF: control characters of RTF and non-ASCII characters
+// as \uN? (N a signed 16-bit code unit).
+QByteArray rtfText(const QString& text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += char(u);
+        } else if (u == '\n') {
+            out += "\\line ";
+        } else if (u >= 0x20 && u < 0x80) {
+            out += char(u);
+        } else {
+            out += "\\u" + QByteArray::number(qint16(u)) + "?";
+        }
+    }
+    return out;
+}
+
+class RtfWriter {
+public:
+    QByteArray document(const PreparedReport& report)
+    {
+        QByteArray body;
+        for (std::size_t i = 0; i < report.sheets.size(); ++i) {
+            for (const SheetItem& item : report.sheets[i].items)
+                body += std::visit(*this, item);
+            if (i + 1 < report.sheets.size())
+                body += "\\pard\\plain\\page\n";
+        }
+        const QSizeF page = report.sheets.front().size;
+        QByteArray rtf = "{\\rtf1\\ansi\\deff0\n{\\fonttbl";
+        for (int f = 0; f < fonts_.size(); ++f)
+            rtf += "{\\f" + QByteArray::number(f) + "\\fswiss " + rtfText(fonts_[f]) + ";}";
+        rtf += "}\n{\\colortbl;";
+        for (const QColor& colour : colours_)
+            rtf += "\\red" + QByteArray::number(colour.red()) + "\\green" + QByteArray::number(colour.green())
+                + "\\blue" + QByteArray::number(colour.blue()) + ";";
+        rtf += "}\n{\\*\\generator Kestra;}\n{\\info{\\title Kestra generated report}{\\author Kestra}}\n";
+        rtf += "\\paperw" + QByteArray::number(twips(page.width())) + "\\paperh"
+            + QByteArray::number(twips(page.height())) + "\\margl0\\margr0\\margt0\\margb0\n";
+        rtf += body;
+        rtf += "}\n";
+        return rtf;
+    }
+
+    QByteArray operator()(const TextItem& item)
+    {
+        QByteArray rtf = frame(item.rect);
+        if (item.alignment & Qt::AlignRight)
+            rtf += "\\qr";
+        else if (item.alignment & Qt::AlignHCenter)
+            rtf += "\\qc";
+        if (item.frame_width > 0)
+            rtf += "\\box\\brdrs\\brdrw" + QByteArray::number(std::clamp(twips(item.frame_width), 1, 255));
+        if (item.fill)
+            rtf += "\\shading10000\\cfpat" + QByteArray::number(colour(*item.fill));
+        rtf += "\\f" + QByteArray::number(font(item.font_family)) + "\\fs"
+            + QByteArray::number(qRound(item.point_size * 2)) + (item.bold ? "\\b" : "") + "\\cf"
+            + QByteArray::number(colour(item.colour)) + " " + rtfText(item.text) + "\\par\n";
+        return rtf;
+    }
+
+    QByteArray operator()(const LineItem& item)
+    {
+        const QRectF box = QRectF(item.line.p1(), item.line.p2()).normalized();
+        return frame(QRectF(box.left(), box.top(), std::max(box.width(), 1.0), std::max(box.height(), 1.0)))
+            + "\\brdrt\\brdrs\\brdrw" + QByteArray::number(std::clamp(twips(item.width), 1, 255)) + "\\brdrcf"
+            + QByteArray::number(colour(item.colour)) + "\\fs2 \\par\n";
+    }
+
+    QByteArray operator()(const PictureItem& item)
+    {
+        const QSize pixels(std::max(1, qRound(item.rect.width() * kRtfPictureDpi / 72)),
+            std::max(1, qRound(item.rect.height() * kRtfPictureDpi / 72)));
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            Sheet alone { item.rect.size(), {} };
+            PictureItem moved = item;
+            moved.rect.moveTopLeft(QPointF(0, 0));
+            alone.items.emplace_back(moved);
+            paintSheet(painter, alone, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        }
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", kJpegQuality);
+        return frame(item.rect) + "{\\pict\\jpegblip\\picw" + QByteArray::number(pixels.width()) + "\\pich"
+            + QByteArray::number(pixels.height()) + "\\picwgoal" + QByteArray::number(twips(item.rect.width()))
+            + "\\pichgoal" + QByteArray::number(twips(item.rect.height())) + "\n" + jpeg.toHex() + "}\\par\n";
+    }
+
+private:
+    // A paragraph in a frame at an exact place and size on the page.
+    static QByteArray frame(const QRectF& rect)
+    {
+        return "\\pard\\plain\\phpg\\pvpg\\posx" + QByteArray::number(twips(rect.left())) + "\\posy"
+            + QByteArray::number(twips(rect.top())) + "\\absw" + QByteArray::number(twips(rect.width())) + "\\absh-"
+            + QByteArray::number(twips(rect.height()));
+    }
+
+    int font(const QString& family)
+    {
+        if (!fonts_.contains(family))
+            fonts_ << family;
+        return int(fonts_.indexOf(family));
+    }
+
+    // Index in the colour table, where 0 is the default colour.
+    int colour(const QColor& c)
+    {
+        const QColor opaque = QColor(c.rgb());
+        if (!colours_.contains(opaque))
+            colours_ << opaque;
+        return int(colours_.indexOf(opaque)) + 1;
+    }
+
+    QStringList fonts_;
+    QList<QColor> colours_;
+};
+
+} // namespace
+
+QString exportRtf(const PreparedReport& report, const QString& path)
+{
+    if (report.sheets.empty())
+        return noSheets(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Cannot write the RTF file '%1': %2").arg(path, file.errorString());
+    const QByteArray rtf = RtfWriter().document(report);
+    if (file.write(rtf) != rtf.size() || !file.commit())
+        return QStringLiteral("Cannot write the RTF file '%1': %2").arg(path, file.errorString());
+    return {};
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "report/render/prepared_report.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// Exports of a prepared report. Each returns an error text, empty on success.
+
+// All sheets in one PDF file, with vector text and figures; creator "Kestra".
+QString exportPdf(const PreparedReport& report, const QString& path);
+
+// Resolution of the picture exports: the sheet at 1 : 1 on a usual screen.
+inline constexpr double kExportImageDpi = 96.0;
+
+// The file names of a per-sheet export: the path itself for a single sheet,
+// otherwise "<name>_<sheet number>.<suffix>" beside it.
+QStringList sheetFileNames(const QString& path, int sheetCount);
+
+// One picture per sheet; `format` is "PNG", "JPEG" or "BMP".
+QString exportImages(
+    const PreparedReport& report, const QString& path, const char* format, double dpi = kExportImageDpi);
+
+// One GIF picture per sheet (256 colours, through giflib).
+QString exportGif(const PreparedReport& report, const QString& path, double dpi = kExportImageDpi);
+
+// One SVG file per sheet, sized in points.
+QString exportSvg(const PreparedReport& report, const QString& path);
+
+// The image of one sheet at `dpi`, white background.
+QImage renderSheet(const Sheet& sheet, double dpi);
+
+class QPrinter;
+
+// Prints every sheet, one per printer page, each scaled into the printable
+// page. Returns the error text, empty on success.
+QString printReport(const PreparedReport& report, QPrinter& printer);
+
+// All sheets in one HTML file, each an inline SVG (its texts stay text), with
+// links to the first, previous, next and last sheet above each; creator
+// "Kestra" in the page's metadata.
+QString exportHtml(const PreparedReport& report, const QString& path);
+
+// All sheets in one RTF file: every text and figure in a frame at its place on
+// the page (texts as text, figures as JPEG pictures, rules as frame borders),
+// one page per sheet; generator "Kestra".
+QString exportRtf(const PreparedReport& report, const QString& path);

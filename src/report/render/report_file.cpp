@@ -1,0 +1,366 @@
+#include "report/render/report_file.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr char kMagic[] = "KESTRA-REPORT";
+constexpr int kMagicLength = sizeof kMagic - 1;
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
+
+// Largest report file read: far beyond any real report, and a bound on memory.
+constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+// Bounds of coordinates and sizes, points: generous, but finite.
+constexpr double kMaxCoordinate = 1.0e6;
+constexpr double kMaxFontSize = 1000.0;
+// Largest sheet side, points: an A0 sheet's long side (1189 mm), so that a
+// picture export of any sheet stays a modest image.
+constexpr double kMaxSheetSide = 3400.0;
+
+enum ItemKind : quint8 { TextKind = 0, LineKind = 1, PictureKind = 2 };
+enum PictureKindCode : quint8 { VectorPicture = 0, ImagePicture = 1 };
+
+// The smallest number of bytes a sheet and an item occupy in the file.
+constexpr qint64 kMinSheetBytes = 8 + 8 + 4;
+constexpr qint64 kMinItemBytes = 1 + 4 * 8 + 4;
+
+constexpr quint32 kKnownAlignments
+    = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter;
+
+void putBytes(QDataStream& out, const QByteArray& bytes)
+{
+    out << quint32(bytes.size());
+    out.writeRawData(bytes.constData(), int(bytes.size()));
+}
+
+void putRect(QDataStream& out, const QRectF& rect)
+{
+    out << rect.x() << rect.y() << rect.width() << rect.height();
+}
+
+QByteArray pictureBytes(const PictureItem& item, quint8& kind)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (const QImage* image = std::get_if<QImage>(&item.content)) {
+        kind = ImagePicture;
+        image->save(&buffer, "PNG");
+    } else {
+        kind = VectorPicture;
+        const QPicture& picture = std::get<QPicture>(item.content);
+        buffer.write(picture.data(), picture.size());
+    }
+    return bytes;
+}
+
+struct ItemWriter {
+    QDataStream& out;
+
+    void operator()(const TextItem& item) const
+    {
+        out << quint8(TextKind);
+        putRect(out, item.rect);
+        putBytes(out, item.text.toUtf8());
+        putBytes(out, item.font_family.toUtf8());
+        out << item.point_size << quint8(item.bold) << quint32(item.colour.rgba()) << quint32(item.alignment.toInt())
+            << quint8(item.fill.has_value()) << quint32(item.fill ? item.fill->rgba() : 0u) << item.frame_width;
+    }
+
+    void operator()(const LineItem& item) const
+    {
+        out << quint8(LineKind) << item.line.x1() << item.line.y1() << item.line.x2() << item.line.y2() << item.width
+            << quint32(item.colour.rgba());
+    }
+
+    void operator()(const PictureItem& item) const
+    {
+        out << quint8(PictureKind);
+        putRect(out, item.rect);
+        quint8 kind = VectorPicture;
+        const QByteArray bytes = pictureBytes(item, kind);
+        out << kind << std::max(0.0, item.picture_size.width()) << std::max(0.0, item.picture_size.height());
+        putBytes(out, bytes);
+    }
+};
+
+// A refusal with the reason, caught at the top of readReport.
+struct Damaged : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes)
+        : buffer_(const_cast<QByteArray*>(&bytes))
+        , in_(&buffer_)
+    {
+        buffer_.open(QIODevice::ReadOnly);
+        in_.setVersion(kStreamVersion);
+        in_.setByteOrder(QDataStream::BigEndian);
+        in_.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    }
+
+    qint64 remaining() const { return buffer_.size() - buffer_.pos(); }
+
+    template <typename T> T number()
+    {
+        T value {};
+        in_ >> value;
+        if (in_.status() != QDataStream::Ok)
+            throw Damaged("it ends too early");
+        return value;
+    }
+
+    double coordinate()
+    {
+        const double value = number<double>();
+        if (!std::isfinite(value) || std::abs(value) > kMaxCoordinate)
+            throw Damaged("it holds a position out of range");
+        return value;
+    }
+
+    double length()
+    {
+        const double value = coordinate();
+        if (value < 0)
+            throw Damaged("it holds a negative size");
+        return value;
+    }
+
+    QRectF rect()
+    {
+        const double x = coordinate();
+        const double y = coordinate();
+        const double w = length();
+        const double h = length();
+        return QRectF(x, y, w, h);
+    }
+
+    QByteArray bytes()
+    {
+        const quint32 size = number<quint32>();
+        if (qint64(size) > remaining())
+            throw Damaged("a text or picture is longer than the file");
+        QByteArray data(qsizetype(size), Qt::Uninitialized);
+        if (in_.readRawData(data.data(), int(size)) != int(size))
+            throw Damaged("it ends too early");
+        return data;
+    }
+
+    QString text()
+    {
+        const QByteArray data = bytes();
+        const QString decoded = QString::fromUtf8(data);
+        if (decoded.toUtf8() != data)
+            throw Damaged("a text is not valid UTF-8");
+        return decoded;
+    }
+
+    bool flag()
+    {
+        const quint8 value = number<quint8>();
+        if (value > 1)
+            throw Damaged("a yes/no field holds another value");
+        return value == 1;
+    }
+
+    // Bounded by the bytes left, so that a lying count cannot make the reader
+    // reserve or loop beyond the file.
+    quint32 count(qint64 minBytesEach)
+    {
+        const quint32 value = number<quint32>();
+        if (qint64(value) > remaining() / minBytesEach)
+            throw Damaged("it counts more parts than it holds");
+        return value;
+    }
+
+    Sheet sheet()
+    {
+        Sheet sheet;
+        const double width = length();
+        const double height = length();
+        if (width <= 0 || height <= 0 || width > kMaxSheetSide || height > kMaxSheetSide)
+            throw Damaged("a sheet has a size out of range");
+        sheet.size = QSizeF(width, height);
+        const quint32 items = count(kMinItemBytes);
+        sheet.items.reserve(items);
+        for (quint32 i = 0; i < items; ++i)
+            sheet.items.push_back(item());
+        return sheet;
+    }
+
+    SheetItem item()
+    {
+        switch (number<quint8>()) {
+        case TextKind:
+            return textItem();
+        case LineKind:
+            return lineItem();
+        case PictureKind:
+            return pictureItem();
+        default:
+            throw Damaged("it holds an item of unknown kind");
+        }
+    }
+
+    TextItem textItem()
+    {
+        TextItem item;
+        item.rect = rect();
+        item.text = text();
+        item.font_family = text();
+        item.point_size = length();
+        if (item.point_size <= 0 || item.point_size > kMaxFontSize)
+            throw Damaged("it holds a font size out of range");
+        item.bold = flag();
+        item.colour = QColor::fromRgba(number<quint32>());
+        const quint32 alignment = number<quint32>();
+        if (alignment & ~kKnownAlignments)
+            throw Damaged("it holds an unknown text alignment");
+        item.alignment = Qt::Alignment::fromInt(int(alignment));
+        const bool filled = flag();
+        const QRgb fill = number<quint32>();
+        if (filled)
+            item.fill = QColor::fromRgba(fill);
+        item.frame_width = length();
+        return item;
+    }
+
+    LineItem lineItem()
+    {
+        LineItem item;
+        const double x1 = coordinate();
+        const double y1 = coordinate();
+        const double x2 = coordinate();
+        const double y2 = coordinate();
+        item.line = QLineF(x1, y1, x2, y2);
+        item.width = length();
+        item.colour = QColor::fromRgba(number<quint32>());
+        return item;
+    }
+
+    PictureItem pictureItem()
+    {
+        PictureItem item;
+        item.rect = rect();
+        const quint8 kind = number<quint8>();
+        const double width = length();
+        const double height = length();
+        item.picture_size = QSizeF(width, height);
+        const QByteArray data = bytes();
+        if (kind == VectorPicture) {
+            QPicture picture;
+            QBuffer buffer(const_cast<QByteArray*>(&data));
+            buffer.open(QIODevice::ReadOnly);
+            if (!picture.load(&buffer))
+                throw Damaged("a figure cannot be read");
+            item.content = picture;
+        } else if (kind == ImagePicture) {
+            QImage image;
+            if (!image.loadFromData(data, "PNG"))
+                throw Damaged("a picture cannot be read");
+            item.content = image;
+        } else {
+            throw Damaged("it holds a picture of unknown kind");
+        }
+        return item;
+    }
+
+    bool readMagic()
+    {
+        char magic[kMagicLength];
+        return in_.readRawData(magic, kMagicLength) == kMagicLength && std::equal(magic, magic + kMagicLength, kMagic);
+    }
+
+private:
+    QBuffer buffer_;
+    QDataStream in_;
+};
+
+QString damagedMessage(const QString& name, const char* reason)
+{
+    return QStringLiteral("The report file '%1' is damaged: %2.").arg(name, QString::fromUtf8(reason));
+}
+
+} // namespace
+
+QByteArray writeReport(const PreparedReport& report)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    out.setVersion(kStreamVersion);
+    out.setByteOrder(QDataStream::BigEndian);
+    out.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    out.writeRawData(kMagic, kMagicLength);
+    out << kReportFormatVersion << quint32(report.sheets.size());
+    for (const Sheet& sheet : report.sheets) {
+        out << sheet.size.width() << sheet.size.height() << quint32(sheet.items.size());
+        for (const SheetItem& item : sheet.items)
+            std::visit(ItemWriter { out }, item);
+    }
+    return bytes;
+}
+
+ReportReadResult readReport(const QByteArray& bytes, const QString& name)
+{
+    Reader reader(bytes);
+    if (!reader.readMagic())
+        return { std::nullopt, QStringLiteral("'%1' is not a Kestra report file.").arg(name) };
+    try {
+        const quint16 version = reader.number<quint16>();
+        if (version == 0)
+            throw Damaged("its format version is 0");
+        if (version > kReportFormatVersion)
+            return { std::nullopt,
+                QStringLiteral("The report file '%1' has format version %2; this Kestra reads "
+                               "versions up to %3. A newer Kestra wrote it.")
+                    .arg(name)
+                    .arg(version)
+                    .arg(kReportFormatVersion) };
+        PreparedReport report;
+        const quint32 sheets = reader.count(kMinSheetBytes);
+        report.sheets.reserve(sheets);
+        for (quint32 i = 0; i < sheets; ++i)
+            report.sheets.push_back(reader.sheet());
+        if (reader.remaining() != 0)
+            throw Damaged("it has bytes after its last sheet");
+        return { std::move(report), {} };
+    } catch (const Damaged& damage) {
+        return { std::nullopt, damagedMessage(name, damage.what()) };
+    }
+}
+
+QString saveReportFile(const PreparedReport& report, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Cannot write the report file '%1': %2").arg(path, file.errorString());
+    const QByteArray bytes = writeReport(report);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("Cannot write the report file '%1': %2").arg(path, file.errorString());
+    return {};
+}
+
+ReportReadResult loadReportFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return { std::nullopt, QStringLiteral("Cannot read the report file '%1': %2").arg(path, file.errorString()) };
+    if (file.size() > kMaxFileBytes)
+        return { std::nullopt, QStringLiteral("'%1' is too large to be a Kestra report file.").arg(path) };
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return { std::nullopt, QStringLiteral("Cannot read the report file '%1': %2").arg(path, file.errorString()) };
+    return readReport(bytes, path);
+}

@@ -1,0 +1,177 @@
+#include "report/render/report_template.h"
+
+#include "report/report_texts.h"
+
+#include <QStringList>
+
+namespace {
+
+const QColor kMaroon(128, 0, 0);
+const QColor kTitleFill(235, 235, 235);
+const QColor kShade(216, 216, 216);
+constexpr double kRuleWidth = 2.0;
+
+TemplateObject text(
+    const QString& name, double x, double y, double w, double h, const QString& content, TextLook look = {})
+{
+    return { name, ObjectKind::Text, QRectF(x, y, w, h), content, look, 0.0 };
+}
+
+TextLook bold(double size = 10.0)
+{
+    TextLook look;
+    look.point_size = size;
+    look.bold = true;
+    return look;
+}
+
+TextLook rightAligned()
+{
+    TextLook look;
+    look.alignment = Qt::AlignRight | Qt::AlignTop;
+    return look;
+}
+
+TextLook columnHeading()
+{
+    TextLook look = bold();
+    look.alignment = Qt::AlignCenter;
+    look.frame_width = kRuleWidth;
+    return look;
+}
+
+TextLook cell(bool shaded)
+{
+    TextLook look;
+    if (shaded)
+        look.fill = kShade;
+    return look;
+}
+
+TemplateObject rule(const QString& name, double x, double y, double length)
+{
+    return { name, ObjectKind::Rule, QRectF(x, y, length, 0.0), {}, {}, kRuleWidth };
+}
+
+TemplateObject chart(const QString& name, double x, double y, double w, double h)
+{
+    return { name, ObjectKind::Chart, QRectF(x, y, w, h), {}, {}, 0.0 };
+}
+
+TemplatePage firstPage()
+{
+    TextLook titleLook = bold(14.0);
+    titleLook.alignment = Qt::AlignHCenter | Qt::AlignTop;
+    titleLook.fill = kTitleFill;
+    TextLook pathLook = bold();
+    pathLook.colour = kMaroon;
+
+    TemplatePage page;
+    page.bands = {
+        { "ReportTitle1", BandKind::ReportTitle, 20, 34, false,
+            { text("Memo3", 56, 20, 644, 34, "Kestra generated report", titleLook) } },
+        { "PageHeader1", BandKind::PageHeader, 80, 34, false,
+            { text("Memo2", 56, 80, 644, 22, "Memo2", pathLook), rule("Line1", 56, 104, 640) } },
+        { "MasterData1", BandKind::DataOnce, 140, 46, true, { text("Memo1", 58, 149, 644, 24, "Memo1") } },
+        { "MasterData2", BandKind::DataOnce, 220, 346, true,
+            { chart("Chart1", 56, 220, 644, 328),
+                text("Memo25", 80, 548, 192, 18, "Figure 1 : Processed Data", bold()) } },
+        { "MasterData3", BandKind::DataOnce, 592, 22, true, { text("Memo4", 56, 592, 644, 22, "Memo4") } },
+        { "MasterData4", BandKind::DataOnce, 640, 336, false,
+            { chart("Chart2", 56, 640, 644, 316), text("Memo26", 76, 958, 192, 18, "Figure 2 : Data PSD", bold()) } },
+        { "PageFooter2", BandKind::PageFooter, 1000, 24, false,
+            { rule("Line2", 56, 1000, 644), text("Memo7", 56, 1006, 184, 18, "[Time] : [Date]"),
+                text("Memo8", 448, 1004, 252, 20, "Page [Page# ] of [TotalPages]", rightAligned()) } },
+    };
+    return page;
+}
+
+TemplatePage secondPage()
+{
+    TextLook pathLook = bold();
+    pathLook.colour = kMaroon;
+    TextLook legendLook;
+    legendLook.point_size = 8.0;
+    const QString legend = QStringLiteral("Tau = average Time\n"
+                                          "ADEV = Overlapping ALLAN STD DEV.\n"
+                                          "ADEV_Min = ADEV lower bound.\n"
+                                          "ADEV_Max = ADEV upper bound.\n"
+                                          "MDEV = Modified ALLAN STD DEV.\n"
+                                          "TDEV = Time ALLAN STD DEV.\n"
+                                          "HDEV = Overlapping HADAMARD STD DEV.");
+
+    TemplatePage page;
+    page.name = "Page1";
+    page.bands = {
+        { "Band1", BandKind::PageHeader, 24, 34, false,
+            { text("Memo14", 56, 28, 644, 22, "Memo14", pathLook), rule("Line4", 56, 52, 644) } },
+        { "MasterData5", BandKind::DataOnce, 80, 26, true, { text("Memo5", 56, 84, 644, 22, "Memo5") } },
+        { "Band2", BandKind::DataOnce, 136, 102, true, { text("Memo28", 56, 136, 644, 94, legend, legendLook) } },
+        { "MasterHeader1", BandKind::DataHeader, 276, 26, false,
+            { text("Memo11", 56, 276, 84, 18, "Tau", columnHeading()),
+                text("Memo15", 140, 276, 84, 18, "ADEV", columnHeading()),
+                text("Memo16", 224, 276, 84, 18, "ADEV_Min", columnHeading()),
+                text("Memo17", 308, 276, 84, 18, "ADEV_Max", columnHeading()),
+                text("Memo18", 392, 276, 84, 18, "MDEV", columnHeading()),
+                text("Memo19", 476, 276, 84, 18, "TDEV", columnHeading()),
+                text("Memo20", 560, 276, 80, 18, "HDEV", columnHeading()) } },
+        { "MasterData6", BandKind::DataPerRow, 336, 18, false,
+            { text("Memo6", 56, 336, 80, 18, "[tau]", cell(false)),
+                text("Memo12", 140, 336, 80, 18, "[sig]", cell(true)),
+                text("Memo13", 224, 336, 80, 18, "[siginf]", cell(false)),
+                text("Memo21", 308, 336, 80, 18, "[sigsup]", cell(true)),
+                text("Memo22", 392, 336, 80, 18, "[msig]", cell(false)),
+                text("Memo23", 476, 336, 80, 18, "[tsig]", cell(true)),
+                text("Memo24", 560, 336, 80, 18, "[hsig]", cell(false)) } },
+        { "MasterData7", BandKind::DataOnce, 424, 482, false,
+            { chart("Chart3", 56, 424, 644, 452),
+                text("Memo27", 56, 880, 276, 18, "Figure 3 : Allan Standard Deviation", bold()) } },
+        { "PageFooter1", BandKind::PageFooter, 968, 34, false,
+            { rule("Line3", 56, 976, 644),
+                text("Memo9", 448, 982, 252, 20, "Page [Page# ] of [TotalPages]", rightAligned()),
+                text("Memo10", 56, 984, 196, 18, "[Time] : [Date]") } },
+    };
+    return page;
+}
+
+} // namespace
+
+ReportTemplate kestraReportTemplate()
+{
+    return { { firstPage(), secondPage() } };
+}
+
+TemplateObject* ReportTemplate::findObject(const QString& name, ObjectKind kind)
+{
+    for (TemplatePage& page : pages)
+        for (TemplateBand& band : page.bands)
+            for (TemplateObject& object : band.objects)
+                if (object.kind == kind && object.name == name)
+                    return &object;
+    return nullptr;
+}
+
+const TemplateObject* ReportTemplate::findObject(const QString& name, ObjectKind kind) const
+{
+    return const_cast<ReportTemplate*>(this)->findObject(name, kind);
+}
+
+void applyReportTexts(ReportTemplate& report, const ReportTexts& texts)
+{
+    const auto joined = [](const std::vector<std::string>& lines) {
+        QStringList list;
+        for (const std::string& line : lines)
+            list << QString::fromStdString(line);
+        return list.join(QChar('\n'));
+    };
+    const std::pair<const char*, QString> filled[] = {
+        { "Memo2", QString::fromStdString(texts.file_path) },
+        { "Memo14", QString::fromStdString(texts.file_path) },
+        { "Memo1", joined(texts.data_section) },
+        { "Memo4", joined(texts.memo4) },
+        { "Memo5", joined(texts.processing_section) },
+    };
+    for (const auto& [name, content] : filled)
+        if (TemplateObject* object = report.findObject(QString::fromLatin1(name), ObjectKind::Text))
+            object->text = content;
+}

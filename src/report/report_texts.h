@@ -1,0 +1,44 @@
+#pragma once
+
+#include "analysis/workspace.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The main-window controls whose state the report texts read when a report is
+// generated (not when the data were processed).
+struct ReportControls {
+    bool multiply = false; // CheckBox1, "Multiply by c ="
+    std::string multiply_text; // Edit1, copied character for character
+    bool add_constant = false; // CheckBox2, "Add a Constant a ="
+    std::string add_constant_text; // Edit2, copied character for character
+    bool remove_outliers = false; // CheckBox3, "Remove Outliers"
+    bool phase_to_frequency = false; // Phase2Freq_chkbx_, "Phase to Frequency"
+};
+
+// The filled texts of the report's five named text objects; each list holds
+// the object's lines in order.
+struct ReportTexts {
+    std::string file_path; // Memo2 and Memo14
+    std::vector<std::string> data_section; // Memo1
+    std::vector<std::string> memo4; // Memo4, always emptied
+    std::vector<std::string> processing_section; // Memo5
+};
+
+// The texts of the report from the workspace and the controls. Texts have no
+// length limit: long paths and edit texts are kept whole. Reads mu, data_std
+// and t_calv, and t_calbar when the error bars were computed, pente and stab
+// when fitted; an empty one raises the NumericalFault of its vector.
+ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& controls);
+
+// The value of a table variable for row `row` (0-based) of the results table:
+// element row + 1 of its vector in "%-12.5g". Nothing for any other name, which
+// the report engine then resolves itself. A row beyond a vector raises the
+// vector's NumericalFault.
+std::optional<std::string> frReport1GetValue(const AnalysisWorkspace& ws, std::string_view variable, int row);
+
+// The seven table variables, in column order.
+inline constexpr std::string_view kReportTableVariables[]
+    = { "tau", "sig", "siginf", "sigsup", "msig", "tsig", "hsig" };

@@ -1,0 +1,165 @@
+#include "analysis/numerical_fault.h"
+#include "report/report_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A workspace as Process and Fit leave it, with easily recognised numbers.
+AnalysisWorkspace processedWorkspace()
+{
+    AnalysisWorkspace ws;
+    ws.setSourcePath("/data/clock a.dat");
+    ws.file_date = "12/03/2026 10:15:00";
+    ws.column_no = 2;
+    ws.loaded_length = 1000;
+    ws.mu.setScalar(0.5);
+    ws.data_std.setScalar(1.25e-9);
+    ws.n_outliers = 3;
+    ws.t_calv.setScalar(0.125);
+    ws.t_calbar.setScalar(0.0625);
+    ws.pente.setScalar(-0.5);
+    ws.stab.setScalar(2e-11);
+    ws.processed = true;
+    return ws;
+}
+
+using Lines = std::vector<std::string>;
+
+const std::string kMean = "       The mean Value of the processed data = 0.5";
+const std::string kStd = "       The Stanadrd Deviation of the processed data = 1.25e-09";
+const std::string kTiming = "The computation of the 3 ALLAN STD DEVs lasted 0.125000 seconds";
+
+} // namespace
+
+TEST(ReportTexts, PathGoesToBothHeadersAndMemo4IsEmptied)
+{
+    const ReportTexts texts = FillReportTexts(processedWorkspace(), {});
+    EXPECT_EQ(texts.file_path, "/data/clock a.dat");
+    EXPECT_TRUE(texts.memo4.empty());
+}
+
+TEST(ReportTexts, DataSectionFollowsTheBoxes)
+{
+    const Lines head = { "File '/data/clock a.dat' created on 12/03/2026 10:15:00", "Column # 2 was processed",
+        "Data length N = 1000 points." };
+    struct Case {
+        const char* name;
+        ReportControls controls;
+        Lines tail;
+    };
+    const Case cases[] = {
+        { "no box ticked", {}, { kMean, kStd } },
+        { "scaled", { true, "1e-3", false, "", false, false }, { "       Data was multiplied by 1e-3", kMean, kStd } },
+        { "offset, text kept as typed", { false, "9", true, " -2,50 ", false, false },
+            { "       A constant value of  -2,50  was added to the data", kMean, kStd } },
+        { "both and outliers", { true, "2", true, "1", true, false },
+            { "       Data was multiplied by 2", "       A constant value of 1 was added to the data", kMean, kStd,
+                "       The number of removed outliers is 3" } },
+    };
+    for (const Case& c : cases) {
+        Lines expected = head;
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(FillReportTexts(processedWorkspace(), c.controls).data_section, expected) << c.name;
+    }
+}
+
+TEST(ReportTexts, ProcessingSectionFollowsPhaseBarsAndFit)
+{
+    const std::string bars1 = "       The error bars were computed for a : White FM ";
+    const std::string bars2 = "       The computation of the Error bars lasted 0.0625 seconds";
+    const Lines fit = { " ", "ADEV(tau) was fitted to a line :", "       The Solpe of the line is =-0.5 ",
+        "       The fit result is ADEV(tau=1) = Stability =2e-11 " };
+    struct Case {
+        const char* name;
+        bool phase, bars, fitted;
+        Lines expected;
+    };
+    Lines all = { "Phase Data is computed", " ", kTiming, bars1, bars2 };
+    all.insert(all.end(), fit.begin(), fit.end());
+    all.insert(all.end(), { " ", " " });
+    Lines fitOnly = { " ", kTiming };
+    fitOnly.insert(fitOnly.end(), fit.begin(), fit.end());
+    fitOnly.insert(fitOnly.end(), { " ", " " });
+    const Case cases[] = {
+        { "bare", false, false, false, { " ", kTiming, " ", " " } },
+        { "phase data", true, false, false, { "Phase Data is computed", " ", kTiming, " ", " " } },
+        { "error bars", false, true, false, { " ", kTiming, bars1, bars2, " ", " " } },
+        { "fit without bars", false, false, true, fitOnly },
+        { "everything", true, true, true, all },
+    };
+    for (const Case& c : cases) {
+        AnalysisWorkspace ws = processedWorkspace();
+        ws.noise_name = "White FM";
+        ws.bars_computed = c.bars;
+        ws.fitted = c.fitted;
+        ReportControls controls;
+        controls.phase_to_frequency = c.phase;
+        EXPECT_EQ(FillReportTexts(ws, controls).processing_section, c.expected) << c.name;
+    }
+}
+
+TEST(ReportTexts, StartUpNoiseNameAndAnImposedSlope)
+{
+    AnalysisWorkspace ws = processedWorkspace(); // noise_name as at start-up
+    ws.bars_computed = true;
+    ws.fitted = true;
+    ws.pente.setScalar(-1.0); // a slope given by the user reads the same
+    const Lines lines = FillReportTexts(ws, {}).processing_section;
+    EXPECT_EQ(lines.at(2), "       The error bars were computed for a : White Frequency noise ");
+    EXPECT_EQ(lines.at(5), "ADEV(tau) was fitted to a line :");
+    EXPECT_EQ(lines.at(6), "       The Solpe of the line is =-1 ");
+}
+
+TEST(ReportTexts, LongPathsAndEditTextsAreKeptWhole)
+{
+    AnalysisWorkspace ws = processedWorkspace();
+    const std::string path = "/" + std::string(3000, 'p') + ".dat";
+    ws.setSourcePath(path);
+    const std::string factor(2000, '7');
+    const ReportTexts texts = FillReportTexts(ws, { true, factor, false, "", false, false });
+    EXPECT_EQ(texts.file_path, path);
+    EXPECT_EQ(texts.data_section.at(0), "File '" + path + "' created on 12/03/2026 10:15:00");
+    EXPECT_EQ(texts.data_section.at(3), "       Data was multiplied by " + factor);
+}
+
+TEST(ReportTexts, MissingValuesRaiseTheFaultOfTheirVector)
+{
+    AnalysisWorkspace ws = processedWorkspace();
+    ws.fitted = true;
+    ws.stab.clear();
+    EXPECT_THROW(FillReportTexts(ws, {}), NumericalFault);
+}
+
+TEST(ReportTableValues, SevenVariablesInLeftJustifiedFiveDigits)
+{
+    AnalysisWorkspace ws;
+    const int n = 10;
+    for (NamedVector* v : { &ws.tau, &ws.adev, &ws.siginf, &ws.sigsup, &ws.mdev, &ws.tdev, &ws.hdev })
+        v->assign(n, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        ws.tau(i) = i;
+        ws.adev(i) = 0.000123456 * i;
+        ws.mdev(i) = 100 + i;
+        ws.tdev(i) = 1e-12;
+        ws.hdev(i) = -2.5;
+        ws.sigsup(i) = 123456789.0;
+    }
+    // siginf stays at the zeros that Process leaves without error bars.
+    EXPECT_EQ(frReport1GetValue(ws, "tau", 0), "1           ");
+    EXPECT_EQ(frReport1GetValue(ws, "sig", 0), "0.00012346  ");
+    EXPECT_EQ(frReport1GetValue(ws, "siginf", 4), "0" + std::string(11, ' '));
+    EXPECT_EQ(frReport1GetValue(ws, "sigsup", 9), "1.2346e+08  ");
+    EXPECT_EQ(frReport1GetValue(ws, "msig", 9), "110         ");
+    EXPECT_EQ(frReport1GetValue(ws, "tsig", 3), "1e-12       ");
+    EXPECT_EQ(frReport1GetValue(ws, "hsig", 5), "-2.5        ");
+    EXPECT_EQ(frReport1GetValue(ws, "tau", 9), "10          ");
+
+    for (const char* other : { "Tau", "adev", "TotalPages", "Page# ", "" })
+        EXPECT_EQ(frReport1GetValue(ws, other, 0), std::nullopt) << other;
+    EXPECT_THROW(frReport1GetValue(ws, "tau", n), NumericalFault);
+    EXPECT_THROW(frReport1GetValue(ws, "tau", -1), NumericalFault);
+}

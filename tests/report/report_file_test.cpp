@@ -1,0 +1,205 @@
+#include "sample_report.h"
+
+#include "report/render/report_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+QByteArray pictureBytes(const QPicture& picture)
+{
+    return QByteArray(picture.data(), picture.size());
+}
+
+void expectSameItem(const SheetItem& a, const SheetItem& b)
+{
+    ASSERT_EQ(a.index(), b.index());
+    if (const auto* text = std::get_if<TextItem>(&a)) {
+        const TextItem& other = std::get<TextItem>(b);
+        EXPECT_EQ(text->rect, other.rect);
+        EXPECT_EQ(text->text, other.text);
+        EXPECT_EQ(text->font_family, other.font_family);
+        EXPECT_EQ(text->point_size, other.point_size);
+        EXPECT_EQ(text->bold, other.bold);
+        EXPECT_EQ(text->colour, other.colour);
+        EXPECT_EQ(text->alignment, other.alignment);
+        EXPECT_EQ(text->fill, other.fill);
+        EXPECT_EQ(text->frame_width, other.frame_width);
+    } else if (const auto* line = std::get_if<LineItem>(&a)) {
+        const LineItem& other = std::get<LineItem>(b);
+        EXPECT_EQ(line->line, other.line);
+        EXPECT_EQ(line->width, other.width);
+        EXPECT_EQ(line->colour, other.colour);
+    } else {
+        const PictureItem& picture = std::get<PictureItem>(a);
+        const PictureItem& other = std::get<PictureItem>(b);
+        EXPECT_EQ(picture.rect, other.rect);
+        EXPECT_EQ(picture.picture_size, other.picture_size);
+        ASSERT_EQ(picture.content.index(), other.content.index());
+        if (const auto* image = std::get_if<QImage>(&picture.content))
+            EXPECT_EQ(image->convertToFormat(QImage::Format_ARGB32),
+                std::get<QImage>(other.content).convertToFormat(QImage::Format_ARGB32));
+        else
+            EXPECT_EQ(
+                pictureBytes(std::get<QPicture>(picture.content)), pictureBytes(std::get<QPicture>(other.content)));
+    }
+}
+
+void expectSameReport(const PreparedReport& a, const PreparedReport& b)
+{
+    ASSERT_EQ(a.sheets.size(), b.sheets.size());
+    for (std::size_t k = 0; k < a.sheets.size(); ++k) {
+        EXPECT_EQ(a.sheets[k].size, b.sheets[k].size);
+        ASSERT_EQ(a.sheets[k].items.size(), b.sheets[k].items.size()) << "sheet " << k + 1;
+        for (std::size_t i = 0; i < a.sheets[k].items.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "sheet " << k + 1 << ", item " << i);
+            expectSameItem(a.sheets[k].items[i], b.sheets[k].items[i]);
+        }
+    }
+}
+
+// A report with every kind of item, also an image and a text of every script.
+PreparedReport everyKindOfItem()
+{
+    PreparedReport report = sampleReport(12);
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 30, 128));
+    report.sheets.back().items.emplace_back(PictureItem { QRectF(10, 20, 80, 60), image, QSizeF(0, 0) });
+    TextItem text;
+    text.rect = QRectF(1.5, 2.25, 300, 40);
+    text.text = QStringLiteral("τ₀ = 1 s\nÉcart-type d'Allan, 阿伦方差");
+    text.alignment = Qt::AlignRight | Qt::AlignBottom;
+    text.fill = QColor(1, 2, 3, 4);
+    report.sheets.front().items.emplace_back(text);
+    return report;
+}
+
+QByteArray withBigEndian32(QByteArray bytes, qsizetype offset, quint32 value)
+{
+    qToBigEndian(value, bytes.data() + offset);
+    return bytes;
+}
+
+QByteArray withDouble(QByteArray bytes, qsizetype offset, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToBigEndian(bits, bytes.data() + offset);
+    return bytes;
+}
+
+} // namespace
+
+TEST(ReportFile, SaveThenLoadGivesTheSameSheets)
+{
+    const PreparedReport report = everyKindOfItem();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("results.frp");
+    ASSERT_EQ(saveReportFile(report, path), QString());
+    const ReportReadResult loaded = loadReportFile(path);
+    ASSERT_TRUE(loaded.report.has_value()) << loaded.error.toStdString();
+    EXPECT_TRUE(loaded.error.isEmpty());
+    expectSameReport(report, *loaded.report);
+
+    // Saving again over the file replaces it.
+    ASSERT_EQ(saveReportFile(sampleReport(2), path), QString());
+    expectSameReport(sampleReport(2), *loadReportFile(path).report);
+}
+
+TEST(ReportFile, AFileOfFormatVersionOneStillReads)
+{
+    // Written by the first build of the report file; later builds read it.
+    const ReportReadResult loaded = loadReportFile(KESTRA_TEST_DATA "/two_sheet_report.frp");
+    ASSERT_TRUE(loaded.report.has_value()) << loaded.error.toStdString();
+    const PreparedReport& report = *loaded.report;
+    ASSERT_EQ(report.sheets.size(), 2u);
+    const QStringList first = sheetTexts(report.sheets[0]);
+    const QStringList second = sheetTexts(report.sheets[1]);
+    EXPECT_TRUE(first.contains("Kestra generated report"));
+    EXPECT_TRUE(first.contains("Page 1 of 2"));
+    EXPECT_TRUE(second.contains("Page 2 of 2"));
+    EXPECT_TRUE(second.contains("0.00012346  "));
+    EXPECT_TRUE(second.contains("ADEV_Max"));
+    int vectorFigures = 0;
+    for (const Sheet& sheet : report.sheets)
+        for (const SheetItem& item : sheet.items)
+            if (const auto* picture = std::get_if<PictureItem>(&item))
+                vectorFigures += std::holds_alternative<QPicture>(picture->content);
+    EXPECT_EQ(vectorFigures, 3);
+}
+
+TEST(ReportFile, AnythingElseIsRefusedWithAMessage)
+{
+    const QByteArray good = writeReport(sampleReport(3));
+    ASSERT_TRUE(readReport(good, "good.frp").report.has_value());
+
+    std::mt19937 random(20261215);
+    QByteArray noise(4096, '\0');
+    for (char& c : noise)
+        c = char(random() & 0xff);
+    QByteArray wrongMagic = good;
+    wrongMagic[0] = 'k';
+    QByteArray newer = good;
+    qToBigEndian(quint16(kReportFormatVersion + 1), newer.data() + 13);
+    QByteArray versionZero = good;
+    qToBigEndian(quint16(0), versionZero.data() + 13);
+    QByteArray badKind = good;
+    badKind[35 + 4] = char(7); // kind of the first item of the first sheet
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "empty", QByteArray(), "is not a Kestra report file" },
+        { "random bytes", noise, "is not a Kestra report file" },
+        { "a data file", QByteArray("1.0e-9\n2.0e-9\n"), "is not a Kestra report file" },
+        { "wrong magic", wrongMagic, "is not a Kestra report file" },
+        { "magic only", good.left(13), "damaged" },
+        { "cut in the version", good.left(14), "damaged" },
+        { "cut in the sheet count", good.left(17), "damaged" },
+        { "cut in the first sheet", good.left(40), "damaged" },
+        { "cut in the middle", good.left(good.size() / 2), "damaged" },
+        { "last byte missing", good.left(good.size() - 1), "damaged" },
+        { "a byte too many", good + '\0', "damaged" },
+        { "newer version", newer, "A newer Kestra wrote it" },
+        { "version 0", versionZero, "damaged" },
+        { "sheet count lies", withBigEndian32(good, 15, 0xffffffffu), "damaged" },
+        { "sheet count one too many", withBigEndian32(good, 15, 3), "damaged" },
+        { "sheet wider than A0", withDouble(good, 19, 1e5), "size out of range" },
+        { "sheet of no width", withDouble(good, 19, 0.0), "size out of range" },
+        { "position not a number", withDouble(good, 40, std::numeric_limits<double>::quiet_NaN()),
+            "position out of range" },
+        { "item count lies", withBigEndian32(good, 35, 0x7fffffffu), "damaged" },
+        { "unknown item kind", badKind, "unknown kind" },
+        { "text length lies", withBigEndian32(good, 40 + 32, 0x7ffffff0u), "damaged" },
+    };
+    for (const Case& c : cases) {
+        const ReportReadResult result = readReport(c.bytes, "bad.frp");
+        EXPECT_FALSE(result.report.has_value()) << c.name;
+        EXPECT_TRUE(result.error.contains("'bad.frp'")) << c.name << ": " << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(c.message)) << c.name << ": " << result.error.toStdString();
+    }
+}
+
+TEST(ReportFile, FilesThatCannotBeOpenedOrWrittenAreNamed)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.frp");
+    const ReportReadResult result = loadReportFile(missing);
+    EXPECT_FALSE(result.report.has_value());
+    EXPECT_TRUE(result.error.contains(missing));
+
+    const QString unwritable = dir.filePath("no-such-folder/results.frp");
+    EXPECT_TRUE(saveReportFile(sampleReport(1), unwritable).contains(unwritable));
+}
