@@ -50,6 +50,37 @@ bool parseWithPoint(const char* begin, const char* end, double& value)
     return true;
 }
 
+// The common case of convertFirstField in one pass over the field that starts
+// at `p`: a field such as -1.25e-11 (or -1,25e-11) that ends at a separator or
+// the end of the line, begins with a number and converts. False sends every
+// other field the long way.
+bool quickConversion(const char* p, const char* end, char decimalSeparator, double& value)
+{
+    const char* const unsigned_ = *p == '-' ? p + 1 : p;
+    if (unsigned_ == end)
+        return false;
+    if (decimalSeparator == '.') {
+        if (!isDigit(*unsigned_) && *unsigned_ != '.')
+            return false;
+        const auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
+        return ec == std::errc() && (ptr == end || isSeparator(*ptr));
+    }
+    // Another separator: a copy with "." in its place. The first-field test
+    // knows only the point, so the field must begin with a digit.
+    if (!isDigit(*unsigned_))
+        return false;
+    constexpr std::size_t kShortField = 64;
+    char copy[kShortField];
+    std::size_t length = 0;
+    for (; p != end && !isSeparator(*p); ++p, ++length) {
+        if (length == kShortField || *p == '.')
+            return false;
+        copy[length] = *p == decimalSeparator ? '.' : *p;
+    }
+    const auto [ptr, ec] = std::from_chars(copy, copy + length, value, std::chars_format::general);
+    return ec == std::errc() && ptr == copy + length;
+}
+
 } // namespace
 
 bool FieldCursor::next(std::string_view& field)
@@ -141,17 +172,8 @@ FieldValue convertFirstField(std::string_view line, char decimalSeparator, doubl
         ++p;
     if (p == end)
         return FieldValue::Missing;
-
-    // A field such as -1.25e-11 ends where from_chars stops, at a separator or
-    // the end of the line; anything else takes the long way below.
-    if (decimalSeparator == '.') {
-        const char* const unsigned_ = *p == '-' ? p + 1 : p;
-        if (unsigned_ != end && (isDigit(*unsigned_) || *unsigned_ == '.')) {
-            const auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
-            if (ec == std::errc() && (ptr == end || isSeparator(*ptr)))
-                return FieldValue::Converted;
-        }
-    }
+    if (quickConversion(p, end, decimalSeparator, value))
+        return FieldValue::Converted;
 
     const char* fieldEnd = p;
     while (fieldEnd != end && !isSeparator(*fieldEnd))
