@@ -1,8 +1,10 @@
 #include "import/data_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <string>
 #include <system_error>
@@ -65,20 +67,25 @@ bool quickConversion(const char* p, const char* end, char decimalSeparator, doub
         const auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
         return ec == std::errc() && (ptr == end || isSeparator(*ptr));
     }
-    // Another separator: a copy with "." in its place. The first-field test
-    // knows only the point, so the field must begin with a digit.
-    if (!isDigit(*unsigned_))
+    // A comma: a copy of the start of the line with its first comma made a ".";
+    // the number from_chars reads there must end the field and hold no "." of
+    // its own. The first-field test knows only the point, so the field must
+    // begin with a digit.
+    if (decimalSeparator != ',' || !isDigit(*unsigned_))
         return false;
     constexpr std::size_t kShortField = 64;
     char copy[kShortField];
-    std::size_t length = 0;
-    for (; p != end && !isSeparator(*p); ++p, ++length) {
-        if (length == kShortField || *p == '.')
-            return false;
-        copy[length] = *p == decimalSeparator ? '.' : *p;
-    }
-    const auto [ptr, ec] = std::from_chars(copy, copy + length, value, std::chars_format::general);
-    return ec == std::errc() && ptr == copy + length;
+    const auto rest = static_cast<std::size_t>(end - p);
+    const std::size_t available = std::min(rest, kShortField);
+    std::memcpy(copy, p, available);
+    if (void* const comma = std::memchr(copy, ',', available))
+        *static_cast<char*>(comma) = '.';
+    const auto [ptr, ec] = std::from_chars(copy, copy + available, value, std::chars_format::general);
+    if (ec != std::errc())
+        return false;
+    const auto length = static_cast<std::size_t>(ptr - copy);
+    const bool endsField = length < available ? isSeparator(copy[length]) : available == rest;
+    return endsField && std::memchr(p, '.', length) == nullptr;
 }
 
 } // namespace
