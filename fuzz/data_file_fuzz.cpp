@@ -32,11 +32,26 @@ void check(bool promise)
         std::abort();
 }
 
+// The file every input is written to, removed when the fuzzer ends.
+class InputFile {
+public:
+    InputFile()
+        : path_(std::filesystem::temp_directory_path() / ("kestra_fuzz_" + std::to_string(getpid()) + ".dat"))
+    {
+    }
+    ~InputFile() { std::filesystem::remove(path_); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 const std::filesystem::path& inputFile()
 {
-    static const std::filesystem::path path
-        = std::filesystem::temp_directory_path() / ("kestra_fuzz_" + std::to_string(getpid()) + ".dat");
-    return path;
+    static const InputFile file;
+    return file.path();
 }
 
 void scanAndRead(char decimalSeparator)

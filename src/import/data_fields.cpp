@@ -1,8 +1,10 @@
 #include "import/data_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <string>
 #include <system_error>
@@ -48,6 +50,42 @@ bool parseWithPoint(const char* begin, const char* end, double& value)
     const std::string terminated(begin, end);
     value = strtod_l(terminated.c_str(), nullptr, cLocale());
     return true;
+}
+
+// The common case of convertFirstField in one pass over the field that starts
+// at `p`: a field such as -1.25e-11 (or -1,25e-11) that ends at a separator or
+// the end of the line, begins with a number and converts. False sends every
+// other field the long way.
+bool quickConversion(const char* p, const char* end, char decimalSeparator, double& value)
+{
+    const char* const unsigned_ = *p == '-' ? p + 1 : p;
+    if (unsigned_ == end)
+        return false;
+    if (decimalSeparator == '.') {
+        if (!isDigit(*unsigned_) && *unsigned_ != '.')
+            return false;
+        const auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
+        return ec == std::errc() && (ptr == end || isSeparator(*ptr));
+    }
+    // A comma: a copy of the start of the line with its first comma made a ".";
+    // the number from_chars reads there must end the field and hold no "." of
+    // its own. The first-field test knows only the point, so the field must
+    // begin with a digit.
+    if (decimalSeparator != ',' || !isDigit(*unsigned_))
+        return false;
+    constexpr std::size_t kShortField = 64;
+    char copy[kShortField];
+    const auto rest = static_cast<std::size_t>(end - p);
+    const std::size_t available = std::min(rest, kShortField);
+    std::memcpy(copy, p, available);
+    if (void* const comma = std::memchr(copy, ',', available))
+        *static_cast<char*>(comma) = '.';
+    const auto [ptr, ec] = std::from_chars(copy, copy + available, value, std::chars_format::general);
+    if (ec != std::errc())
+        return false;
+    const auto length = static_cast<std::size_t>(ptr - copy);
+    const bool endsField = length < available ? isSeparator(copy[length]) : available == rest;
+    return endsField && std::memchr(p, '.', length) == nullptr;
 }
 
 } // namespace
@@ -141,17 +179,8 @@ FieldValue convertFirstField(std::string_view line, char decimalSeparator, doubl
         ++p;
     if (p == end)
         return FieldValue::Missing;
-
-    // A field such as -1.25e-11 ends where from_chars stops, at a separator or
-    // the end of the line; anything else takes the long way below.
-    if (decimalSeparator == '.') {
-        const char* const unsigned_ = *p == '-' ? p + 1 : p;
-        if (unsigned_ != end && (isDigit(*unsigned_) || *unsigned_ == '.')) {
-            const auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
-            if (ec == std::errc() && (ptr == end || isSeparator(*ptr)))
-                return FieldValue::Converted;
-        }
-    }
+    if (quickConversion(p, end, decimalSeparator, value))
+        return FieldValue::Converted;
 
     const char* fieldEnd = p;
     while (fieldEnd != end && !isSeparator(*fieldEnd))

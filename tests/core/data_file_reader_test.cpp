@@ -173,6 +173,7 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
         int column;
         std::int64_t fromRow, toRow, headerLines;
         Values values;
+        char separator = '.';
     };
     const Case cases[] = {
         { "ten_lines.dat", 1, 3, 6, 0, { 3, 4, 5, 6 } },
@@ -182,13 +183,16 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
         { "ten_lines.dat", 1, 1, 10, 12, {} },
         { "crlf_line_ends.dat", 2, 1, 10, 1, { 2.5, 4.5, 6.5 } },
         { "crlf_line_ends.dat", 3, 1, 10, 1, {} },
-        // The estimate of the file without the blank line would have stopped at
-        // row 10 and lost the last value.
+        // The blank line is row 1: To = 10, the estimate an older reader gave
+        // this file, misses the last value.
         { "blank_line_after_header.dat", 1, 1, 10, 1, { 1.25, 2.25, 3.25, 4.25, 5.25, 6.25, 7.25, 8.25, 9.25 } },
         // One header line left in the memo: the other becomes row 1 and gives no value.
         { "two_line_header.dat", 1, 1, 10, 1, { 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
         // The header lines are skipped whatever they hold, numbers included.
         { "ten_lines.dat", 1, 1, 10, 2, { 3, 4, 5, 6, 7, 8, 9, 10 } },
+        // Comma fields, and an integer first field followed by one.
+        { "comma_decimal.dat", 1, 1, 5, 0, { 1.5, -3.75, 5.0, 7, 9.5 }, ',' },
+        { "comma_decimal.dat", 2, 2, 4, 0, { 0.04, 6, 81.25 }, ',' },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " column " + std::to_string(c.column) + " rows " + std::to_string(c.fromRow)
@@ -199,7 +203,7 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
         choice.from_row = c.fromRow;
         choice.to_row = c.toRow;
         choice.header_line_count = c.headerLines;
-        const DataColumnRead read = ReadDataColumn(fixture(c.file), choice, '.');
+        const DataColumnRead read = ReadDataColumn(fixture(c.file), choice, c.separator);
         EXPECT_FALSE(read.failed());
         EXPECT_EQ(read.values, c.values);
     }
