@@ -1,5 +1,6 @@
 #include "import/read_data_column.h"
 
+#include "analysis/large_memory.h"
 #include "import/data_fields.h"
 #include "import/data_file_texts.h"
 #include "import/line_reader.h"
@@ -9,8 +10,6 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,13 +49,7 @@ void reserveForTheRest(
     } catch (const std::bad_alloc&) {
         return; // the vector grows as it goes instead
     }
-    // Large pages for the values: filling 80 MB through 4 KB pages costs the
-    // kernel twenty thousand faults, a quarter of the read's time.
-    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto first = (reinterpret_cast<std::uintptr_t>(values.data()) + pageSize - 1) & ~(pageSize - 1);
-    const auto last = reinterpret_cast<std::uintptr_t>(values.data() + values.capacity()) & ~(pageSize - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    adviseHugePages(values.data(), values.capacity() * sizeof(double));
 }
 
 } // namespace

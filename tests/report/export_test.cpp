@@ -1,6 +1,7 @@
 #include "sample_report.h"
 
 #include "report/render/report_export.h"
+#include "support/emf_records.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,25 @@ TEST_F(ReportExport, SvgFilesParse)
         EXPECT_TRUE(renderer.isValid()) << name.toStdString();
         EXPECT_NEAR(renderer.viewBoxF().width(), report.sheets[0].size.width(), 1e-3);
     }
+}
+
+TEST_F(ReportExport, EmfFilesAreWellFormedMetafilesWithTheTexts)
+{
+    const QString path = dir.filePath("report.emf");
+    ASSERT_EQ(exportEmf(report, path), QString());
+    for (const QString& name : sheetFileNames(path, sheets)) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray emf = file.readAll();
+        const EmfRecords records = parseEmf(std::string_view(emf.constData(), static_cast<std::size_t>(emf.size())));
+        EXPECT_TRUE(records.wellFormed) << name.toStdString();
+        EXPECT_GT(records.count(kEmrExtTextOutW), 0) << name.toStdString();
+    }
+    // The page footer is text on the first sheet.
+    QFile first(sheetFileNames(path, sheets).first());
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QString page = QStringLiteral("Page 1 of %1").arg(sheets);
+    EXPECT_TRUE(first.readAll().contains(QByteArray(reinterpret_cast<const char*>(page.utf16()), page.size() * 2)));
 }
 
 TEST_F(ReportExport, NothingToExportIsSaid)

@@ -1,5 +1,7 @@
 #include "report/render/report_export.h"
 
+#include "report/render/emf_writer.h"
+
 #include "report/render/sheet_painter.h"
 
 #include <QBuffer>
@@ -119,6 +121,25 @@ QString exportSvg(const PreparedReport& report, const QString& path)
             return QStringLiteral("Cannot write the SVG file '%1'.").arg(names[int(i)]);
         paintSheet(painter, sheet, QRectF(QPointF(0, 0), sheet.size));
         painter.end();
+    }
+    return {};
+}
+
+QString exportEmf(const PreparedReport& report, const QString& path)
+{
+    if (report.sheets.empty())
+        return noSheets(path);
+    const QStringList names = sheetFileNames(path, int(report.sheets.size()));
+    for (std::size_t i = 0; i < report.sheets.size(); ++i) {
+        const Sheet& sheet = report.sheets[i];
+        const QSizeF pixels = sheet.size * (kExportImageDpi / 72.0);
+        const QByteArray emf = renderEmf(pixels.toSize(), [&sheet, pixels](QPaintDevice& device) {
+            QPainter painter(&device);
+            paintSheet(painter, sheet, QRectF(QPointF(0, 0), pixels));
+        });
+        QSaveFile file(names[int(i)]);
+        if (emf.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(emf) != emf.size() || !file.commit())
+            return QStringLiteral("Cannot write the EMF file '%1'.").arg(names[int(i)]);
     }
     return {};
 }

@@ -28,6 +28,10 @@ QString exportGif(const PreparedReport& report, const QString& path, double dpi 
 // One SVG file per sheet, sized in points.
 QString exportSvg(const PreparedReport& report, const QString& path);
 
+// One Enhanced Metafile (EMF) per sheet, sized at 96 dots per inch, with
+// vector text, rules and figures.
+QString exportEmf(const PreparedReport& report, const QString& path);
+
 // The image of one sheet at `dpi`, white background.
 QImage renderSheet(const Sheet& sheet, double dpi);
 
