@@ -20,9 +20,10 @@ public:
     virtual void message(const QString& title, const QString& text) = 0;
     // The application's error box for a failed command: stop icon, OK only.
     virtual void errorBox(const QString& title, const QString& text) = 0;
-    // The file-open dialog with a Qt filter, starting in `folder`; nothing when
-    // the user cancels.
-    virtual std::optional<QString> openFile(const QString& filter, const QString& folder) = 0;
+    // The file-open and file-save dialogs with a caption (empty: the usual one)
+    // and a Qt filter, starting in `folder`; nothing when the user cancels.
+    virtual std::optional<QString> openFile(const QString& caption, const QString& filter, const QString& folder) = 0;
+    virtual std::optional<QString> saveFile(const QString& caption, const QString& filter, const QString& folder) = 0;
     // The colour dialog, starting at `initial`; nothing when the user cancels.
     virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
     // The print dialog for `printer`; false when the user cancels.

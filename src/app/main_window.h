@@ -2,6 +2,7 @@
 
 #include "analysis/workspace.h"
 #include "app/dialogs.h"
+#include "report/render/prepared_report.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -217,6 +218,14 @@ private:
     bool chooseSwatchColour(ColourSwatch* swatch);
     // A new colour for `swatch` and the curve it colours.
     void recolourCurve(ColourSwatch* swatch, QCPGraph* series);
+
+    // The report of the current analysis: the template filled from the
+    // workspace, the controls and the charts, prepared into sheets.
+    PreparedReport prepareResultsReport();
+    void showReport(PreparedReport report);
+    void Printreport1Click();
+    void SaveResults1Click();
+    void LoadReport1Click();
 
     // The plot on the page shown; none on the welcome page.
     KestraChart* currentChart() const;

@@ -56,6 +56,9 @@ void TForm1::createActions()
         connect(action, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
     };
     connect(LoadData1, &QAction::triggered, this, [this] { runCommand([this] { LoadData1Click(false); }); });
+    onTrigger(LoadReport1, &TForm1::LoadReport1Click);
+    onTrigger(SaveResults1, &TForm1::SaveResults1Click);
+    onTrigger(Printreport1, &TForm1::Printreport1Click);
     onTrigger(PrintSetup1, &TForm1::PrintSetup1Click);
     onTrigger(CopyAs1, &TForm1::CopyAs1Click);
     onTrigger(CopyAsBitMap1, &TForm1::CopyAsBitMap1Click);

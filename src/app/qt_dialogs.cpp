@@ -30,9 +30,19 @@ std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
     return chosen;
 }
 
-std::optional<QString> QtDialogs::openFile(const QString& filter, const QString& folder)
+std::optional<QString> QtDialogs::openFile(const QString& caption, const QString& filter, const QString& folder)
 {
-    const QString path = QFileDialog::getOpenFileName(parent_, QString(), folder, filter);
+    const QString path = QFileDialog::getOpenFileName(parent_, caption, folder, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtDialogs::saveFile(const QString& caption, const QString& filter, const QString& folder)
+{
+    // An existing file is replaced without a question, as the commands expect.
+    const QString path =
+        QFileDialog::getSaveFileName(parent_, caption, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     return path;

@@ -11,7 +11,8 @@ public:
 
     void message(const QString& title, const QString& text) override;
     void errorBox(const QString& title, const QString& text) override;
-    std::optional<QString> openFile(const QString& filter, const QString& folder) override;
+    std::optional<QString> openFile(const QString& caption, const QString& filter, const QString& folder) override;
+    std::optional<QString> saveFile(const QString& caption, const QString& filter, const QString& folder) override;
     std::optional<QColor> chooseColour(const QColor& initial) override;
     bool choosePrinter(QPrinter& printer) override;
     int showModal(QDialog& dialog) override;

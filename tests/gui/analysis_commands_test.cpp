@@ -2,6 +2,7 @@
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
 #include "import/gui/load_dialog.h"
+#include "report/gui/report_preview.h"
 #include "qstring_printer.h"
 #include "window_fixture.h"
 #include "support/random_series.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -209,4 +211,68 @@ TEST_F(AnalysisCommands, TooShortDataIsRefusedByPreProcess)
     EXPECT_EQ(lastMessage()->text, "Data length is < 6.\nProcessing will not continue.");
     EXPECT_EQ(w.Data_plot->dataCount(), 5);
     EXPECT_EQ(w.commandStage(), 1);
+}
+
+TEST_F(AnalysisCommands, ReportsAreGeneratedSavedAndLoadedBack)
+{
+    TForm1& w = *window;
+    w.preProc_btn->click();
+    w.SaveResults1->setEnabled(true); // the message guards the command itself
+    w.SaveResults1->trigger();
+    ASSERT_NE(lastMessage(), nullptr);
+    EXPECT_EQ(lastMessage()->text, "You Must Process Before !!");
+
+    w.Proc_btn->click();
+    w.Fit_btn->click();
+    w.Freq_dom_chkbx_->click(); // the spectrum is shown
+    shown.clear();
+    dialogs->nextSaveFile = folder.filePath("results");
+    w.SaveResults1->trigger();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].title, "Save Results to a File");
+    EXPECT_TRUE(QFile::exists(folder.filePath("results.frp")));
+    EXPECT_FALSE(w.Freq_dom_chkbx_->isChecked());
+    EXPECT_EQ(w.currentPage(), TForm1::DataPage);
+    dialogs->nextSaveFile = folder.filePath("old.frp.bak");
+    w.SaveResults1->trigger();
+    EXPECT_TRUE(QFile::exists(folder.filePath("old.frp.bak")));
+
+    // Loaded back, the report shows the file, the fit and the three figures.
+    std::size_t sheets = 0;
+    QString text;
+    int pictures = 0;
+    dialogs->answerModal = [&](QDialog& d) {
+        const PreparedReport& report = dynamic_cast<ReportPreview&>(d).report();
+        sheets = report.sheets.size();
+        for (const Sheet& sheet : report.sheets)
+            for (const SheetItem& item : sheet.items) {
+                if (const auto* box = std::get_if<TextItem>(&item))
+                    text += box->text + '\n';
+                pictures += std::holds_alternative<PictureItem>(item);
+            }
+        return QDialog::Accepted;
+    };
+    dialogs->nextOpenFile = folder.filePath("results.frp");
+    shown.clear();
+    w.LoadReport1->trigger();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, "Kestra 5.2 : Report Preview");
+    EXPECT_GE(sheets, 2u);
+    EXPECT_EQ(pictures, 3);
+    EXPECT_TRUE(text.contains(folder.filePath("white_fm.dat")));
+    EXPECT_TRUE(text.contains("ADEV(tau) was fitted to a line :"));
+    EXPECT_TRUE(text.contains("Figure 3 : Allan Standard Deviation"));
+    EXPECT_EQ(w.commandStage(), 3);
+
+    // Generate Report shows the same kind of report without saving it.
+    sheets = 0;
+    w.Printreport1->trigger();
+    EXPECT_GE(sheets, 2u);
+
+    // Anything but a report file is refused.
+    dialogs->nextOpenFile = folder.filePath("white_fm.dat");
+    shown.clear();
+    w.LoadReport1->trigger();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, "Kestra ERROR");
 }

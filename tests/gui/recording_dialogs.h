@@ -21,11 +21,17 @@ public:
 
     void message(const QString& title, const QString& text) override { log_.push_back({"message", title, text}); }
     void errorBox(const QString& title, const QString& text) override { log_.push_back({"error", title, text}); }
-    // The open dialog answers `nextOpenFile` (nothing: the user cancels).
-    std::optional<QString> openFile(const QString& filter, const QString& folder) override
+    // The open and save dialogs answer `nextOpenFile` and `nextSaveFile`
+    // (nothing: the user cancels); the caption is recorded as the title.
+    std::optional<QString> openFile(const QString& caption, const QString& filter, const QString&) override
     {
-        log_.push_back({"open", filter, folder});
+        log_.push_back({"open", caption, filter});
         return nextOpenFile;
+    }
+    std::optional<QString> saveFile(const QString& caption, const QString& filter, const QString&) override
+    {
+        log_.push_back({"save", caption, filter});
+        return nextSaveFile;
     }
 
     // The colour dialog answers `nextColour` (nothing: the user cancels).
@@ -54,6 +60,7 @@ public:
     std::function<int(QDialog&)> answerModal;
     std::optional<QColor> nextColour;
     std::optional<QString> nextOpenFile;
+    std::optional<QString> nextSaveFile;
     std::function<bool(QPrinter&)> answerPrinter;
 
 private:

@@ -67,7 +67,7 @@ void TForm1::LoadData1Click(bool fromDropTarget)
     startBanner();
     QString chosenFolder;
     if (!fromDropTarget) {
-        const std::optional<QString> chosen = dialogs_->openFile(kOpenFilter, openFolder_);
+        const std::optional<QString> chosen = dialogs_->openFile(QString(), kOpenFilter, openFolder_);
         if (!chosen)
             return;
         ws_.setSourcePath(chosen->toStdString());

@@ -1,0 +1,205 @@
+#include "report/gui/report_preview.h"
+
+#include "analysis/message_titles.h"
+#include "app/dialogs.h"
+#include "report/render/report_export.h"
+#include "report/render/report_file.h"
+#include "report/render/sheet_painter.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kPointsToScreen = 96.0 / 72.0;
+constexpr int kSheetGap = 16;
+
+const QString kSaveFilter = QStringLiteral(
+    "Report File (*.frp);;PDF (*.pdf);;Rich Text (*.rtf);;HTML (*.html);;PNG pictures (*.png);;"
+    "JPEG pictures (*.jpg);;BMP pictures (*.bmp);;GIF pictures (*.gif);;SVG pictures (*.svg);;"
+    "Enhanced Metafiles (*.emf)");
+
+// The texts of a sheet, one item a line, for finding.
+QString sheetText(const Sheet& sheet)
+{
+    QString text;
+    for (const SheetItem& item : sheet.items)
+        if (const auto* box = std::get_if<TextItem>(&item))
+            text += box->text + QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
+// The sheets drawn one below the other on a grey desk, at the preview's zoom.
+class SheetView : public QWidget {
+public:
+    explicit SheetView(const PreparedReport& report) : report_(report) {}
+
+    void setZoom(double zoom)
+    {
+        zoom_ = zoom;
+        int height = kSheetGap, width = 0;
+        for (const Sheet& sheet : report_.sheets) {
+            const QSize size = sheetSize(sheet);
+            height += size.height() + kSheetGap;
+            width = std::max(width, size.width());
+        }
+        setFixedSize(width + 2 * kSheetGap, height);
+        update();
+    }
+    double zoom() const { return zoom_; }
+    int sheetTop(int index) const
+    {
+        int top = kSheetGap;
+        for (int i = 0; i < index; ++i)
+            top += sheetSize(report_.sheets[static_cast<std::size_t>(i)]).height() + kSheetGap;
+        return top;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(128, 128, 128));
+        for (std::size_t i = 0; i < report_.sheets.size(); ++i) {
+            const QRect area(QPoint(kSheetGap, sheetTop(static_cast<int>(i))), sheetSize(report_.sheets[i]));
+            painter.fillRect(area.translated(3, 3), QColor(64, 64, 64));
+            painter.fillRect(area, Qt::white);
+            paintSheet(painter, report_.sheets[i], area);
+        }
+    }
+
+private:
+    QSize sheetSize(const Sheet& sheet) const { return (sheet.size * kPointsToScreen * zoom_).toSize(); }
+
+    const PreparedReport& report_;
+    double zoom_ = 1.0;
+};
+
+ReportPreview::ReportPreview(PreparedReport report, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Window), report_(std::move(report)), dialogs_(dialogs)
+{
+    setWindowTitle(QStringLiteral("Kestra 5.2 : Report Preview"));
+    auto* tools = new QToolBar;
+    zoomBox_ = new QComboBox;
+    for (int percent : {50, 75, 100, 125, 150, 200})
+        zoomBox_->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
+    zoomBox_->setCurrentIndex(2);
+    tools->addWidget(zoomBox_);
+    tools->addAction(QStringLiteral("Load"), this, &ReportPreview::loadReport);
+    tools->addAction(QStringLiteral("Save"), this, &ReportPreview::saveReport);
+    tools->addAction(QStringLiteral("Print"), this, &ReportPreview::printReport);
+    tools->addAction(QStringLiteral("Find"), this, [this] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Text:"),
+                                                   QLineEdit::Normal, QString(), &ok);
+        if (ok && !text.isEmpty() && find(text).isEmpty())
+            dialogs_.message(QString::fromLatin1(kWarningTitle), QStringLiteral("'%1' is not in the report").arg(text));
+    });
+    tools->addAction(QStringLiteral("Exit"), this, &QDialog::accept);
+    connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this] { setZoom(zoomBox_->currentData().toDouble()); });
+
+    scroll_ = new QScrollArea;
+    scroll_->setAlignment(Qt::AlignHCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tools);
+    layout->addWidget(scroll_);
+    showSheets();
+    resize(900, 760);
+}
+
+void ReportPreview::showSheets()
+{
+    view_ = new SheetView(report_);
+    view_->setZoom(zoomBox_->currentData().toDouble());
+    scroll_->setWidget(view_);
+}
+
+double ReportPreview::zoom() const
+{
+    return view_->zoom();
+}
+
+void ReportPreview::setZoom(double factor)
+{
+    view_->setZoom(factor);
+}
+
+QList<int> ReportPreview::find(const QString& text)
+{
+    QList<int> sheets;
+    for (std::size_t i = 0; i < report_.sheets.size(); ++i)
+        if (sheetText(report_.sheets[i]).contains(text, Qt::CaseInsensitive))
+            sheets << static_cast<int>(i);
+    if (!sheets.isEmpty())
+        scroll_->verticalScrollBar()->setValue(view_->sheetTop(sheets.first()));
+    return sheets;
+}
+
+void ReportPreview::loadReport()
+{
+    const std::optional<QString> path =
+        dialogs_.openFile(QStringLiteral("Load a report"), QStringLiteral("Report File (*.frp)"), QString());
+    if (!path)
+        return;
+    ReportReadResult loaded = loadReportFile(*path);
+    if (!loaded.report) {
+        dialogs_.message(QString::fromLatin1(kErrorTitle), loaded.error);
+        return;
+    }
+    report_ = std::move(*loaded.report);
+    showSheets();
+}
+
+void ReportPreview::saveReport()
+{
+    const std::optional<QString> path = dialogs_.saveFile(QStringLiteral("Save the report"), kSaveFilter, QString());
+    if (!path)
+        return;
+    const QString error = saveReportAs(report_, *path);
+    if (!error.isEmpty())
+        dialogs_.message(QString::fromLatin1(kErrorTitle), error);
+}
+
+void ReportPreview::printReport()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!dialogs_.choosePrinter(printer))
+        return;
+    const QString error = ::printReport(report_, printer);
+    if (!error.isEmpty())
+        dialogs_.message(QString::fromLatin1(kErrorTitle), error);
+}
+
+QString saveReportAs(const PreparedReport& report, const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return exportPdf(report, path);
+    if (suffix == QLatin1String("rtf"))
+        return exportRtf(report, path);
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        return exportHtml(report, path);
+    if (suffix == QLatin1String("png"))
+        return exportImages(report, path, "PNG");
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return exportImages(report, path, "JPEG");
+    if (suffix == QLatin1String("bmp"))
+        return exportImages(report, path, "BMP");
+    if (suffix == QLatin1String("gif"))
+        return exportGif(report, path);
+    if (suffix == QLatin1String("svg"))
+        return exportSvg(report, path);
+    if (suffix == QLatin1String("emf"))
+        return exportEmf(report, path);
+    return saveReportFile(report, path);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "report/render/prepared_report.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class Dialogs;
+class QComboBox;
+class QScrollArea;
+class SheetView;
+
+// "Kestra 5.2 : Report Preview": the sheets of a prepared report one below the
+// other, with zoom, load, save (as a report file or an export), print, find
+// and exit.
+class ReportPreview : public QDialog {
+    Q_OBJECT
+
+public:
+    ReportPreview(PreparedReport report, Dialogs& dialogs, QWidget* parent);
+
+    const PreparedReport& report() const { return report_; }
+    // Zoom factor: 1 shows a sheet at its size on a 96 dpi screen.
+    double zoom() const;
+    void setZoom(double factor);
+    // The sheets that hold `text`, from 0; the view scrolls to the first.
+    QList<int> find(const QString& text);
+
+    void loadReport();
+    void saveReport();
+    void printReport();
+
+private:
+    void showSheets();
+
+    PreparedReport report_;
+    Dialogs& dialogs_;
+    QComboBox* zoomBox_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    SheetView* view_ = nullptr;
+};
+
+// Writes `report` to `path` in the format its file type names: a report file
+// (.frp) or an export (.pdf, .rtf, .html, .png, .jpg, .bmp, .gif, .svg, .emf).
+// Returns the error text, empty on success.
+QString saveReportAs(const PreparedReport& report, const QString& path);
