@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -25,13 +27,18 @@ std::filesystem::path fixture(const char* name)
     return std::filesystem::path(KESTRA_TEST_DATA) / name;
 }
 
+// A name in the temporary folder that no other test process uses: the core
+// tests run twice at once (the second time under a German locale).
+std::filesystem::path uniqueTempPath(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() / ("kestra_reader_" + std::to_string(::getpid()) + "_" + name);
+}
+
 // A file written by a test, removed when the test ends.
 class TempFile {
 public:
     explicit TempFile(const std::string& contents)
-        : path_(std::filesystem::temp_directory_path()
-            / ("kestra_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat"))
+        : path_(uniqueTempPath(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".dat"))
     {
         std::ofstream(path_, std::ios::binary) << contents;
     }
@@ -271,7 +278,7 @@ TEST(DataFileReader, EstimateIsOneMoreThanUpToFourDataLinesElseTheCount)
 TEST(DataFileReader, PathsLongerThanAnyOldBufferAreUsedWhole)
 {
     // Five folders of 240 characters: a path of more than 1200 characters.
-    const auto root = std::filesystem::temp_directory_path() / "kestra_long_path";
+    const auto root = uniqueTempPath("long_path");
     auto folder = root;
     for (int k = 0; k < 5; ++k)
         folder /= std::string(240, static_cast<char>('a' + k));
