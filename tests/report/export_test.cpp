@@ -1,12 +1,15 @@
 #include "sample_report.h"
 
 #include "report/render/report_export.h"
+#include "report/render/sheet_painter.h"
 #include "support/emf_records.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -165,6 +168,36 @@ TEST(SheetPainter, FiguresAndFillsLandWhereTheyBelongAtAnyResolution)
     }
     const QImage second = renderSheet(report.sheets[1], 96);
     EXPECT_EQ(pixelAt(second, chartRect(report.sheets[1], 0).center(), 96), kFigureColours[2]);
+}
+
+TEST(SheetPainter, AFigureFillsItsRectangleOnADeviceOfAnyResolution)
+{
+    // A figure whose left half is red and right half blue, on a sheet painted
+    // into an image that says it has 300 dots per inch, as a printer or PDF
+    // writer does (QPicture's replay would otherwise scale it by 300 / 96).
+    const QSizeF size(200, 100);
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRectF(0, 0, 100, 100), Qt::red);
+        painter.fillRect(QRectF(100, 0, 100, 100), Qt::blue);
+    }
+    Sheet sheet;
+    sheet.size = QSizeF(400, 300);
+    const QRectF rect(100, 100, 200, 100);
+    sheet.items.push_back(PictureItem { rect, picture, size });
+
+    constexpr double dpi = 300;
+    QImage image((sheet.size * dpi / 72).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    {
+        QPainter painter(&image);
+        paintSheet(painter, sheet, QRectF(QPointF(0, 0), image.size()));
+    }
+    EXPECT_EQ(pixelAt(image, rect.topLeft() + QPointF(50, 50), dpi), QColor(Qt::red));
+    EXPECT_EQ(pixelAt(image, rect.topLeft() + QPointF(150, 50), dpi), QColor(Qt::blue));
 }
 
 TEST_F(ReportExport, HtmlHoldsEverySheetAsSvgWithLinksBetweenThem)

@@ -66,6 +66,12 @@ struct ItemPainter {
         painter.setClipRect(item.rect, Qt::IntersectClip);
         painter.translate(item.rect.topLeft());
         painter.scale(item.rect.width() / item.picture_size.width(), item.rect.height() / item.picture_size.height());
+        // QPicture::play scales by the target's resolution over the picture's
+        // own (a PDF writer at 1200 dpi would draw it 12.5 times too large);
+        // the figure is already sized to its rectangle, so that is undone.
+        if (const QPaintDevice* device = painter.device())
+            painter.scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
+                          double(picture.logicalDpiY()) / device->logicalDpiY());
         painter.drawPicture(0, 0, picture);
         painter.restore();
     }
