@@ -4,23 +4,13 @@
 
 #include "analysis/chi_square.h"
 #include "analysis/spectral_estimate.h"
+#include "bench_data.h"
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 namespace {
-
-std::vector<double> whiteFrequencyNoise(std::size_t length)
-{
-    std::mt19937_64 engine(20261215);
-    std::normal_distribution<double> normal(0.0, 1e-11);
-    std::vector<double> y(length);
-    for (double& v : y)
-        v = normal(engine);
-    return y;
-}
 
 void BM_EstimateSpectrum(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "import/data_file_texts.h"
 #include "import/load_choice.h"
 #include "import/read_data_column.h"
+#include "support/recording_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +48,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-class RecordingSink : public ProgressSink {
-public:
-    void setProgress(int percent) override { positions.push_back(percent); }
-    void letMessagesRun() override { ++messageRuns; }
-    std::vector<int> positions;
-    int messageRuns = 0;
 };
 
 // One data file, what its scan must find and what the read of the dialog's

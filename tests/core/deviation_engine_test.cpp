@@ -2,6 +2,7 @@
 #include "analysis/numerical_fault.h"
 #include "support/direct_deviations.h"
 #include "support/random_series.h"
+#include "support/recording_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,6 @@ void expectRelativelyNear(double actual, double expected, double tolerance, cons
 {
     EXPECT_NEAR(actual, expected, tolerance * std::abs(expected)) << what;
 }
-
-class RecordingSink : public ProgressSink {
-public:
-    void setProgress(int percent) override { positions.push_back(percent); }
-    void letMessagesRun() override { ++messageRuns; }
-    std::vector<int> positions;
-    int messageRuns = 0;
-};
 
 } // namespace
 
