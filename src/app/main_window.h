@@ -235,6 +235,13 @@ private:
     void PlotOptions1Click();
     void PlotPreview1Click();
 
+    // Runs `handler` through runCommand whenever `sender` emits `signal`.
+    template <typename Sender, typename Signal>
+    void bindCommand(Sender* sender, Signal signal, void (TForm1::*handler)())
+    {
+        connect(sender, signal, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    }
+
     void createActions();
     void createMenus();
     QWidget* createControlColumn();

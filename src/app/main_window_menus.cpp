@@ -52,25 +52,22 @@ void TForm1::createActions()
     dxBarButton2 = make({"What's this?", "What's this?", "help-whatsthis", QStyle::SP_TitleBarContextHelpButton});
     About1 = make({"About ...", nullptr, "help-about", QStyle::SP_MessageBoxInformation});
 
-    const auto onTrigger = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
-    };
     connect(LoadData1, &QAction::triggered, this, [this] { runCommand([this] { LoadData1Click(false); }); });
-    onTrigger(LoadReport1, &TForm1::LoadReport1Click);
-    onTrigger(SaveResults1, &TForm1::SaveResults1Click);
-    onTrigger(Printreport1, &TForm1::Printreport1Click);
-    onTrigger(PrintSetup1, &TForm1::PrintSetup1Click);
-    onTrigger(CopyAs1, &TForm1::CopyAs1Click);
-    onTrigger(CopyAsBitMap1, &TForm1::CopyAsBitMap1Click);
-    onTrigger(PlotOptions1, &TForm1::PlotOptions1Click);
-    onTrigger(PlotPreview1, &TForm1::PlotPreview1Click);
-    onTrigger(Exit1, &TForm1::Exit1Click);
-    onTrigger(About1, &TForm1::About1Click);
+    bindCommand(LoadReport1, &QAction::triggered, &TForm1::LoadReport1Click);
+    bindCommand(SaveResults1, &QAction::triggered, &TForm1::SaveResults1Click);
+    bindCommand(Printreport1, &QAction::triggered, &TForm1::Printreport1Click);
+    bindCommand(PrintSetup1, &QAction::triggered, &TForm1::PrintSetup1Click);
+    bindCommand(CopyAs1, &QAction::triggered, &TForm1::CopyAs1Click);
+    bindCommand(CopyAsBitMap1, &QAction::triggered, &TForm1::CopyAsBitMap1Click);
+    bindCommand(PlotOptions1, &QAction::triggered, &TForm1::PlotOptions1Click);
+    bindCommand(PlotPreview1, &QAction::triggered, &TForm1::PlotPreview1Click);
+    bindCommand(Exit1, &QAction::triggered, &TForm1::Exit1Click);
+    bindCommand(About1, &QAction::triggered, &TForm1::About1Click);
 
     HelpRouter1 = new HelpRouter(*dialogs_, this);
-    onTrigger(HelpIndex1, &TForm1::HelpIndex1Click);
-    onTrigger(dxBarButton1, &TForm1::dxBarButton1Click);
-    onTrigger(dxBarButton3, &TForm1::dxBarButton3Click);
+    bindCommand(HelpIndex1, &QAction::triggered, &TForm1::HelpIndex1Click);
+    bindCommand(dxBarButton1, &QAction::triggered, &TForm1::dxBarButton1Click);
+    bindCommand(dxBarButton3, &QAction::triggered, &TForm1::dxBarButton3Click);
 }
 
 void TForm1::createMenus()

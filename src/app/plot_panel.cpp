@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 
 namespace {
 
@@ -158,36 +159,26 @@ void TForm1::createConfidenceBoundSeries()
 
 void TForm1::connectPlotControls()
 {
-    const auto onClick = [this](QCheckBox* box, void (TForm1::*handler)()) {
-        connect(box, &QCheckBox::clicked, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
-    };
-    onClick(CheckBox6, &TForm1::CheckBox6Click);
-    onClick(CheckBox9, &TForm1::CheckBox9Click);
-    onClick(CheckBox7, &TForm1::CheckBox7Click);
-    onClick(CheckBox8, &TForm1::CheckBox8Click);
-    onClick(CheckBox4, &TForm1::CheckBox4Click);
-
-    const auto onPress = [this](ColourSwatch* swatch, void (TForm1::*handler)()) {
-        connect(swatch, &ColourSwatch::pressed, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
-    };
-    onPress(Shape1, &TForm1::Shape1MouseDown);
-    onPress(Shape2, &TForm1::Shape2MouseDown);
-    onPress(Shape3, &TForm1::Shape3MouseDown);
-    onPress(Shape4, &TForm1::Shape4MouseDown);
-    onPress(Shape5, &TForm1::Shape5MouseDown);
+    bindCommand(CheckBox6, &QCheckBox::clicked, &TForm1::CheckBox6Click);
+    bindCommand(CheckBox9, &QCheckBox::clicked, &TForm1::CheckBox9Click);
+    bindCommand(CheckBox7, &QCheckBox::clicked, &TForm1::CheckBox7Click);
+    bindCommand(CheckBox8, &QCheckBox::clicked, &TForm1::CheckBox8Click);
+    bindCommand(CheckBox4, &QCheckBox::clicked, &TForm1::CheckBox4Click);
+    bindCommand(Shape1, &ColourSwatch::pressed, &TForm1::Shape1MouseDown);
+    bindCommand(Shape2, &ColourSwatch::pressed, &TForm1::Shape2MouseDown);
+    bindCommand(Shape3, &ColourSwatch::pressed, &TForm1::Shape3MouseDown);
+    bindCommand(Shape4, &ColourSwatch::pressed, &TForm1::Shape4MouseDown);
+    bindCommand(Shape5, &ColourSwatch::pressed, &TForm1::Shape5MouseDown);
 }
 
 void TForm1::connectCommands()
 {
-    const auto onClick = [this](QAbstractButton* button, void (TForm1::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
-    };
-    onClick(preProc_btn, &TForm1::PerProcess_btn_Click);
-    onClick(Proc_btn, &TForm1::Process_btn_Click);
-    onClick(Fit_btn, &TForm1::Fit_btn_Click);
-    onClick(Showline_chkbx_, &TForm1::Showline_chkbx_Click);
+    bindCommand(preProc_btn, &QPushButton::clicked, &TForm1::PerProcess_btn_Click);
+    bindCommand(Proc_btn, &QPushButton::clicked, &TForm1::Process_btn_Click);
+    bindCommand(Fit_btn, &QPushButton::clicked, &TForm1::Fit_btn_Click);
+    bindCommand(Showline_chkbx_, &QCheckBox::clicked, &TForm1::Showline_chkbx_Click);
     // The box changes by a click or by PreProcess; either way the page follows it.
-    connect(Freq_dom_chkbx_, &QCheckBox::toggled, this, [this] { runCommand([this] { Freq_dom_chkbx_Click(); }); });
+    bindCommand(Freq_dom_chkbx_, &QCheckBox::toggled, &TForm1::Freq_dom_chkbx_Click);
     // Only a pick by the user; the program's own selections do not come here.
     connect(NoiseType_Comb_, &QComboBox::activated, this,
             [this](int index) { runCommand([this, index] { NoiseType_Comb_Change(index); }); });
@@ -240,12 +231,7 @@ void TForm1::CheckBox6Click()
 
 void TForm1::CheckBox9Click()
 {
-    if (!CheckBox9->isChecked()) {
-        LowerBound_plot->clear();
-        UpperBound_plot->clear();
-        showInLegend(LowerBound_plot, false);
-        showInLegend(UpperBound_plot, false);
-    }
+    // The ADEV redraw empties the bounds and brings them back only with the curve.
     CheckBox6Click();
 }
 

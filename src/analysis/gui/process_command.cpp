@@ -63,11 +63,10 @@ void TForm1::Process_btn_Click()
     for (const StatusText& status : outcome.statuses)
         setStatusText(status.panel, QString::fromStdString(status.text));
 
-    // The sigma-tau chart, drawn afresh: the old curves, bars and fitted line go.
-    for (QCPGraph* curve : {Sigma_plot, MSigma_plot, TSigma_plot, HSigma_plot, LineF_plot}) {
-        curve->data()->clear();
-        curve->removeFromLegend();
-    }
+    // The sigma-tau chart, drawn afresh: the fitted line goes, the redraws below
+    // replace the curves and bars.
+    LineF_plot->data()->clear();
+    LineF_plot->removeFromLegend();
     showPage(SigmaTauPage);
     stopBanner();
     LowerBound_plot->SetSeriesColor(Shape1->colour());

@@ -2,25 +2,11 @@
 
 #include "analysis/c_format.h"
 
-namespace {
-
-QString printfLabel(const std::string& format, double tick)
+QString printfTickLabel(const std::string& format, double tick)
 {
     // The format is one of the program's own, with a single %g-style conversion.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     return QString::fromStdString(cformat(format.c_str(), tick)).trimmed();
 #pragma GCC diagnostic pop
-}
-
-} // namespace
-
-QString PrintfTicker::getTickLabel(double tick, const QLocale&, QChar, int)
-{
-    return printfLabel(format_, tick);
-}
-
-QString PrintfLogTicker::getTickLabel(double tick, const QLocale&, QChar, int)
-{
-    return printfLabel(format_, tick);
 }

@@ -83,11 +83,8 @@ bool writeGif(const QImage& sheet, const QString& path)
 
 QString exportGif(const PreparedReport& report, const QString& path, double dpi)
 {
-    if (report.sheets.empty())
-        return QStringLiteral("The report has no pages to write to '%1'.").arg(path);
-    const QStringList names = sheetFileNames(path, int(report.sheets.size()));
-    for (std::size_t i = 0; i < report.sheets.size(); ++i)
-        if (!writeGif(renderSheet(report.sheets[i], dpi), names[int(i)]))
-            return QStringLiteral("Cannot write the picture '%1'.").arg(names[int(i)]);
-    return {};
+    return writeSheetFiles(report, path, [dpi](const Sheet& sheet, int, const QString& name) {
+        return writeGif(renderSheet(sheet, dpi), name) ? QString()
+                                                       : QStringLiteral("Cannot write the picture '%1'.").arg(name);
+    });
 }

@@ -88,60 +88,61 @@ QImage renderSheet(const Sheet& sheet, double dpi)
     return image;
 }
 
-QString exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi)
+QString writeSheetFiles(const PreparedReport& report, const QString& path,
+    const std::function<QString(const Sheet& sheet, int index, const QString& name)>& write)
 {
     if (report.sheets.empty())
         return noSheets(path);
     const QStringList names = sheetFileNames(path, int(report.sheets.size()));
-    for (std::size_t i = 0; i < report.sheets.size(); ++i) {
-        QImageWriter writer(names[int(i)], format);
+    for (int i = 0; i < names.size(); ++i)
+        if (const QString error = write(report.sheets[std::size_t(i)], i, names[i]); !error.isEmpty())
+            return error;
+    return {};
+}
+
+QString exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi)
+{
+    return writeSheetFiles(report, path, [format, dpi](const Sheet& sheet, int, const QString& name) {
+        QImageWriter writer(name, format);
         if (QByteArray(format) == "JPEG")
             writer.setQuality(kJpegQuality);
-        if (!writer.write(renderSheet(report.sheets[i], dpi)))
-            return QStringLiteral("Cannot write the picture '%1': %2").arg(names[int(i)], writer.errorString());
-    }
-    return {};
+        if (!writer.write(renderSheet(sheet, dpi)))
+            return QStringLiteral("Cannot write the picture '%1': %2").arg(name, writer.errorString());
+        return QString();
+    });
 }
 
 QString exportSvg(const PreparedReport& report, const QString& path)
 {
-    if (report.sheets.empty())
-        return noSheets(path);
-    const QStringList names = sheetFileNames(path, int(report.sheets.size()));
-    for (std::size_t i = 0; i < report.sheets.size(); ++i) {
-        const Sheet& sheet = report.sheets[i];
+    return writeSheetFiles(report, path, [](const Sheet& sheet, int index, const QString& name) {
         QSvgGenerator generator;
-        generator.setFileName(names[int(i)]);
-        generator.setTitle(QStringLiteral("Kestra report, page %1").arg(i + 1));
+        generator.setFileName(name);
+        generator.setTitle(QStringLiteral("Kestra report, page %1").arg(index + 1));
         generator.setResolution(72);
         generator.setSize(QSize(qCeil(sheet.size.width()), qCeil(sheet.size.height())));
         generator.setViewBox(QRectF(QPointF(0, 0), sheet.size));
         QPainter painter;
         if (!painter.begin(&generator))
-            return QStringLiteral("Cannot write the SVG file '%1'.").arg(names[int(i)]);
+            return QStringLiteral("Cannot write the SVG file '%1'.").arg(name);
         paintSheet(painter, sheet, QRectF(QPointF(0, 0), sheet.size));
         painter.end();
-    }
-    return {};
+        return QString();
+    });
 }
 
 QString exportEmf(const PreparedReport& report, const QString& path)
 {
-    if (report.sheets.empty())
-        return noSheets(path);
-    const QStringList names = sheetFileNames(path, int(report.sheets.size()));
-    for (std::size_t i = 0; i < report.sheets.size(); ++i) {
-        const Sheet& sheet = report.sheets[i];
+    return writeSheetFiles(report, path, [](const Sheet& sheet, int, const QString& name) {
         const QSizeF pixels = sheet.size * (kExportImageDpi / 72.0);
         const QByteArray emf = renderEmf(pixels.toSize(), [&sheet, pixels](QPaintDevice& device) {
             QPainter painter(&device);
             paintSheet(painter, sheet, QRectF(QPointF(0, 0), pixels));
         });
-        QSaveFile file(names[int(i)]);
+        QSaveFile file(name);
         if (emf.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(emf) != emf.size() || !file.commit())
-            return QStringLiteral("Cannot write the EMF file '%1'.").arg(names[int(i)]);
-    }
-    return {};
+            return QStringLiteral("Cannot write the EMF file '%1'.").arg(name);
+        return QString();
+    });
 }
 
 QString printReport(const PreparedReport& report, QPrinter& printer)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Exports of a prepared report. Each returns an error text, empty on success.
 
 // All sheets in one PDF file, with vector text and figures; creator "Kestra".
@@ -17,6 +19,11 @@ inline constexpr double kExportImageDpi = 96.0;
 // The file names of a per-sheet export: the path itself for a single sheet,
 // otherwise "<name>_<sheet number>.<suffix>" beside it.
 QStringList sheetFileNames(const QString& path, int sheetCount);
+
+// Writes one file per sheet, named by sheetFileNames, through `write`, which
+// returns an error text; the first error ends the export and is returned.
+QString writeSheetFiles(const PreparedReport& report, const QString& path,
+    const std::function<QString(const Sheet& sheet, int index, const QString& name)>& write);
 
 // One picture per sheet; `format` is "PNG", "JPEG" or "BMP".
 QString exportImages(
