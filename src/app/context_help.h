@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 
 class HelpRouter;
 class QAction;
-class QMenu;
 class QWidget;
 
 // The help-context number of `control`: its own; else, for a label, the number

@@ -135,7 +135,6 @@ QWidget* TForm1::createDisplayArea()
     auto* notebookLayout = new QVBoxLayout(Panel4);
     notebookLayout->setContentsMargins(0, 0, 0, 0);
     Notebook1 = new QStackedWidget;
-    createCharts();
     Notebook1->addWidget(Chart1);
     Notebook1->addWidget(Chart2);
     Notebook1->addWidget(createWelcomePage());
@@ -188,7 +187,6 @@ void TForm1::FormCreate()
     setStatusText(0, QString::fromLatin1(AppTexts::kStatusReady));
     setStatusText(1, QString::fromLatin1(AppTexts::kStatusDragHint));
     showPage(WelcomePage);
-    createConfidenceBoundSeries();
     connectPlotControls();
     connectCommands();
     setAcceptDrops(true);

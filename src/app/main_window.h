@@ -2,6 +2,7 @@
 
 #include "analysis/workspace.h"
 #include "app/dialogs.h"
+#include "chart/gui/analysis_charts.h"
 #include "report/render/prepared_report.h"
 
 #include <QMainWindow>
@@ -27,15 +28,14 @@ class QStackedWidget;
 class QToolBar;
 class AnalogClock;
 class KestraChart;
-class QCPAbstractPlottable;
 class QCPGraph;
-class TSciErrorSeries;
 class ScrollingBanner;
 class TSplash;
 
-// The main window: control column, plot notebook, log pane and status bar, the
-// services that every command uses on them, and the one AnalysisWorkspace.
-class TForm1 : public QMainWindow {
+// The main window: control column, plot notebook with the analysis charts, log
+// pane and status bar, the services that every command uses on them, and the
+// one AnalysisWorkspace.
+class TForm1 : public QMainWindow, public AnalysisCharts {
     Q_OBJECT
 
 public:
@@ -81,10 +81,6 @@ public:
     void SetCommandStage(int stage);
     int commandStage() const { return stage_; }
 
-    // Sets the range of the sigma-tau chart's vertical axis: automatic, or the
-    // decade rule's fixed range for curves within one decade.
-    void AdjustSigmaAxis();
-
     // Files dropped on the window: one is loaded, several are refused.
     void DropFileTarget1Drop(const QStringList& files);
 
@@ -117,21 +113,6 @@ public:
     // context help finds a control's number for F1, right click and What's this?.
     HelpRouter* HelpRouter1 = nullptr;
     ContextHelp* WhatsThis1 = nullptr;
-
-    // The charts and their series.
-    KestraChart* Chart1 = nullptr; // sigma-tau
-    KestraChart* Chart2 = nullptr; // data
-    KestraChart* Chart4 = nullptr; // spectrum
-    QCPGraph* Sigma_plot = nullptr;
-    QCPGraph* MSigma_plot = nullptr;
-    QCPGraph* TSigma_plot = nullptr;
-    QCPGraph* HSigma_plot = nullptr;
-    QCPGraph* LineF_plot = nullptr;
-    TSciErrorSeries* LowerBound_plot = nullptr;
-    TSciErrorSeries* UpperBound_plot = nullptr;
-    QCPGraph* Data_plot = nullptr;
-    QCPGraph* PSD_line = nullptr;
-    QCPGraph* PSD_plot = nullptr;
 
     // "PreProcess" group.
     QCheckBox* CheckBox1 = nullptr;       // "Multiply by c ="
@@ -188,8 +169,6 @@ private:
     // workspace (a drop or the command line) when `fromDropTarget`.
     void LoadData1Click(bool fromDropTarget);
 
-    void createCharts();
-    void createConfidenceBoundSeries();
     void connectPlotControls();
     void connectCommands();
     void PerProcess_btn_Click();
@@ -197,17 +176,17 @@ private:
     void Freq_dom_chkbx_Click();
     void Process_btn_Click();
     void Fit_btn_Click();
-    // The fitted curve at every averaging time, in the colour of its swatch.
-    void DrawFitLine();
     void Showline_chkbx_Click();
-    void redrawAdevCurve();
+    // The sigma-tau chart's curves as the check boxes and swatches set them.
+    SigmaTauStyle sigmaTauStyle() const;
     void CheckBox6Click();
     void CheckBox9Click();
     void CheckBox7Click();
     void CheckBox8Click();
     void CheckBox4Click();
-    // MDEV, TDEV and HDEV alike: `series` from `values` if its box is checked.
-    void redrawDeviationCurve(QCPGraph* series, const QCheckBox* box, const NamedVector& values,
+    // MDEV, TDEV and HDEV alike: `series` from `values` as `box` and `swatch`
+    // set it, once the current data are processed.
+    void redrawProcessedCurve(QCPGraph* series, const NamedVector& values, const QCheckBox* box,
                               const ColourSwatch* swatch);
     void Shape1MouseDown();
     void Shape2MouseDown();

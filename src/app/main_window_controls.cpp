@@ -89,6 +89,7 @@ QWidget* TForm1::createControlColumn()
     setHelpContext(preProc_btn, 1004);
 
     QGroupBox* proc = GroupBox2;
+    const SigmaTauStyle start; // the curves drawn at start-up
     Phase2Freq_chkbx_ = checkBox(proc, "Phase to Frequency", {8, 16, 185, 17}, false,
                                  "x= y(k) - y(k-1)\nwhere y = Datat");
     setHelpContext(Phase2Freq_chkbx_, 1005);
@@ -103,18 +104,18 @@ QWidget* TForm1::createControlColumn()
                  "A Value of 68% means a one Sigam Confidence.\n"
                  "90% is another Confidence used commonly.");
     setHelpContext(Edit8, 1008);
-    CheckBox6 = checkBox(proc, "ADEV", {8, 120, 57, 17}, true, "Overlapping ALAN STD DEV");
-    Shape1 = swatch(proc, Qt::red, {72, 123, 17, 9});
-    CheckBox7 = checkBox(proc, "MDEV", {8, 144, 57, 17}, true, "Modified ALLAN STD DEV");
-    Shape2 = swatch(proc, Qt::green, {72, 149, 17, 9});
+    CheckBox6 = checkBox(proc, "ADEV", {8, 120, 57, 17}, start.adev.shown, "Overlapping ALAN STD DEV");
+    Shape1 = swatch(proc, start.adev.colour, {72, 123, 17, 9});
+    CheckBox7 = checkBox(proc, "MDEV", {8, 144, 57, 17}, start.mdev.shown, "Modified ALLAN STD DEV");
+    Shape2 = swatch(proc, start.mdev.colour, {72, 149, 17, 9});
     Proc_btn = button(proc, "Process", {128, 144, 73, 25});
     setHelpContext(Proc_btn, 1009);
-    CheckBox8 = checkBox(proc, "TDEV", {8, 168, 57, 17}, true, "Time ALLAN STD DEV");
-    Shape3 = swatch(proc, Qt::blue, {72, 174, 17, 9});
-    CheckBox4 = checkBox(proc, "HDEV", {8, 192, 57, 17}, true, "Overlapping Hadamard STD DEV");
-    Shape4 = swatch(proc, Qt::gray, {72, 198, 17, 9});
+    CheckBox8 = checkBox(proc, "TDEV", {8, 168, 57, 17}, start.tdev.shown, "Time ALLAN STD DEV");
+    Shape3 = swatch(proc, start.tdev.colour, {72, 174, 17, 9});
+    CheckBox4 = checkBox(proc, "HDEV", {8, 192, 57, 17}, start.hdev.shown, "Overlapping Hadamard STD DEV");
+    Shape4 = swatch(proc, start.hdev.colour, {72, 198, 17, 9});
     label(proc, "Noise Type", {120, 208});
-    CheckBox9 = checkBox(proc, "Error Bar", {8, 224, 81, 17}, true);
+    CheckBox9 = checkBox(proc, "Error Bar", {8, 224, 81, 17}, start.error_bars);
     NoiseType_Comb_ = new QComboBox(proc);
     NoiseType_Comb_->setGeometry(96, 224, 105, 21);
     for (std::string_view name : noise_names)
@@ -133,8 +134,8 @@ QWidget* TForm1::createControlColumn()
     Fit_btn = button(fit, "Fit", {152, 72, 49, 25});
     Edit6 = edit(fit, {8, 96, 25, 21}, "1");
     label(fit, "From the End", {40, 100});
-    Showline_chkbx_ = checkBox(fit, "Show the Line", {8, 128, 105, 17}, true);
-    Shape5 = swatch(fit, Qt::black, {115, 132, 17, 9});
+    Showline_chkbx_ = checkBox(fit, "Show the Line", {8, 128, 105, 17}, start.fit_line.shown);
+    Shape5 = swatch(fit, start.fit_line.colour, {115, 132, 17, 9});
 
     // Tab order follows the work inside each group.
     const QList<QWidget*> order = {CheckBox1, Edit1, CheckBox2, Edit2, CheckBox3, Freq_dom_chkbx_, preProc_btn,

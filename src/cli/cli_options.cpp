@@ -35,6 +35,9 @@ const char* const kCliUsage = "usage: kestra-cli FILE [options]\n"
                               "  --skip-end E       points left out at the long-tau end (default 1)\n"
                               "Output\n"
                               "  --json             print the results as one JSON object\n"
+                              "  --report OUT       write the report to OUT, its format named by the file type:\n"
+                              "                     .frp (report file), .pdf, .rtf, .html, .png, .jpg, .bmp,\n"
+                              "                     .gif, .svg or .emf (one picture file per sheet)\n"
                               "  --help, -h         print this text\n"
                               "  --                 what follows is the file name, even if it begins with \"-\"\n"
                               "\n"
@@ -107,8 +110,8 @@ bool isHelp(std::string_view arg)
 
 bool takesValue(std::string_view name)
 {
-    constexpr std::array<std::string_view, 11> names = { "--column", "--from", "--to", "--multiply", "--add", "--tau0",
-        "--confidence", "--noise", "--fixed-slope", "--skip-begin", "--skip-end" };
+    constexpr std::array<std::string_view, 12> names = { "--column", "--from", "--to", "--multiply", "--add", "--tau0",
+        "--confidence", "--noise", "--fixed-slope", "--skip-begin", "--skip-end", "--report" };
     for (std::string_view n : names)
         if (name == n)
             return true;
@@ -130,11 +133,15 @@ void setValue(std::string_view name, std::string_view value, CliOptions& options
         r.fromRow = parsePositive<std::int64_t>(name, value);
     else if (name == "--to")
         r.toRow = parsePositive<std::int64_t>(name, value);
-    else if (name == "--multiply")
+    else if (name == "--multiply") {
         r.preprocess.c = parseNumber(name, value);
-    else if (name == "--add")
+        options.reportControls.multiply = true;
+        options.reportControls.multiply_text = value;
+    } else if (name == "--add") {
         r.preprocess.a = parseNumber(name, value);
-    else if (name == "--tau0")
+        options.reportControls.add_constant = true;
+        options.reportControls.add_constant_text = value;
+    } else if (name == "--tau0")
         r.process.tau0 = parseNumber(name, value);
     else if (name == "--confidence")
         r.process.confidence = parseNumber(name, value);
@@ -149,17 +156,23 @@ void setValue(std::string_view name, std::string_view value, CliOptions& options
     } else if (name == "--skip-end") {
         fit.settings.removeFromEnd = parseInteger<int>(name, value);
         fit.skipGiven = true;
+    } else if (name == "--report") {
+        if (value.empty())
+            throw UsageError("--report needs a file name");
+        options.reportPath = value;
     }
 }
 
 bool setFlag(std::string_view name, CliOptions& options, FitRequest& fit)
 {
     BatchRequest& r = options.request;
-    if (name == "--remove-outliers")
+    if (name == "--remove-outliers") {
         r.preprocess.removeOutliers = true;
-    else if (name == "--phase")
+        options.reportControls.remove_outliers = true;
+    } else if (name == "--phase") {
         r.process.phaseToFrequency = true;
-    else if (name == "--relative")
+        options.reportControls.phase_to_frequency = true;
+    } else if (name == "--relative")
         r.process.relative = true;
     else if (name == "--fit")
         fit.fit = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/batch_analysis.h"
+#include "report/report_texts.h"
 
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,10 @@
 struct CliOptions {
     BatchRequest request;
     bool json = false; // print the results as one JSON object instead of the log
+    // Where to write the report, its format named by the file type; none when empty.
+    std::string reportPath;
+    // The PreProcess settings as the report prints them: the option texts as given.
+    ReportControls reportControls;
     bool help = false; // print the usage and do nothing else
 };
 

@@ -3,7 +3,12 @@
 #include "analysis/numerical_fault.h"
 #include "cli/batch_analysis.h"
 #include "cli/cli_options.h"
+#include "cli/headless_report.h"
 #include "cli/json_output.h"
+#include "report/render/file_date_text.h"
+#include "report/render/report_output.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <exception>
@@ -25,9 +30,12 @@ void printLogEntry(const std::string& entry)
     std::fputs((text + "\n").c_str(), stdout);
 }
 
-int analyse(const CliOptions& options)
+int analyse(const CliOptions& options, char* programName)
 {
-    const BatchResult result = runBatchAnalysis(options.request);
+    const QString reportPath = QString::fromStdString(options.reportPath);
+    if (!options.reportPath.empty() && !isReportOutputType(reportPath))
+        throw UsageError("--report: '" + options.reportPath + "' is not of a report type");
+    BatchResult result = runBatchAnalysis(options.request);
     for (const std::string& message : result.messages)
         std::fputs((message + "\n").c_str(), stderr);
     if (options.json) {
@@ -37,7 +45,31 @@ int analyse(const CliOptions& options)
         for (const std::string& entry : result.log)
             printLogEntry(entry);
     }
-    return result.exitStatus;
+    if (options.reportPath.empty())
+        return result.exitStatus;
+    if (result.exitStatus != 0) {
+        std::fputs("kestra-cli: no report, as the analysis stopped\n", stderr);
+        return result.exitStatus;
+    }
+    // The report's charts are widgets: they need an application, which opens no
+    // window here and needs no display. It is given none of the arguments, which
+    // are ours alone. Qt's notices about the session it runs in (no runtime
+    // folder, no display) would mix with the analysis' messages on standard
+    // error; only its errors are passed on.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "kestra-cli: %s\n", text.toLocal8Bit().constData());
+    });
+    int argc = 1;
+    QApplication application(argc, &programName);
+    result.ws.file_date = fileDateText(QString::fromStdString(result.ws.file_name)).toStdString();
+    const QString error = writeAnalysisReport(result.ws, options.reportControls, reportPath);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "kestra-cli: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -51,7 +83,7 @@ int main(int argc, char** argv)
             std::fputs(kCliUsage, stdout);
             status = 0;
         } else {
-            status = analyse(options);
+            status = analyse(options, argv[0]);
         }
     } catch (const UsageError& e) {
         std::fprintf(stderr, "kestra-cli: %s\n%s", e.what(), kCliUsage);

@@ -39,7 +39,7 @@ TEST(CliUsage, HelpPrintsTheUsageOnStandardOutput)
         EXPECT_TRUE(run.err.empty()) << run.err;
         for (const char* option : { "--column", "--from", "--to", "--multiply", "--add", "--remove-outliers", "--tau0",
                  "--confidence", "--phase", "--relative", "--noise", "--fit", "--fixed-slope", "--skip-begin",
-                 "--skip-end", "--json", "--help" })
+                 "--skip-end", "--json", "--report", "--help" })
             EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }
@@ -70,6 +70,9 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
         { { file, "--skip-begin", "x", "--fit" }, "--skip-begin: 'x' is not a whole number" },
         { { file, "--noise", "pink" }, "--noise: 'pink' is not a noise type" },
         { { file, "--skip-end", "2" }, "--skip-begin and --skip-end need --fit or --fixed-slope" },
+        { { file, "--report" }, "--report needs a value" },
+        { { file, "--report=" }, "--report needs a file name" },
+        { { file, "--report", "report.txt" }, "--report: 'report.txt' is not of a report type" },
     };
     for (const Case& c : cases) {
         const std::string shown = ::testing::PrintToString(c.args);

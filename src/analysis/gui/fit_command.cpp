@@ -19,8 +19,7 @@ void TForm1::Fit_btn_Click()
 
     const FitOutcome outcome = fitSigmaTau(settings, ws_);
     if (outcome.completed && Showline_chkbx_->isChecked()) {
-        LineF_plot->addToLegend();
-        DrawFitLine();
+        drawFitLine(ws_, Shape5->colour());
         Chart1->replot();
     }
     for (const std::string& line : outcome.log)
@@ -29,26 +28,13 @@ void TForm1::Fit_btn_Click()
         dialogs_->message(QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
 }
 
-void TForm1::DrawFitLine()
-{
-    LineF_plot->data()->clear();
-    QPen pen = LineF_plot->pen();
-    pen.setColor(Shape5->colour());
-    LineF_plot->setPen(pen);
-    for (int i = 1; i <= ws_.n_tau; ++i)
-        LineF_plot->addData(ws_.tau(static_cast<std::size_t>(i)), ws_.sig_fit(static_cast<std::size_t>(i)));
-}
-
 void TForm1::Showline_chkbx_Click()
 {
     if (!ws_.fitted)
         return;
-    if (Showline_chkbx_->isChecked()) {
-        LineF_plot->addToLegend();
-        DrawFitLine();
-    } else {
-        LineF_plot->data()->clear();
-        LineF_plot->removeFromLegend();
-    }
+    if (Showline_chkbx_->isChecked())
+        drawFitLine(ws_, Shape5->colour());
+    else
+        removeFitLine();
     AdjustSigmaAxis();
 }

@@ -7,7 +7,6 @@
 #include "app/edit_values.h"
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
-#include "chart/gui/series_data.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,13 +23,9 @@ void TForm1::PerProcess_btn_Click()
 
     // The data plot, against the sample index.
     PSD_line->data()->clear();
-    setIndexedValues(Data_plot, ws_.data.values());
     showPage(DataPage);
     stopBanner();
-    Chart2->yAxis->setLabel(QStringLiteral("Data Values"));
-    Chart2->xAxis->setLabel(QStringLiteral("index"));
-    Chart2->rescaleAxes();
-    Chart2->replot();
+    drawDataValues(ws_);
 
     for (const std::string& line : outcome.log)
         appendLog(QString::fromStdString(line));
@@ -43,12 +38,8 @@ void TForm1::PerProcess_btn_Click()
     }
     setStatusText(0, QString::fromStdString(outcome.status0));
     setStatusText(1, QString::fromStdString(outcome.status1));
-    if (outcome.spectrumComputed) {
-        setFinitePoints(PSD_plot, ws_.lf.values(), ws_.lP.values());
-        setFinitePoints(PSD_line, ws_.lf.values(), ws_.f1.values());
-        Chart4->rescaleAxes();
-        Chart4->replot();
-    }
+    if (outcome.spectrumComputed)
+        drawSpectrum(ws_);
     if (outcome.predictedNoiseIndex)
         NoiseType_Comb_->setCurrentIndex(*outcome.predictedNoiseIndex); // not a pick by the user
     {

@@ -63,19 +63,10 @@ void TForm1::Process_btn_Click()
     for (const StatusText& status : outcome.statuses)
         setStatusText(status.panel, QString::fromStdString(status.text));
 
-    // The sigma-tau chart, drawn afresh: the fitted line goes, the redraws below
-    // replace the curves and bars.
-    LineF_plot->data()->clear();
-    LineF_plot->removeFromLegend();
+    // The sigma-tau chart, drawn afresh; the new results have no fitted line yet.
     showPage(SigmaTauPage);
     stopBanner();
-    LowerBound_plot->SetSeriesColor(Shape1->colour());
-    UpperBound_plot->SetSeriesColor(Shape1->colour());
-    redrawAdevCurve();
-    redrawDeviationCurve(MSigma_plot, CheckBox7, ws_.mdev, Shape2);
-    redrawDeviationCurve(TSigma_plot, CheckBox8, ws_.tdev, Shape3);
-    redrawDeviationCurve(HSigma_plot, CheckBox4, ws_.hdev, Shape4);
-    AdjustSigmaAxis();
+    drawSigmaTau(ws_, sigmaTauStyle());
 
     if (outcome.commandStage)
         SetCommandStage(*outcome.commandStage);

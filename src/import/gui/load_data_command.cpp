@@ -12,12 +12,12 @@
 #include "import/load_log.h"
 #include "import/read_data_column.h"
 #include "import/separator_text.h"
+#include "report/render/file_date_text.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMimeData>
 
 #include <filesystem>
@@ -25,20 +25,6 @@
 namespace {
 
 const QString kOpenFilter = QStringLiteral("Data Files (*.dat *.DAT);;Text Files (*.txt *.TXT);;All Files (*)");
-
-// The file's modification time as the report prints it: the system's short date
-// and long time (without its time zone), the time left out at exactly midnight.
-QString fileDateText(const QString& path)
-{
-    const QDateTime modified = QFileInfo(path).lastModified();
-    const QLocale locale = QLocale::system();
-    QString text = locale.toString(modified.date(), QLocale::ShortFormat);
-    if (modified.time() != QTime(0, 0)) {
-        const QString timeFormat = locale.timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
-        text += QLatin1Char(' ') + locale.toString(modified.time(), timeFormat);
-    }
-    return text;
-}
 
 QString fromStd(const std::string& text)
 {

@@ -4,11 +4,9 @@
 
 #include "analysis/message_titles.h"
 #include "app/main_window.h"
-#include "chart/gui/kestra_chart.h"
+#include "report/gui/analysis_report.h"
 #include "report/gui/report_preview.h"
 #include "report/render/report_file.h"
-#include "report/render/report_layout.h"
-#include "report/render/report_template.h"
 #include "report/report_texts.h"
 
 #include <QCheckBox>
@@ -21,20 +19,6 @@ namespace {
 
 const QString kReportFilter = QStringLiteral("Report File (*.frp)");
 
-// A chart as a vector picture with the proportions of the report object that
-// shows it: the chart is drawn at the width it has on screen.
-ReportFigure chartFigure(KestraChart* chart, const TemplateObject& object)
-{
-    const QSizeF target = objectSizeInPoints(object);
-    const int width = std::max(chart->width(), 640);
-    const QSize size(width, static_cast<int>(width * target.height() / target.width()));
-    ReportFigure figure;
-    figure.size = size;
-    QCPPainter painter(&figure.picture);
-    chart->toPainter(&painter, size.width(), size.height());
-    return figure;
-}
-
 } // namespace
 
 PreparedReport TForm1::prepareResultsReport()
@@ -46,8 +30,6 @@ PreparedReport TForm1::prepareResultsReport()
     controls.add_constant_text = Edit2->text().toStdString();
     controls.remove_outliers = CheckBox3->isChecked();
     controls.phase_to_frequency = Phase2Freq_chkbx_->isChecked();
-    ReportTemplate report = kestraReportTemplate();
-    applyReportTexts(report, FillReportTexts(ws_, controls));
 
     if (Freq_dom_chkbx_->isChecked()) {
         const QSignalBlocker quiet(Freq_dom_chkbx_);
@@ -56,20 +38,7 @@ PreparedReport TForm1::prepareResultsReport()
     }
 
     setHourglass();
-    ReportInputs inputs;
-    inputs.row_count = ws_.n_tau;
-    inputs.value = [this](const QString& variable, int row) -> std::optional<QString> {
-        if (row < 0)
-            return std::nullopt;
-        const std::optional<std::string> text = frReport1GetValue(ws_, variable.toStdString(), row);
-        return text ? std::optional<QString>(QString::fromStdString(*text)) : std::nullopt;
-    };
-    // Figure 1 is the data plot, figure 2 the spectrum, figure 3 the sigma-tau plot.
-    const std::pair<const char*, KestraChart*> figures[] = {{"Chart1", Chart2}, {"Chart2", Chart4}, {"Chart3", Chart1}};
-    for (const auto& [name, chart] : figures)
-        if (const TemplateObject* object = report.findObject(QString::fromLatin1(name), ObjectKind::Chart))
-            inputs.figures[QString::fromLatin1(name)] = chartFigure(chart, *object);
-    PreparedReport prepared = prepareReport(report, inputs);
+    PreparedReport prepared = prepareAnalysisReport(ws_, controls, *this);
     setArrow();
     return prepared;
 }

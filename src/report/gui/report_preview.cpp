@@ -4,10 +4,10 @@
 #include "app/dialogs.h"
 #include "report/render/report_export.h"
 #include "report/render/report_file.h"
+#include "report/render/report_output.h"
 #include "report/render/sheet_painter.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QPainter>
 #include <QPrinter>
@@ -178,28 +178,4 @@ void ReportPreview::printReport()
     const QString error = ::printReport(report_, printer);
     if (!error.isEmpty())
         dialogs_.message(QString::fromLatin1(kErrorTitle), error);
-}
-
-QString saveReportAs(const PreparedReport& report, const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("pdf"))
-        return exportPdf(report, path);
-    if (suffix == QLatin1String("rtf"))
-        return exportRtf(report, path);
-    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
-        return exportHtml(report, path);
-    if (suffix == QLatin1String("png"))
-        return exportImages(report, path, "PNG");
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-        return exportImages(report, path, "JPEG");
-    if (suffix == QLatin1String("bmp"))
-        return exportImages(report, path, "BMP");
-    if (suffix == QLatin1String("gif"))
-        return exportGif(report, path);
-    if (suffix == QLatin1String("svg"))
-        return exportSvg(report, path);
-    if (suffix == QLatin1String("emf"))
-        return exportEmf(report, path);
-    return saveReportFile(report, path);
 }

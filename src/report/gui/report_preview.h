@@ -40,8 +40,3 @@ private:
     QScrollArea* scroll_ = nullptr;
     SheetView* view_ = nullptr;
 };
-
-// Writes `report` to `path` in the format its file type names: a report file
-// (.frp) or an export (.pdf, .rtf, .html, .png, .jpg, .bmp, .gif, .svg, .emf).
-// Returns the error text, empty on success.
-QString saveReportAs(const PreparedReport& report, const QString& path);

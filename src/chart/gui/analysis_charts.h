@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QColor>
+
+class KestraChart;
+class NamedVector;
+class QCPAbstractPlottable;
+class QCPGraph;
+class TSciErrorSeries;
+struct AnalysisWorkspace;
+
+// Whether a curve of the sigma-tau chart is drawn, and in which colour.
+struct CurveStyle {
+    bool shown = true;
+    QColor colour;
+};
+
+// How the sigma-tau chart shows the results; the defaults are the window's
+// start-up settings, which kestra-cli draws its report figures with.
+struct SigmaTauStyle {
+    CurveStyle adev{true, Qt::red};
+    bool error_bars = true; // the ADEV confidence bounds, drawn only with the ADEV curve
+    CurveStyle mdev{true, Qt::green};
+    CurveStyle tdev{true, Qt::blue};
+    CurveStyle hdev{true, Qt::gray};
+    CurveStyle fit_line{true, Qt::black};
+};
+
+// The three charts of an analysis, with their series: the sigma-tau chart
+// (Chart1), the data chart (Chart2) and the spectrum chart (Chart4), and how
+// each shows the results of a workspace. The window shows them in its
+// notebook; kestra-cli draws them off screen for its report. The charts are
+// made without a parent and deleted with this object.
+class AnalysisCharts {
+public:
+    AnalysisCharts();
+    ~AnalysisCharts();
+    AnalysisCharts(const AnalysisCharts&) = delete;
+    AnalysisCharts& operator=(const AnalysisCharts&) = delete;
+
+    // The data chart: the values against their index, the axes fitted to them.
+    void drawDataValues(const AnalysisWorkspace& ws);
+    // The spectrum chart: the periodogram and its fitted line, axes fitted.
+    void drawSpectrum(const AnalysisWorkspace& ws);
+
+    // The ADEV curve and, when `error_bars`, its confidence bounds, from the
+    // last results; the bounds take the curve's colour.
+    void redrawAdevCurve(const AnalysisWorkspace& ws, const CurveStyle& adev, bool error_bars);
+    // MDEV, TDEV or HDEV alike: `series` from `values` when `style.shown`.
+    void redrawDeviationCurve(
+        const AnalysisWorkspace& ws, QCPGraph* series, const NamedVector& values, const CurveStyle& style);
+    // The fitted curve at every averaging time, in `colour`, in the legend.
+    void drawFitLine(const AnalysisWorkspace& ws, const QColor& colour);
+    void removeFitLine();
+    // The whole sigma-tau chart afresh: every curve, the bounds, the fitted line
+    // when the workspace holds a fit, and the axes.
+    void drawSigmaTau(const AnalysisWorkspace& ws, const SigmaTauStyle& style);
+
+    // The sigma-tau chart's axes fitted to the series shown, the vertical one
+    // by the decade rule, and the chart redrawn.
+    void AdjustSigmaAxis();
+
+    // A curve's line and markers in `colour`.
+    static void setSeriesColour(QCPGraph* series, const QColor& colour);
+
+    KestraChart* Chart1 = nullptr; // sigma-tau
+    KestraChart* Chart2 = nullptr; // data
+    KestraChart* Chart4 = nullptr; // spectrum
+    QCPGraph* Sigma_plot = nullptr;
+    QCPGraph* MSigma_plot = nullptr;
+    QCPGraph* TSigma_plot = nullptr;
+    QCPGraph* HSigma_plot = nullptr;
+    QCPGraph* LineF_plot = nullptr;
+    TSciErrorSeries* LowerBound_plot = nullptr;
+    TSciErrorSeries* UpperBound_plot = nullptr;
+    QCPGraph* Data_plot = nullptr;
+    QCPGraph* PSD_line = nullptr;
+    QCPGraph* PSD_plot = nullptr;
+};

@@ -1,0 +1,53 @@
+#include "report/gui/analysis_report.h"
+
+#include "analysis/workspace.h"
+#include "chart/gui/analysis_charts.h"
+#include "chart/gui/kestra_chart.h"
+#include "report/render/report_layout.h"
+#include "report/render/report_template.h"
+#include "report/report_texts.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// A chart as a vector picture with the proportions of the report object that
+// shows it: the chart is drawn at the width it has on screen, and at least at
+// 640 pixels so that its texts keep their size against the curves.
+ReportFigure chartFigure(KestraChart* chart, const TemplateObject& object)
+{
+    const QSizeF target = objectSizeInPoints(object);
+    const int width = std::max(chart->width(), 640);
+    const QSize size(width, static_cast<int>(width * target.height() / target.width()));
+    ReportFigure figure;
+    figure.size = size;
+    QCPPainter painter(&figure.picture);
+    chart->toPainter(&painter, size.width(), size.height());
+    return figure;
+}
+
+} // namespace
+
+PreparedReport prepareAnalysisReport(
+    const AnalysisWorkspace& ws, const ReportControls& controls, const AnalysisCharts& charts)
+{
+    ReportTemplate report = kestraReportTemplate();
+    applyReportTexts(report, FillReportTexts(ws, controls));
+
+    ReportInputs inputs;
+    inputs.row_count = ws.n_tau;
+    inputs.value = [&ws](const QString& variable, int row) -> std::optional<QString> {
+        if (row < 0)
+            return std::nullopt;
+        const std::optional<std::string> text = frReport1GetValue(ws, variable.toStdString(), row);
+        return text ? std::optional<QString>(QString::fromStdString(*text)) : std::nullopt;
+    };
+    // Figure 1 is the data plot, figure 2 the spectrum, figure 3 the sigma-tau plot.
+    const std::pair<const char*, KestraChart*> figures[]
+        = {{"Chart1", charts.Chart2}, {"Chart2", charts.Chart4}, {"Chart3", charts.Chart1}};
+    for (const auto& [name, chart] : figures)
+        if (const TemplateObject* object = report.findObject(QString::fromLatin1(name), ObjectKind::Chart))
+            inputs.figures[QString::fromLatin1(name)] = chartFigure(chart, *object);
+    return prepareReport(report, inputs);
+}
