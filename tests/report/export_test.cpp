@@ -257,7 +257,9 @@ TEST_F(ReportExport, RtfPlacesTextsAndJpegFiguresPageByPage)
     }
     EXPECT_TRUE(balanced);
     EXPECT_EQ(depth, 0);
-    EXPECT_EQ(rtf.count("\\page\n"), sheets - 1);
+    // A section per sheet, a page break before each but the first.
+    EXPECT_EQ(rtf.count("\\sectd\\sbkpage"), sheets);
+    EXPECT_EQ(rtf.count("\\sect\\sectd"), sheets - 1);
     EXPECT_EQ(rtf.count("{\\pict\\jpegblip"), 3);
     // Each picture's hex data starts with a JPEG's start-of-image marker.
     EXPECT_EQ(rtf.count("\nffd8ff"), 3);

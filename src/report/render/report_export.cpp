@@ -264,12 +264,19 @@ class RtfWriter {
 public:
     QByteArray document(const PreparedReport& report)
     {
+        // One section per sheet: a frame placed on the page belongs to the page
+        // of its section, where a page break between frames alone would leave
+        // readers free to pile the frames of several sheets onto one page.
         QByteArray body;
         for (std::size_t i = 0; i < report.sheets.size(); ++i) {
-            for (const SheetItem& item : report.sheets[i].items)
+            const Sheet& sheet = report.sheets[i];
+            if (i > 0)
+                body += "\\sect";
+            body += "\\sectd\\sbkpage\\pgwsxn" + QByteArray::number(twips(sheet.size.width())) + "\\pghsxn"
+                + QByteArray::number(twips(sheet.size.height()))
+                + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\n";
+            for (const SheetItem& item : sheet.items)
                 body += std::visit(*this, item);
-            if (i + 1 < report.sheets.size())
-                body += "\\pard\\plain\\page\n";
         }
         const QSizeF page = report.sheets.front().size;
         QByteArray rtf = "{\\rtf1\\ansi\\deff0\n{\\fonttbl";
@@ -296,8 +303,12 @@ public:
             rtf += "\\qc";
         if (item.frame_width > 0)
             rtf += "\\box\\brdrs\\brdrw" + QByteArray::number(std::clamp(twips(item.frame_width), 1, 255));
-        if (item.fill)
-            rtf += "\\shading10000\\cfpat" + QByteArray::number(colour(*item.fill));
+        if (item.fill) {
+            // At 100 % shading the pattern colour fills the paragraph; LibreOffice
+            // reads only the background colour, so both name the fill.
+            const QByteArray fill = QByteArray::number(colour(*item.fill));
+            rtf += "\\shading10000\\cfpat" + fill + "\\cbpat" + fill;
+        }
         rtf += "\\f" + QByteArray::number(font(item.font_family)) + "\\fs"
             + QByteArray::number(qRound(item.point_size * 2)) + (item.bold ? "\\b" : "") + "\\cf"
             + QByteArray::number(colour(item.colour)) + " " + rtfText(item.text) + "\\par\n";
