@@ -138,6 +138,13 @@ TEST_F(ReportExport, EmfFilesAreWellFormedMetafilesWithTheTexts)
         const EmfRecords records = parseEmf(std::string_view(emf.constData(), static_cast<std::size_t>(emf.size())));
         EXPECT_TRUE(records.wellFormed) << name.toStdString();
         EXPECT_GT(records.count(kEmrExtTextOutW), 0) << name.toStdString();
+        // The sheet's pixels at 96 dpi map onto the device pixels of the bounds,
+        // by which readers size the picture: nothing of the sheet falls outside.
+        EXPECT_EQ(records.mapMode, kMmAnisotropic);
+        EXPECT_EQ(records.windowExtent[0], qRound(report.sheets[0].size.width() * 96 / 72));
+        EXPECT_EQ(records.windowExtent[1], qRound(report.sheets[0].size.height() * 96 / 72));
+        EXPECT_NEAR(records.viewportExtent[0], records.bounds[2] - records.bounds[0], 1);
+        EXPECT_NEAR(records.viewportExtent[1], records.bounds[3] - records.bounds[1], 1);
     }
     // The page footer is text on the first sheet.
     QFile first(sheetFileNames(path, sheets).first());

@@ -21,6 +21,14 @@ EmfRecords parseEmf(std::string_view bytes)
             if (type != 1 || size < 88 || word(40) != 0x464D4520 || word(48) != bytes.size()) // " EMF"
                 return parsed;
             parsed.headerRecordCount = word(52);
+            for (int i = 0; i < 4; ++i)
+                parsed.bounds[i] = static_cast<std::int32_t>(word(8 + 4 * static_cast<std::size_t>(i)));
+        } else if (type == kEmrSetMapMode && size >= 12) {
+            parsed.mapMode = word(at + 8);
+        } else if ((type == kEmrSetWindowExtEx || type == kEmrSetViewportExtEx) && size >= 16) {
+            std::int32_t* extent = type == kEmrSetWindowExtEx ? parsed.windowExtent : parsed.viewportExtent;
+            extent[0] = static_cast<std::int32_t>(word(at + 8));
+            extent[1] = static_cast<std::int32_t>(word(at + 12));
         }
         ++parsed.countByType[type];
         ++parsed.records;

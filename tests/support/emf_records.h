@@ -12,6 +12,12 @@ struct EmfRecords {
     std::uint32_t headerRecordCount = 0;
     int records = 0;
     std::map<std::uint32_t, int> countByType;
+    // The header's bounds (left, top, right, bottom) in device pixels.
+    std::int32_t bounds[4] = {0, 0, 0, 0};
+    // The last map mode, window extent and viewport extent set, 0 when none.
+    std::uint32_t mapMode = 0;
+    std::int32_t windowExtent[2] = {0, 0};
+    std::int32_t viewportExtent[2] = {0, 0};
 
     int count(std::uint32_t type) const
     {
@@ -27,3 +33,7 @@ inline constexpr std::uint32_t kEmrPolyline = 4;
 inline constexpr std::uint32_t kEmrPolyPolygon = 8;
 inline constexpr std::uint32_t kEmrExtTextOutW = 84;
 inline constexpr std::uint32_t kEmrPolyline16 = 87;
+inline constexpr std::uint32_t kEmrSetWindowExtEx = 9;
+inline constexpr std::uint32_t kEmrSetViewportExtEx = 11;
+inline constexpr std::uint32_t kEmrSetMapMode = 17;
+inline constexpr std::uint32_t kMmAnisotropic = 8;

@@ -260,6 +260,19 @@ QByteArray renderEmf(const QSize& size, const std::function<void(QPaintDevice&)>
         std::fclose(file);
         return {};
     }
+    // The drawing is in pixels at 96 dots per inch; the metafile's reference
+    // device has a resolution of its own (libEMF's: 1024 × 768 pixels on
+    // 320 × 240 mm), and readers take the picture's extent from its bounds in
+    // device pixels. Mapping the drawing's pixels onto the frame's device pixels
+    // keeps every reader's picture whole and at its size.
+    const auto devicePixels = [dc](LONG hundredthsOfMm, int pixelsIndex, int millimetresIndex) {
+        return static_cast<int>(std::lround(hundredthsOfMm / 100.0 * GetDeviceCaps(dc, pixelsIndex)
+                                            / GetDeviceCaps(dc, millimetresIndex)));
+    };
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, size.width(), size.height(), nullptr);
+    SetViewportExtEx(dc, devicePixels(frame.right, HORZRES, HORZSIZE), devicePixels(frame.bottom, VERTRES, VERTSIZE),
+                     nullptr);
     {
         EmfPaintDevice device(dc, size);
         paint(device);
