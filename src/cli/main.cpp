@@ -3,8 +3,8 @@
 #include "analysis/numerical_fault.h"
 #include "cli/batch_analysis.h"
 #include "cli/cli_options.h"
-#include "cli/headless_report.h"
 #include "cli/json_output.h"
+#include "report/gui/analysis_report.h"
 #include "report/render/file_date_text.h"
 #include "report/render/report_output.h"
 

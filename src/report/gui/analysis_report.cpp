@@ -4,6 +4,7 @@
 #include "chart/gui/analysis_charts.h"
 #include "chart/gui/kestra_chart.h"
 #include "report/render/report_layout.h"
+#include "report/render/report_output.h"
 #include "report/render/report_template.h"
 #include "report/report_texts.h"
 
@@ -50,4 +51,13 @@ PreparedReport prepareAnalysisReport(
         if (const TemplateObject* object = report.findObject(QString::fromLatin1(name), ObjectKind::Chart))
             inputs.figures[QString::fromLatin1(name)] = chartFigure(chart, *object);
     return prepareReport(report, inputs);
+}
+
+QString writeAnalysisReport(const AnalysisWorkspace& ws, const ReportControls& controls, const QString& path)
+{
+    AnalysisCharts charts;
+    charts.drawDataValues(ws);
+    charts.drawSpectrum(ws);
+    charts.drawSigmaTau(ws, SigmaTauStyle{});
+    return saveReportAs(prepareAnalysisReport(ws, controls, charts), path);
 }

@@ -2,6 +2,8 @@
 
 #include "report/render/prepared_report.h"
 
+#include <QString>
+
 class AnalysisCharts;
 struct AnalysisWorkspace;
 struct ReportControls;
@@ -11,3 +13,10 @@ struct ReportControls;
 // pictures drawn from the charts as they are now), prepared into sheets.
 PreparedReport prepareAnalysisReport(
     const AnalysisWorkspace& ws, const ReportControls& controls, const AnalysisCharts& charts);
+
+// Writes the report of an analysis to `path` in the format its file type names,
+// with the figures the window would show after the same commands: the data, the
+// spectrum and the sigma-tau chart with every curve, the ADEV bounds and the
+// fitted line, in the window's start-up colours. The charts are drawn off
+// screen; a QApplication must exist. Returns the error text, empty on success.
+QString writeAnalysisReport(const AnalysisWorkspace& ws, const ReportControls& controls, const QString& path);
