@@ -36,6 +36,15 @@ QString formatValue(const QCPAbstractPlottable* series, double value)
 KestraChart::KestraChart(const QString& subtitle, QWidget* parent) : QCustomPlot(parent)
 {
     setBackground(Qt::white);
+    // The chart's texts are in the program's font, not the application's
+    // default: the window's charts and those drawn off screen for a report look
+    // alike. The axes and the legend took the default when they were made.
+    setFont(pixelFont(11));
+    for (QCPAxis* axis : axisRect()->axes()) {
+        axis->setTickLabelFont(font());
+        axis->setLabelFont(font());
+    }
+    legend->setFont(font());
     title_ = new QCPTextElement(this, QStringLiteral("Kestra 5.2"), pixelFont(19, true));
     title_->setTextColor(QColor(0, 0, 128));
     subtitle_ = new QCPTextElement(this, subtitle, pixelFont(13, true));

@@ -183,14 +183,16 @@ QByteArray sheetSvg(const Sheet& sheet, int number)
     return svg.mid(svg.indexOf("<svg"));
 }
 
+// Links to the first, previous, next and last sheet, as arrows from the
+// geometric shapes that every usual sans serif font has.
 QString navigationLinks(int number, int count)
 {
     const auto link = [](int target, const char* symbol, const char* title) {
         return QStringLiteral("<a href=\"#sheet%1\" title=\"%2\">%3</a>").arg(target).arg(title).arg(symbol);
     };
     return QStringLiteral("<div class=\"nav\">%1 %2 %3 %4 <span>%5 / %6</span></div>\n")
-        .arg(link(1, "&#x23EE;", "First page"), link(std::max(1, number - 1), "&#x25C0;", "Previous page"),
-            link(std::min(count, number + 1), "&#x25B6;", "Next page"), link(count, "&#x23ED;", "Last page"))
+        .arg(link(1, "&#x25C0;&#x25C0;", "First page"), link(std::max(1, number - 1), "&#x25C0;", "Previous page"),
+            link(std::min(count, number + 1), "&#x25B6;", "Next page"), link(count, "&#x25B6;&#x25B6;", "Last page"))
         .arg(number)
         .arg(count);
 }
