@@ -154,7 +154,24 @@ private:
         if (points.size() < 2)
             return;
         const int width = std::max(1, static_cast<int>(std::lround(penWidthPixels(pen_, transform_))));
-        HPEN pen = CreatePen(gdiLineStyle(pen_.style()), width, colourRef(pen_.color()));
+        int style = PS_SOLID;
+        switch (pen_.style()) {
+        case Qt::DashLine:
+            style = PS_DASH;
+            break;
+        case Qt::DotLine:
+            style = PS_DOT;
+            break;
+        case Qt::DashDotLine:
+            style = PS_DASHDOT;
+            break;
+        case Qt::DashDotDotLine:
+            style = PS_DASHDOTDOT;
+            break;
+        default:
+            break;
+        }
+        HPEN pen = CreatePen(style, width, colourRef(pen_.color()));
         HGDIOBJ oldPen = SelectObject(dc_, pen);
         Polyline(dc_, points.data(), static_cast<INT>(points.size()));
         SelectObject(dc_, oldPen);

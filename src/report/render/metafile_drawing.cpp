@@ -36,22 +36,6 @@ int MetafilePaintDevice::metric(PaintDeviceMetric metric) const
     return 0;
 }
 
-int gdiLineStyle(Qt::PenStyle style)
-{
-    switch (style) {
-    case Qt::DashLine:
-        return 1;
-    case Qt::DotLine:
-        return 2;
-    case Qt::DashDotLine:
-        return 3;
-    case Qt::DashDotDotLine:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 double penWidthPixels(const QPen& pen, const QTransform& transform)
 {
     if (pen.isCosmetic())

@@ -36,11 +36,6 @@ private:
     QSize size_;
 };
 
-// The GDI pen style of a Qt line style: PS_SOLID 0, PS_DASH 1, PS_DOT 2,
-// PS_DASHDOT 3, PS_DASHDOTDOT 4 (the same numbers in EMF and WMF); custom dash
-// patterns are drawn solid.
-int gdiLineStyle(Qt::PenStyle style);
-
 // The pen's width in device pixels when drawing under `transform`: a cosmetic
 // pen keeps its width (at least one pixel), any other is scaled with the drawing.
 double penWidthPixels(const QPen& pen, const QTransform& transform);

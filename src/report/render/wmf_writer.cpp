@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <span>
 
@@ -31,6 +32,7 @@ constexpr int kBackgroundTransparent = 1;
 constexpr int kTextAlignBaseline = 24; // left aligned, reference point on the baseline
 constexpr int kFillAlternate = 1;
 constexpr int kFillWinding = 2;
+constexpr int kPenSolid = 0; // dashes are laid out as pieces, see dashes()
 constexpr int kPenNull = 5;
 constexpr int kPenEndCapSquare = 0x0100;
 constexpr int kPenEndCapFlat = 0x0200;
@@ -102,6 +104,60 @@ QList<QPoint> thinned(const QList<QPoint>& points, qsizetype limit)
     for (qsizetype i = 0; i < points.size(); i += step)
         kept << points[i];
     return kept;
+}
+
+// The dashes of a line drawn with `pen`, `widthPixels` wide, as solid pieces.
+// Players draw WMF's own dashed pens solid (GDI when they are wider than a
+// pixel, some players at any width), so the dashes are laid out here: Qt's
+// dash pattern alternates dash and gap lengths in pen widths, starting at the
+// pen's dash offset.
+QList<QPolygonF> dashes(const QPolygonF& line, const QPen& pen, double widthPixels)
+{
+    const QList<qreal> pattern = pen.dashPattern();
+    const double unit = std::max(1.0, widthPixels);
+    const double period = std::accumulate(pattern.begin(), pattern.end(), 0.0) * unit;
+    if (line.size() < 2 || pattern.isEmpty() || !(period > 0))
+        return { line };
+    qsizetype index = 0;
+    double left = pattern[0] * unit; // of the current dash or gap
+    const auto next = [&] {
+        index = (index + 1) % pattern.size();
+        left = pattern[index] * unit;
+    };
+    for (double offset = std::fmod(pen.dashOffset() * unit, period); offset > 0;) {
+        const double step = std::min(offset, left);
+        offset -= step;
+        left -= step;
+        if (left <= 0)
+            next();
+    }
+    const auto dash = [&index] { return index % 2 == 0; }; // else a gap
+    QList<QPolygonF> pieces;
+    QPolygonF piece;
+    if (dash())
+        piece << line.first();
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        QPointF from = line[i - 1];
+        double length = QLineF(from, line[i]).length();
+        while (length > left) {
+            const QPointF at = from + (line[i] - from) * (left / length);
+            if (dash()) {
+                pieces << (piece << at);
+                piece.clear();
+            } else {
+                piece = QPolygonF { at };
+            }
+            from = at;
+            length -= left;
+            next();
+        }
+        left -= length;
+        if (dash())
+            piece << line[i];
+    }
+    if (dash() && piece.size() > 1)
+        pieces << piece;
+    return pieces;
 }
 
 WmfParams& appendPoints(WmfParams& params, const QList<QPoint>& points)
@@ -307,9 +363,19 @@ private:
         out_.record(wmf::kPolyPolygon, params);
     }
 
+    void strokePolyline(const QPolygonF& polygon)
+    {
+        if (pen_.style() == Qt::SolidLine) {
+            writePolyline(polygon);
+            return;
+        }
+        for (const QPolygonF& dash : dashes(polygon, pen_, penWidthPixels(pen_, transform_)))
+            writePolyline(dash);
+    }
+
     // A polyline longer than a record holds goes in pieces that share their
     // end points.
-    void strokePolyline(const QPolygonF& polygon)
+    void writePolyline(const QPolygonF& polygon)
     {
         const QList<QPoint> points = logicalPoints(polygon);
         if (points.size() < 2)
@@ -327,7 +393,7 @@ private:
         WmfParams params;
         if (strokes(pen)) {
             const int width = std::max(1, logical(penWidthPixels(pen, transform_) * unitsPerPixel_));
-            params.word(gdiLineStyle(pen.style()) | penEndCap(pen.capStyle()) | penJoin(pen.joinStyle()))
+            params.word(kPenSolid | penEndCap(pen.capStyle()) | penJoin(pen.joinStyle()))
                 .word(width)
                 .word(0) // the width's unused y
                 .colour(pen.color().rgb());
