@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -173,6 +175,12 @@ TEST_F(WmfExport, TheTextsOfASheetAreTextRecordsInTheirFontAndColourInsideTheirB
             EXPECT_EQ(text->font.weight, box->bold ? 700 : 400);
             EXPECT_FALSE(text->font.italic);
             EXPECT_EQ(text->colour, colourRef(box->colour));
+            // The characters' advances add up to the line's width as the
+            // layout measured it, but for the rounding of advances at the
+            // font's smaller size on the sheet's device.
+            ASSERT_EQ(text->advances.size(), std::size_t(line.size()));
+            const double width = wmf.units(textWidth(reportFont(box->font_family, box->point_size, box->bold), line));
+            EXPECT_NEAR(std::accumulate(text->advances.begin(), text->advances.end(), 0), width, 0.005 * width);
             sawBold = sawBold || box->bold;
         }
     }
@@ -352,6 +360,16 @@ TEST(WmfWriter, TextKeepsItsFontColourAndAngle)
     EXPECT_TRUE(level.font.italic);
     EXPECT_EQ(level.font.escapement, 0);
     EXPECT_EQ(level.colour, colourRef(QColor(200, 100, 0)));
+    // Each character's advance at the font's design size: measured on a font a
+    // hundred times larger, where hinting no longer rounds them.
+    QFont large = font;
+    large.setPixelSize(2000);
+    const QFontMetricsF metrics(large);
+    ASSERT_EQ(level.advances.size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(std::accumulate(level.advances.begin(), level.advances.begin() + i + 1, 0),
+            wmf.pixelUnits(metrics.horizontalAdvance(QStringLiteral("Level").left(i + 1)) / 100), 1.5)
+            << i;
 
     const WmfText& upward = wmf.played.texts[1];
     EXPECT_EQ(upward.text, "Upward");

@@ -175,11 +175,16 @@ WmfPlayback playWmf(const WmfFile& file)
             break;
         case kMetaExtTextOut: {
             // y, x, length, options, a clipping rectangle when the options ask
-            // for one (ETO_OPAQUE 2, ETO_CLIPPED 4), then the string.
+            // for one (ETO_OPAQUE 2, ETO_CLIPPED 4), the string padded to whole
+            // words, then the characters' advances if the record goes on.
             const auto length = std::size_t(record.word(2));
             const std::size_t text = (record.unsignedWord(3) & 6) != 0 ? 16 : 8;
+            const std::size_t advances = (text + length + 1) / 2;
+            std::vector<int> dx;
+            for (std::size_t i = 0; i < length && 2 * (advances + i) + 2 <= record.params.size(); ++i)
+                dx.push_back(record.word(advances + i));
             played.texts.push_back({ std::string(record.params.substr(text, length)),
-                { record.word(1), record.word(0) }, font, textColour });
+                { record.word(1), record.word(0) }, dx, font, textColour });
             break;
         }
         default:

@@ -107,6 +107,7 @@ struct WmfShape {
 struct WmfText {
     std::string text;
     WmfPoint at;
+    std::vector<int> advances; // of each character, when the record gives them
     WmfFont font;
     std::uint32_t colour = 0;
 };

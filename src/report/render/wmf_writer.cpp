@@ -1,6 +1,7 @@
 #include "report/render/wmf_writer.h"
 
 #include "report/render/metafile_drawing.h"
+#include "report/render/text_metrics.h"
 #include "report/render/wmf_stream.h"
 
 #include <QImage>
@@ -254,34 +255,33 @@ public:
             return;
         const QFont font = item.font();
         const GdiTextPlacement placement = gdiTextPlacement(position, font, transform_);
-        QByteArray flags(8, '\0'); // italic, underline, strike-out, then character set, precisions, quality and
-                                   // pitch left at their ANSI and default values
-        flags[0] = font.italic() ? 1 : 0;
-        flags[1] = font.underline() ? 1 : 0;
-        flags[2] = font.strikeOut() ? 1 : 0;
-        QByteArray face = font.family().toLatin1().left(kFaceNameBytes - 1);
-        face.resize(kFaceNameBytes, '\0');
-        out_.select(WmfObjectKind::Font, wmf::kCreateFontIndirect,
-            WmfParams()
-                .word(-std::max(1, logical(placement.height * unitsPerPixel_)))
-                .word(0) // width: the font's own for the height
-                .word(placement.escapement)
-                .word(placement.escapement)
-                .word(font.weight()) // Qt's weights are GDI's: 400 normal, 700 bold
-                .bytes(flags)
-                .bytes(face));
+        selectFont(font, placement);
         const QRgb colour = pen_.color().rgb();
         if (textColour_ != colour) {
             out_.record(wmf::kSetTextColor, WmfParams().colour(colour));
             textColour_ = colour;
         }
-        out_.record(wmf::kExtTextOut,
-            WmfParams()
-                .word(logical(placement.origin.y() * unitsPerPixel_))
-                .word(logical(placement.origin.x() * unitsPerPixel_))
-                .word(static_cast<int>(text.size()))
-                .word(0) // no clipping or opaque rectangle
-                .bytes(text));
+        WmfParams params;
+        params.word(logical(placement.origin.y() * unitsPerPixel_))
+            .word(logical(placement.origin.x() * unitsPerPixel_))
+            .word(static_cast<int>(text.size()))
+            .word(0) // no clipping or opaque rectangle
+            .bytes(text);
+        // Each character's advance, measured as the report's layout measures
+        // text (unhinted, at a fine resolution), so that a player puts every
+        // character where the layout expects it, whatever font it substitutes
+        // and however far it zooms.
+        QFont measured = font;
+        if (font.pixelSize() > 0)
+            measured.setPointSizeF(font.pixelSize() * 72.0 / kMetafileDpi);
+        const double scale = kMetafileDpi / 72.0 * std::hypot(transform_.m11(), transform_.m12()) * unitsPerPixel_;
+        int previous = 0;
+        for (qsizetype i = 1; i <= text.size(); ++i) {
+            const auto end = static_cast<int>(std::lround(textWidth(measured, item.text().left(i)) * scale));
+            params.word(end - previous);
+            previous = end;
+        }
+        out_.record(wmf::kExtTextOut, params);
     }
 
     void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override
@@ -401,6 +401,26 @@ private:
             params.word(kPenNull).word(0).word(0).colour(0);
         }
         out_.select(WmfObjectKind::Pen, wmf::kCreatePenIndirect, params);
+    }
+
+    void selectFont(const QFont& font, const GdiTextPlacement& placement)
+    {
+        QByteArray flags(8, '\0'); // italic, underline, strike-out, then character set, precisions, quality and
+                                   // pitch left at their ANSI and default values
+        flags[0] = font.italic() ? 1 : 0;
+        flags[1] = font.underline() ? 1 : 0;
+        flags[2] = font.strikeOut() ? 1 : 0;
+        QByteArray face = font.family().toLatin1().left(kFaceNameBytes - 1);
+        face.resize(kFaceNameBytes, '\0');
+        out_.select(WmfObjectKind::Font, wmf::kCreateFontIndirect,
+            WmfParams()
+                .word(-std::max(1, logical(placement.height * unitsPerPixel_)))
+                .word(0) // width: the font's own for the height
+                .word(placement.escapement)
+                .word(placement.escapement)
+                .word(font.weight()) // Qt's weights are GDI's: 400 normal, 700 bold
+                .bytes(flags)
+                .bytes(face));
     }
 
     void selectBrush(const QBrush& brush)
