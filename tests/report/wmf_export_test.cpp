@@ -18,7 +18,6 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
-#include <optional>
 
 namespace {
 
@@ -115,6 +114,7 @@ TEST_F(WmfExport, EverySheetIsAWellFormedPlaceableMetafileOfTheSheetSize)
         EXPECT_NEAR(file.right, wmf.units(sheet.width()), wmf.pixelUnits(1));
         EXPECT_NEAR(file.bottom, wmf.units(sheet.height()), wmf.pixelUnits(1));
 
+        EXPECT_TRUE(file.type == 1 || file.type == 2); // in memory or on disk
         EXPECT_EQ(file.headerWords, 9);
         EXPECT_EQ(file.version, 0x0300);
         EXPECT_EQ(22 + 2 * qsizetype(file.sizeWords), wmf.size());
@@ -197,10 +197,12 @@ TEST_F(WmfExport, RulesAndFigureLinesArePolylinesWithTheirPens)
         painter.setPen(QPen(QColor(0, 128, 0), 1));
         painter.drawPolyline(QPolygonF({ QPointF(0, 0), QPointF(50, 40), QPointF(100, 10) }));
     }
+    const LineItem rules[] = { { QLineF(36, 72, 360, 72), 2.0, QColor(10, 20, 200) },
+        { QLineF(50, 100, 50, 250), 0.75, QColor(220, 0, 0) } };
     Sheet sheet;
     sheet.size = QSizeF(400, 300);
-    sheet.items.emplace_back(LineItem { QLineF(36, 72, 360, 72), 2.0, QColor(10, 20, 200) });
-    sheet.items.emplace_back(LineItem { QLineF(50, 100, 50, 250), 0.75, QColor(220, 0, 0) });
+    for (const LineItem& rule : rules)
+        sheet.items.emplace_back(rule);
     const QRectF box(150, 120, 200, 100);
     sheet.items.emplace_back(PictureItem { box, figure, QSizeF(100, 50) });
     PreparedReport report;
@@ -212,13 +214,7 @@ TEST_F(WmfExport, RulesAndFigureLinesArePolylinesWithTheirPens)
     ASSERT_TRUE(wmf.file.walked);
     const auto at = [&wmf](QPointF points) { return QPointF(wmf.units(points.x()), wmf.units(points.y())); };
 
-    struct Rule {
-        QLineF line;
-        double width;
-        QColor colour;
-    };
-    for (const Rule& rule : { Rule { QLineF(36, 72, 360, 72), 2.0, QColor(10, 20, 200) },
-             Rule { QLineF(50, 100, 50, 250), 0.75, QColor(220, 0, 0) } }) {
+    for (const LineItem& rule : rules) {
         const WmfStroke* stroke = strokeAlong(wmf.played, { at(rule.line.p1()), at(rule.line.p2()) });
         ASSERT_NE(stroke, nullptr) << rule.width;
         EXPECT_EQ(stroke->pen.colour, colourRef(rule.colour));
@@ -264,11 +260,17 @@ TEST(WmfWriter, ShapesFollowThePaintersTransform)
         painter.resetTransform();
         painter.setPen(QPen(Qt::black, 0));
         painter.drawEllipse(QPointF(150, 60), 30, 20);
+        QLinearGradient gradient(0, 0, 0, 20);
+        gradient.setColorAt(0, QColor(250, 200, 0));
+        gradient.setColorAt(1, Qt::white);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawRect(QRectF(0, 150, 20, 20));
     });
     ASSERT_TRUE(wmf.file.walked);
     const auto unit = [&wmf](double pixels) { return wmf.pixelUnits(pixels); };
     const std::vector<WmfShape>& shapes = wmf.played.shapes;
-    ASSERT_GE(shapes.size(), 3u);
+    ASSERT_EQ(shapes.size(), 4u);
 
     EXPECT_EQ(shapes[0].function, kMetaRectangle);
     EXPECT_EQ(shapes[0].points,
@@ -293,6 +295,9 @@ TEST(WmfWriter, ShapesFollowThePaintersTransform)
             EXPECT_NEAR(std::hypot((p.x - unit(150)) / unit(30), (p.y - unit(60)) / unit(20)), 1.0, 0.01)
                 << p.x << ", " << p.y;
     EXPECT_EQ(outline.front(), outline.back());
+
+    // A gradient fills with its first colour.
+    EXPECT_EQ(shapes[3].brush.colour, colourRef(QColor(250, 200, 0)));
 }
 
 TEST(WmfWriter, DashedLinesAreSolidPiecesAfterQtsDashPattern)

@@ -1,5 +1,6 @@
 #include "report/render/wmf_writer.h"
 
+#include "report/render/line_dashes.h"
 #include "report/render/metafile_drawing.h"
 #include "report/render/text_metrics.h"
 #include "report/render/wmf_stream.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <optional>
 #include <span>
 
@@ -33,7 +33,7 @@ constexpr int kBackgroundTransparent = 1;
 constexpr int kTextAlignBaseline = 24; // left aligned, reference point on the baseline
 constexpr int kFillAlternate = 1;
 constexpr int kFillWinding = 2;
-constexpr int kPenSolid = 0; // dashes are laid out as pieces, see dashes()
+constexpr int kPenSolid = 0; // dashes are laid out as pieces, see dashPieces()
 constexpr int kPenNull = 5;
 constexpr int kPenEndCapSquare = 0x0100;
 constexpr int kPenEndCapFlat = 0x0200;
@@ -64,9 +64,18 @@ bool strokes(const QPen& pen)
     return pen.style() != Qt::NoPen && pen.color().alpha() > 0;
 }
 
+// The colour a brush fills with: WMF brushes are solid, so a gradient fills
+// with its first colour and a pattern with its colour.
+QColor fillColour(const QBrush& brush)
+{
+    if (const QGradient* gradient = brush.gradient(); gradient && !gradient->stops().isEmpty())
+        return gradient->stops().first().second;
+    return brush.color();
+}
+
 bool fills(const QBrush& brush)
 {
-    return brush.style() != Qt::NoBrush && brush.color().alpha() > 0;
+    return brush.style() != Qt::NoBrush && fillColour(brush).alpha() > 0;
 }
 
 int penEndCap(Qt::PenCapStyle cap)
@@ -105,60 +114,6 @@ QList<QPoint> thinned(const QList<QPoint>& points, qsizetype limit)
     for (qsizetype i = 0; i < points.size(); i += step)
         kept << points[i];
     return kept;
-}
-
-// The dashes of a line drawn with `pen`, `widthPixels` wide, as solid pieces.
-// Players draw WMF's own dashed pens solid (GDI when they are wider than a
-// pixel, some players at any width), so the dashes are laid out here: Qt's
-// dash pattern alternates dash and gap lengths in pen widths, starting at the
-// pen's dash offset.
-QList<QPolygonF> dashes(const QPolygonF& line, const QPen& pen, double widthPixels)
-{
-    const QList<qreal> pattern = pen.dashPattern();
-    const double unit = std::max(1.0, widthPixels);
-    const double period = std::accumulate(pattern.begin(), pattern.end(), 0.0) * unit;
-    if (line.size() < 2 || pattern.isEmpty() || !(period > 0))
-        return { line };
-    qsizetype index = 0;
-    double left = pattern[0] * unit; // of the current dash or gap
-    const auto next = [&] {
-        index = (index + 1) % pattern.size();
-        left = pattern[index] * unit;
-    };
-    for (double offset = std::fmod(pen.dashOffset() * unit, period); offset > 0;) {
-        const double step = std::min(offset, left);
-        offset -= step;
-        left -= step;
-        if (left <= 0)
-            next();
-    }
-    const auto dash = [&index] { return index % 2 == 0; }; // else a gap
-    QList<QPolygonF> pieces;
-    QPolygonF piece;
-    if (dash())
-        piece << line.first();
-    for (qsizetype i = 1; i < line.size(); ++i) {
-        QPointF from = line[i - 1];
-        double length = QLineF(from, line[i]).length();
-        while (length > left) {
-            const QPointF at = from + (line[i] - from) * (left / length);
-            if (dash()) {
-                pieces << (piece << at);
-                piece.clear();
-            } else {
-                piece = QPolygonF { at };
-            }
-            from = at;
-            length -= left;
-            next();
-        }
-        left -= length;
-        if (dash())
-            piece << line[i];
-    }
-    if (dash() && piece.size() > 1)
-        pieces << piece;
-    return pieces;
 }
 
 WmfParams& appendPoints(WmfParams& params, const QList<QPoint>& points)
@@ -365,12 +320,8 @@ private:
 
     void strokePolyline(const QPolygonF& polygon)
     {
-        if (pen_.style() == Qt::SolidLine) {
-            writePolyline(polygon);
-            return;
-        }
-        for (const QPolygonF& dash : dashes(polygon, pen_, penWidthPixels(pen_, transform_)))
-            writePolyline(dash);
+        for (const QPolygonF& piece : dashPieces(polygon, pen_, penWidthPixels(pen_, transform_)))
+            writePolyline(piece);
     }
 
     // A polyline longer than a record holds goes in pieces that share their
@@ -427,7 +378,7 @@ private:
     {
         WmfParams params;
         if (fills(brush))
-            params.word(kBrushSolid).colour(brush.color().rgb()).word(0);
+            params.word(kBrushSolid).colour(fillColour(brush).rgb()).word(0);
         else
             params.word(kBrushNull).colour(0).word(0);
         out_.select(WmfObjectKind::Brush, wmf::kCreateBrushIndirect, params);
@@ -448,7 +399,7 @@ private:
     QBrush brush_;
     QTransform transform_;
     std::optional<QRgb> textColour_;
-    int fillMode_ = 0;
+    int fillMode_ = 0; // none set yet
 };
 
 } // namespace
