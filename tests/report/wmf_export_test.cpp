@@ -341,6 +341,30 @@ TEST(WmfWriter, DashedLinesAreSolidPiecesAfterQtsDashPattern)
     }
 }
 
+TEST(WmfWriter, ADashedOutlineIsDrawnInPiecesAroundItsFilling)
+{
+    const Metafile wmf = drawn(QSize(100, 100), [](QPainter& painter) {
+        painter.setPen(QPen(Qt::black, 2, Qt::DashLine, Qt::FlatCap));
+        painter.setBrush(QColor(0, 0, 255));
+        painter.drawRect(QRectF(10, 10, 10, 10));
+    });
+    ASSERT_EQ(wmf.played.shapes.size(), 1u);
+    EXPECT_EQ(wmf.played.shapes[0].function, kMetaPolygon);
+    EXPECT_EQ(wmf.played.shapes[0].pen.style, kPenNull);
+    EXPECT_EQ(wmf.played.shapes[0].brush.colour, colourRef(QColor(0, 0, 255)));
+    // 40 pixels round the square in dashes of 8 and gaps of 4, from the top
+    // left corner clockwise; the third dash turns the bottom left corner.
+    const std::vector<std::vector<QPointF>> pieces { { { 10, 10 }, { 18, 10 } }, { { 20, 12 }, { 20, 20 } },
+        { { 16, 20 }, { 10, 20 }, { 10, 18 } }, { { 10, 14 }, { 10, 10 } } };
+    ASSERT_EQ(wmf.played.strokes.size(), pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::vector<WmfPoint> expected;
+        for (const QPointF& p : pieces[i])
+            expected.push_back({ int(wmf.pixelUnits(p.x())), int(wmf.pixelUnits(p.y())) });
+        EXPECT_EQ(wmf.played.strokes[i].points, expected) << i;
+    }
+}
+
 TEST(WmfWriter, TextKeepsItsFontColourAndAngle)
 {
     QFont font(QStringLiteral("DejaVu Serif"));

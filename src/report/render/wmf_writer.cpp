@@ -73,6 +73,12 @@ QColor fillColour(const QBrush& brush)
     return brush.color();
 }
 
+// A pen whose dashes are laid out as pieces, see dashPieces().
+bool dashed(const QPen& pen)
+{
+    return strokes(pen) && pen.style() != Qt::SolidLine;
+}
+
 bool fills(const QBrush& brush)
 {
     return brush.style() != Qt::NoBrush && fillColour(brush).alpha() > 0;
@@ -162,9 +168,18 @@ public:
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
         const QPolygonF polygon = transform_.map(QPolygonF(QList<QPointF>(points, points + count)));
+        if (polygon.isEmpty())
+            return;
         if (mode == PolylineMode) {
             if (strokes(pen_))
                 strokePolyline(polygon);
+            return;
+        }
+        const Qt::FillRule rule = mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill;
+        if (dashed(pen_)) {
+            if (fills(brush_))
+                fillPolygons({ polygon }, rule);
+            strokePolyline(QPolygonF(polygon) << polygon.first());
             return;
         }
         if (!strokes(pen_) && !fills(brush_))
@@ -174,7 +189,7 @@ public:
             return;
         selectPen(pen_);
         selectBrush(brush_);
-        setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+        setFillRule(rule);
         WmfParams params;
         out_.record(wmf::kPolygon, appendPoints(params.word(static_cast<int>(corners.size())), corners));
     }
@@ -182,7 +197,7 @@ public:
     void drawRects(const QRectF* rects, int count) override
     {
         for (const QRectF& rect : std::span(rects, static_cast<std::size_t>(count))) {
-            if (transform_.type() > QTransform::TxScale) {
+            if (transform_.type() > QTransform::TxScale || dashed(pen_)) {
                 const QPolygonF corners(rect);
                 drawPolygon(corners.constData(), 4, OddEvenMode);
                 continue;
