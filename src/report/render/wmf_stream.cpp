@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr int kRecordHeaderWords = 3; // RecordSize (2 words) and RecordFunction
 constexpr int kMetaHeaderWords = 9;
-constexpr int kMemoryMetafile = 1;
+constexpr int kMemoryMetafile = 1; // players read a file of either type alike
 constexpr int kWindows30Version = 0x0300;
 
 void appendWord(QByteArray& out, int value)

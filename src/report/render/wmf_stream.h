@@ -57,7 +57,7 @@ enum class WmfObjectKind { Pen, Brush, Font };
 
 class WmfStream {
 public:
-    void record(std::uint16_t function, const WmfParams& params = {});
+    void record(std::uint16_t function, const WmfParams& params);
 
     // Makes the object that `create` (a META_CREATE... function) makes from
     // `params` the selected one of its kind, unless an equal one already is.

@@ -13,6 +13,7 @@ class QPaintDevice;
 // at 96 dots per inch; lines, polygons, rectangles, curves (as polylines and
 // polygons), text and images become WMF records. Logical units are a tenth of
 // a pixel while the picture fits the 16-bit coordinates, coarser beyond;
-// coordinates outside that range are clamped to it. The result is the file's
-// bytes.
+// coordinates outside that range are clamped to it. The painter's clipping is
+// not recorded: what it would clip away is drawn whole. The result is the
+// file's bytes.
 QByteArray renderWmf(const QSize& size, const std::function<void(QPaintDevice&)>& paint);
