@@ -166,6 +166,7 @@ TEST_F(CliReport, EveryFileTypeGetsItsFormat)
         { "gif", "GIF8", true },
         { "svg", "<?xml", true },
         { "emf", std::string("\x01\0\0\0", 4), true },
+        { "wmf", "\xD7\xCD\xC6\x9A", true }, // the placeable header's key
     };
     for (const Case& c : cases) {
         const fs::path path = folder_ / (std::string("report.") + c.suffix);

@@ -24,7 +24,7 @@ constexpr int kSheetGap = 16;
 const QString kSaveFilter = QStringLiteral(
     "Report File (*.frp);;PDF (*.pdf);;Rich Text (*.rtf);;HTML (*.html);;PNG pictures (*.png);;"
     "JPEG pictures (*.jpg);;BMP pictures (*.bmp);;GIF pictures (*.gif);;SVG pictures (*.svg);;"
-    "Enhanced Metafiles (*.emf)");
+    "Enhanced Metafiles (*.emf);;Windows Metafiles (*.wmf)");
 
 // The texts of a sheet, one item a line, for finding.
 QString sheetText(const Sheet& sheet)

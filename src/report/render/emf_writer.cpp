@@ -1,5 +1,7 @@
 #include "report/render/emf_writer.h"
 
+#include "report/render/metafile_drawing.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -19,8 +21,6 @@
 #undef max
 
 namespace {
-
-constexpr double kDpi = 96.0;
 
 COLORREF colourRef(const QColor& colour)
 {
@@ -89,23 +89,18 @@ public:
         const QString text = item.text();
         if (text.isEmpty())
             return;
-        const QPointF origin = transform_.map(position);
-        // The angle of the text's baseline, in tenths of a degree counterclockwise.
-        const QPointF direction = transform_.map(position + QPointF(1, 0)) - origin;
-        const double angle = -std::atan2(direction.y(), direction.x()) * 1800.0 / M_PI;
-        const double scale = std::hypot(transform_.m11(), transform_.m12());
         const QFont font = item.font();
-        const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * kDpi / 72.0;
+        const GdiTextPlacement placement = gdiTextPlacement(position, font, transform_);
         const std::u16string face = font.family().toStdU16String();
-        HFONT handle = CreateFontW(-static_cast<int>(std::lround(pixels * scale)), 0, static_cast<int>(std::lround(angle)),
-                                   static_cast<int>(std::lround(angle)), font.bold() ? FW_BOLD : FW_NORMAL,
+        HFONT handle = CreateFontW(-static_cast<int>(std::lround(placement.height)), 0, placement.escapement,
+                                   placement.escapement, font.bold() ? FW_BOLD : FW_NORMAL,
                                    font.italic(), font.underline(), font.strikeOut(), DEFAULT_CHARSET, 0, 0, 0, 0,
                                    reinterpret_cast<LPCWSTR>(face.c_str()));
         HGDIOBJ previous = SelectObject(dc_, handle);
         SetTextColor(dc_, colourRef(pen_.color()));
         const std::u16string utf16 = text.toStdU16String();
-        ExtTextOutW(dc_, static_cast<int>(std::lround(origin.x())), static_cast<int>(std::lround(origin.y())), 0,
-                    nullptr, reinterpret_cast<LPCWSTR>(utf16.c_str()), static_cast<UINT>(utf16.size()), nullptr);
+        ExtTextOutW(dc_, static_cast<int>(std::lround(placement.origin.x())),
+                    static_cast<int>(std::lround(placement.origin.y())), 0, nullptr, reinterpret_cast<LPCWSTR>(utf16.c_str()), static_cast<UINT>(utf16.size()), nullptr);
         SelectObject(dc_, previous);
         DeleteObject(handle);
     }
@@ -117,19 +112,8 @@ public:
 
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override
     {
-        // A bottom-up 24-bit device-independent bitmap of the source rectangle.
-        const QImage part = image.copy(source.toRect()).convertToFormat(QImage::Format_RGB888).mirrored();
-        const int stride = (part.width() * 3 + 3) & ~3;
-        std::vector<unsigned char> bits(static_cast<std::size_t>(stride) * static_cast<std::size_t>(part.height()));
-        for (int y = 0; y < part.height(); ++y) {
-            const uchar* line = part.constScanLine(y);
-            unsigned char* out = bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
-            for (int x = 0; x < part.width(); ++x) { // RGB to the BGR order of a DIB
-                out[3 * x] = line[3 * x + 2];
-                out[3 * x + 1] = line[3 * x + 1];
-                out[3 * x + 2] = line[3 * x];
-            }
-        }
+        const QImage part = image.copy(source.toRect());
+        const QByteArray bits = dibRows(part);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = part.width();
@@ -139,7 +123,7 @@ public:
         info.bmiHeader.biCompression = BI_RGB;
         const QRect area = transform_.mapRect(target).toRect();
         StretchDIBits(dc_, area.x(), area.y(), area.width(), area.height(), 0, 0, part.width(), part.height(),
-                      bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+                      bits.constData(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
 
 private:
@@ -169,9 +153,7 @@ private:
         const std::vector<POINT> points = devicePoints(polygon);
         if (points.size() < 2)
             return;
-        const double scale = std::hypot(transform_.m11(), transform_.m12());
-        const int width = pen_.isCosmetic() ? std::max(1, static_cast<int>(std::lround(pen_.widthF())))
-                                            : std::max(1, static_cast<int>(std::lround(pen_.widthF() * scale)));
+        const int width = std::max(1, static_cast<int>(std::lround(penWidthPixels(pen_, transform_))));
         int style = PS_SOLID;
         switch (pen_.style()) {
         case Qt::DashLine:
@@ -202,47 +184,6 @@ private:
     QTransform transform_;
 };
 
-// A paint device of a given size that records into the metafile.
-class EmfPaintDevice : public QPaintDevice {
-public:
-    EmfPaintDevice(HDC dc, QSize size) : engine_(dc), size_(size) {}
-
-    QPaintEngine* paintEngine() const override { return &engine_; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return size_.width();
-        case PdmHeight:
-            return size_.height();
-        case PdmWidthMM:
-            return static_cast<int>(std::lround(size_.width() * 25.4 / kDpi));
-        case PdmHeightMM:
-            return static_cast<int>(std::lround(size_.height() * 25.4 / kDpi));
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return static_cast<int>(kDpi);
-        case PdmNumColors:
-            return 1 << 24;
-        case PdmDepth:
-            return 24;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    mutable EmfPaintEngine engine_;
-    QSize size_;
-};
-
 } // namespace
 
 QByteArray renderEmf(const QSize& size, const std::function<void(QPaintDevice&)>& paint)
@@ -251,8 +192,8 @@ QByteArray renderEmf(const QSize& size, const std::function<void(QPaintDevice&)>
     if (!file)
         return {};
     // The frame in hundredths of a millimetre.
-    const RECT frame{0, 0, static_cast<LONG>(std::lround(size.width() * 2540 / kDpi)),
-                     static_cast<LONG>(std::lround(size.height() * 2540 / kDpi))};
+    const RECT frame{0, 0, static_cast<LONG>(std::lround(size.width() * 2540 / kMetafileDpi)),
+                     static_cast<LONG>(std::lround(size.height() * 2540 / kMetafileDpi))};
     // The description: the program's name and the picture's, each ended by a zero.
     static const char16_t description[] = u"Kestra\0Plot\0";
     HDC dc = CreateEnhMetaFileWithFILEW(0, file, &frame, reinterpret_cast<LPCWSTR>(description));
@@ -274,7 +215,8 @@ QByteArray renderEmf(const QSize& size, const std::function<void(QPaintDevice&)>
     SetViewportExtEx(dc, devicePixels(frame.right, HORZRES, HORZSIZE), devicePixels(frame.bottom, VERTRES, VERTSIZE),
                      nullptr);
     {
-        EmfPaintDevice device(dc, size);
+        EmfPaintEngine engine(dc);
+        MetafilePaintDevice device(engine, size);
         paint(device);
     }
     HENHMETAFILE metafile = CloseEnhMetaFileWithFILE(dc);

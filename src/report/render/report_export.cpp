@@ -1,6 +1,7 @@
 #include "report/render/report_export.h"
 
 #include "report/render/emf_writer.h"
+#include "report/render/wmf_writer.h"
 
 #include "report/render/sheet_painter.h"
 
@@ -130,19 +131,37 @@ QString exportSvg(const PreparedReport& report, const QString& path)
     });
 }
 
-QString exportEmf(const PreparedReport& report, const QString& path)
+namespace {
+
+using MetafileRenderer = QByteArray (*)(const QSize&, const std::function<void(QPaintDevice&)>&);
+
+// One metafile per sheet, drawn by `render` at kExportImageDpi; `kind` names
+// the format in the error text.
+QString exportMetafiles(const PreparedReport& report, const QString& path, MetafileRenderer render, const char* kind)
 {
-    return writeSheetFiles(report, path, [](const Sheet& sheet, int, const QString& name) {
+    return writeSheetFiles(report, path, [render, kind](const Sheet& sheet, int, const QString& name) {
         const QSizeF pixels = sheet.size * (kExportImageDpi / 72.0);
-        const QByteArray emf = renderEmf(pixels.toSize(), [&sheet, pixels](QPaintDevice& device) {
+        const QByteArray bytes = render(pixels.toSize(), [&sheet, pixels](QPaintDevice& device) {
             QPainter painter(&device);
             paintSheet(painter, sheet, QRectF(QPointF(0, 0), pixels));
         });
         QSaveFile file(name);
-        if (emf.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(emf) != emf.size() || !file.commit())
-            return QStringLiteral("Cannot write the EMF file '%1'.").arg(name);
+        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            return QStringLiteral("Cannot write the %1 file '%2'.").arg(QLatin1String(kind), name);
         return QString();
     });
+}
+
+} // namespace
+
+QString exportEmf(const PreparedReport& report, const QString& path)
+{
+    return exportMetafiles(report, path, renderEmf, "EMF");
+}
+
+QString exportWmf(const PreparedReport& report, const QString& path)
+{
+    return exportMetafiles(report, path, renderWmf, "WMF");
 }
 
 QString printReport(const PreparedReport& report, QPrinter& printer)

@@ -39,6 +39,10 @@ QString exportSvg(const PreparedReport& report, const QString& path);
 // vector text, rules and figures.
 QString exportEmf(const PreparedReport& report, const QString& path);
 
+// One placeable Windows Metafile (WMF) per sheet, sized at 96 dots per inch,
+// with vector text, rules and figures, for programs that do not read EMF.
+QString exportWmf(const PreparedReport& report, const QString& path);
+
 // The image of one sheet at `dpi`, white background.
 QImage renderSheet(const Sheet& sheet, double dpi);
 

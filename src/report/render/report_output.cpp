@@ -29,6 +29,7 @@ const std::array kOutputs = {
     Output{"gif", [](const PreparedReport& r, const QString& p) { return exportGif(r, p); }},
     Output{"svg", &exportSvg},
     Output{"emf", &exportEmf},
+    Output{"wmf", &exportWmf},
 };
 
 const Output* outputFor(const QString& path)

@@ -6,7 +6,7 @@
 
 // Whether a file name's type names one of the report's outputs: the report file
 // (.frp) or an export (.pdf, .rtf, .html, .htm, .png, .jpg, .jpeg, .bmp, .gif,
-// .svg, .emf), in any letter case.
+// .svg, .emf, .wmf), in any letter case.
 bool isReportOutputType(const QString& path);
 
 // Writes `report` to `path` in the format its file type names; a file of any

@@ -100,6 +100,11 @@ double lineSpacing(const QFont& font)
     return Measure(font).lineSpacing();
 }
 
+double textWidth(const QFont& font, const QString& text)
+{
+    return Measure(font).width(text);
+}
+
 QStringList wrapText(const QString& text, const QFont& font, double width)
 {
     const Measure measure(font);

@@ -15,6 +15,9 @@ QFont reportFont(const QString& family, double pointSize, bool bold);
 // Distance between the baselines of two lines, in points.
 double lineSpacing(const QFont& font);
 
+// Width of `text` in points.
+double textWidth(const QFont& font, const QString& text);
+
 // The lines of `text` wrapped at word boundaries to `width` points; a word wider
 // than the width is broken between characters. Line feeds end lines; spaces at
 // the start of a line (indents) are kept, a space where a line is wrapped is not.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPaintDevice>
+#include <QPointF>
+#include <QSize>
+
+class QFont;
+class QImage;
+class QPen;
+class QTransform;
+
+// What the two metafile writers share: the paint device they record from, and
+// Qt's painter state in the terms of the Windows graphics device interface
+// (GDI) whose calls both EMF and WMF records replay.
+
+// Resolution of the metafile devices: `size` pixels are size / 96 inches.
+inline constexpr double kMetafileDpi = 96.0;
+
+// A paint device of a given size at kMetafileDpi that draws through `engine`.
+class MetafilePaintDevice : public QPaintDevice {
+public:
+    MetafilePaintDevice(QPaintEngine& engine, QSize size)
+        : engine_(engine)
+        , size_(size)
+    {
+    }
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    QPaintEngine& engine_;
+    QSize size_;
+};
+
+// The pen's width in device pixels when drawing under `transform`: a cosmetic
+// pen keeps its width (at least one pixel), any other is scaled with the drawing.
+double penWidthPixels(const QPen& pen, const QTransform& transform);
+
+// Where and how large a text item goes in device pixels, the way GDI places
+// text: the start of its baseline, the character height (GDI's negative font
+// height) and the baseline's angle in tenths of a degree counterclockwise.
+struct GdiTextPlacement {
+    QPointF origin;
+    double height = 0.0;
+    int escapement = 0;
+};
+GdiTextPlacement gdiTextPlacement(const QPointF& position, const QFont& font, const QTransform& transform);
+
+// The pixels of `image` as the rows of a bottom-up 24-bit device-independent
+// bitmap: blue, green, red bytes, each row padded to a multiple of 4 bytes.
+QByteArray dibRows(const QImage& image);

@@ -1,0 +1,438 @@
+#include "report/render/wmf_writer.h"
+
+#include "report/render/line_dashes.h"
+#include "report/render/metafile_drawing.h"
+#include "report/render/text_metrics.h"
+#include "report/render/wmf_stream.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTextItem>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <span>
+
+namespace {
+
+// The finest logical unit, a tenth of a pixel (960 to the inch), keeps curves
+// and text positions smooth; pictures of more than 3276 pixels get a coarser
+// unit so that their far corner stays within the 16-bit coordinates.
+constexpr int kFinestUnitsPerPixel = 10;
+constexpr double kMinCoordinate = -32768;
+constexpr double kMaxCoordinate = 32767;
+// The point counts of polylines and polygons are 16-bit signed numbers.
+constexpr qsizetype kMaxPointsPerRecord = 32767;
+
+// GDI's values, as [MS-WMF] numbers them.
+constexpr int kMapModeAnisotropic = 8;
+constexpr int kBackgroundTransparent = 1;
+constexpr int kTextAlignBaseline = 24; // left aligned, reference point on the baseline
+constexpr int kFillAlternate = 1;
+constexpr int kFillWinding = 2;
+constexpr int kPenSolid = 0; // dashes are laid out as pieces, see dashPieces()
+constexpr int kPenNull = 5;
+constexpr int kPenEndCapSquare = 0x0100;
+constexpr int kPenEndCapFlat = 0x0200;
+constexpr int kPenJoinBevel = 0x1000;
+constexpr int kPenJoinMiter = 0x2000;
+constexpr int kBrushSolid = 0;
+constexpr int kBrushNull = 1;
+constexpr int kFaceNameBytes = 32;
+constexpr std::uint32_t kRasterSourceCopy = 0x00CC0020;
+constexpr int kDibRgbColours = 0;
+constexpr std::uint32_t kBitmapInfoHeaderBytes = 40;
+
+// A coordinate or length in logical units, held to the 16-bit range rather
+// than wrapped around it.
+int logical(double units)
+{
+    return static_cast<int>(std::clamp(std::round(units), kMinCoordinate, kMaxCoordinate));
+}
+
+int unitsPerPixel(const QSize& size)
+{
+    const int largest = std::max({ size.width(), size.height(), 1 });
+    return std::clamp(static_cast<int>(kMaxCoordinate) / largest, 1, kFinestUnitsPerPixel);
+}
+
+bool strokes(const QPen& pen)
+{
+    return pen.style() != Qt::NoPen && pen.color().alpha() > 0;
+}
+
+// The colour a brush fills with: WMF brushes are solid, so a gradient fills
+// with its first colour and a pattern with its colour.
+QColor fillColour(const QBrush& brush)
+{
+    if (const QGradient* gradient = brush.gradient(); gradient && !gradient->stops().isEmpty())
+        return gradient->stops().first().second;
+    return brush.color();
+}
+
+// A pen whose dashes are laid out as pieces, see dashPieces().
+bool dashed(const QPen& pen)
+{
+    return strokes(pen) && pen.style() != Qt::SolidLine;
+}
+
+bool fills(const QBrush& brush)
+{
+    return brush.style() != Qt::NoBrush && fillColour(brush).alpha() > 0;
+}
+
+int penEndCap(Qt::PenCapStyle cap)
+{
+    switch (cap) {
+    case Qt::FlatCap:
+        return kPenEndCapFlat;
+    case Qt::SquareCap:
+        return kPenEndCapSquare;
+    default:
+        return 0; // round
+    }
+}
+
+int penJoin(Qt::PenJoinStyle join)
+{
+    switch (join) {
+    case Qt::BevelJoin:
+        return kPenJoinBevel;
+    case Qt::MiterJoin:
+    case Qt::SvgMiterJoin:
+        return kPenJoinMiter;
+    default:
+        return 0; // round
+    }
+}
+
+// At most `limit` of the points, evenly spaced, for a filled polygon too large
+// for one record.
+QList<QPoint> thinned(const QList<QPoint>& points, qsizetype limit)
+{
+    if (points.size() <= limit)
+        return points;
+    const qsizetype step = (points.size() + limit - 1) / limit;
+    QList<QPoint> kept;
+    for (qsizetype i = 0; i < points.size(); i += step)
+        kept << points[i];
+    return kept;
+}
+
+WmfParams& appendPoints(WmfParams& params, const QList<QPoint>& points)
+{
+    for (const QPoint& p : points)
+        params.word(p.x()).word(p.y());
+    return params;
+}
+
+// Translates Qt's drawing calls into WMF records. Points are mapped by the
+// painter's transform here, into logical units of `unitsPerPixel` to a device
+// pixel.
+class WmfPaintEngine : public QPaintEngine {
+public:
+    WmfPaintEngine(WmfStream& out, int unitsPerPixel)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , out_(out)
+        , unitsPerPixel_(unitsPerPixel)
+    {
+    }
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState& changed) override
+    {
+        if (changed.state() & DirtyPen)
+            pen_ = changed.pen();
+        if (changed.state() & DirtyBrush)
+            brush_ = changed.brush();
+        if (changed.state() & DirtyTransform)
+            transform_ = changed.transform();
+    }
+
+    void drawPath(const QPainterPath& path) override
+    {
+        const QList<QPolygonF> polygons = transform_.map(path).toSubpathPolygons();
+        if (fills(brush_))
+            fillPolygons(polygons, path.fillRule());
+        if (strokes(pen_))
+            for (const QPolygonF& polygon : polygons)
+                strokePolyline(polygon);
+    }
+
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+    {
+        const QPolygonF polygon = transform_.map(QPolygonF(QList<QPointF>(points, points + count)));
+        if (polygon.isEmpty())
+            return;
+        if (mode == PolylineMode) {
+            if (strokes(pen_))
+                strokePolyline(polygon);
+            return;
+        }
+        const Qt::FillRule rule = mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill;
+        if (dashed(pen_)) {
+            if (fills(brush_))
+                fillPolygons({ polygon }, rule);
+            strokePolyline(QPolygonF(polygon) << polygon.first());
+            return;
+        }
+        if (!strokes(pen_) && !fills(brush_))
+            return;
+        const QList<QPoint> corners = thinned(logicalPoints(polygon), kMaxPointsPerRecord);
+        if (corners.size() < 3)
+            return;
+        selectPen(pen_);
+        selectBrush(brush_);
+        setFillRule(rule);
+        WmfParams params;
+        out_.record(wmf::kPolygon, appendPoints(params.word(static_cast<int>(corners.size())), corners));
+    }
+
+    void drawRects(const QRectF* rects, int count) override
+    {
+        for (const QRectF& rect : std::span(rects, static_cast<std::size_t>(count))) {
+            if (transform_.type() > QTransform::TxScale || dashed(pen_)) {
+                const QPolygonF corners(rect);
+                drawPolygon(corners.constData(), 4, OddEvenMode);
+                continue;
+            }
+            if (!strokes(pen_) && !fills(brush_))
+                continue;
+            const QRectF area = transform_.mapRect(rect);
+            selectPen(pen_);
+            selectBrush(brush_);
+            out_.record(wmf::kRectangle,
+                WmfParams()
+                    .word(logical(area.bottom() * unitsPerPixel_))
+                    .word(logical(area.right() * unitsPerPixel_))
+                    .word(logical(area.top() * unitsPerPixel_))
+                    .word(logical(area.left() * unitsPerPixel_)));
+        }
+    }
+
+    void drawTextItem(const QPointF& position, const QTextItem& item) override
+    {
+        // WMF text is 8-bit in the font's character set; the ANSI set agrees
+        // with Latin-1 on every printable character, others become '?'.
+        const QByteArray text = item.text().toLatin1();
+        if (text.isEmpty())
+            return;
+        const QFont font = item.font();
+        const GdiTextPlacement placement = gdiTextPlacement(position, font, transform_);
+        selectFont(font, placement);
+        const QRgb colour = pen_.color().rgb();
+        if (textColour_ != colour) {
+            out_.record(wmf::kSetTextColor, WmfParams().colour(colour));
+            textColour_ = colour;
+        }
+        WmfParams params;
+        params.word(logical(placement.origin.y() * unitsPerPixel_))
+            .word(logical(placement.origin.x() * unitsPerPixel_))
+            .word(static_cast<int>(text.size()))
+            .word(0) // no clipping or opaque rectangle
+            .bytes(text);
+        // Each character's advance, measured as the report's layout measures
+        // text (unhinted, at a fine resolution), so that a player puts every
+        // character where the layout expects it, whatever font it substitutes
+        // and however far it zooms.
+        QFont measured = font;
+        if (font.pixelSize() > 0)
+            measured.setPointSizeF(font.pixelSize() * 72.0 / kMetafileDpi);
+        const double scale = kMetafileDpi / 72.0 * std::hypot(transform_.m11(), transform_.m12()) * unitsPerPixel_;
+        int previous = 0;
+        for (qsizetype i = 1; i <= text.size(); ++i) {
+            const auto end = static_cast<int>(std::lround(textWidth(measured, item.text().left(i)) * scale));
+            params.word(end - previous);
+            previous = end;
+        }
+        out_.record(wmf::kExtTextOut, params);
+    }
+
+    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override
+    {
+        drawImage(target, pixmap.toImage(), source, Qt::AutoColor);
+    }
+
+    void drawImage(const QRectF& target, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override
+    {
+        const QImage part = image.copy(source.toRect());
+        const QByteArray rows = dibRows(part);
+        const QRectF area = transform_.mapRect(target);
+        const int left = logical(area.left() * unitsPerPixel_);
+        const int top = logical(area.top() * unitsPerPixel_);
+        const int right = logical(area.right() * unitsPerPixel_);
+        const int bottom = logical(area.bottom() * unitsPerPixel_);
+        out_.record(wmf::kStretchDib,
+            WmfParams()
+                .dword(kRasterSourceCopy)
+                .word(kDibRgbColours)
+                .word(part.height())
+                .word(part.width())
+                .word(0)
+                .word(0)
+                .word(bottom - top)
+                .word(right - left)
+                .word(top)
+                .word(left)
+                // A BITMAPINFOHEADER: 24 bits a pixel, uncompressed, bottom-up
+                .dword(kBitmapInfoHeaderBytes)
+                .dword(static_cast<std::uint32_t>(part.width()))
+                .dword(static_cast<std::uint32_t>(part.height()))
+                .word(1)
+                .word(24)
+                .dword(0)
+                .dword(static_cast<std::uint32_t>(rows.size()))
+                .dword(0)
+                .dword(0)
+                .dword(0)
+                .dword(0)
+                .bytes(rows));
+    }
+
+private:
+    // The points in logical units, without the repeats that rounding makes.
+    QList<QPoint> logicalPoints(const QPolygonF& devicePolygon) const
+    {
+        QList<QPoint> points;
+        points.reserve(devicePolygon.size());
+        for (const QPointF& p : devicePolygon) {
+            const QPoint point(logical(p.x() * unitsPerPixel_), logical(p.y() * unitsPerPixel_));
+            if (points.isEmpty() || points.last() != point)
+                points << point;
+        }
+        return points;
+    }
+
+    void fillPolygons(const QList<QPolygonF>& polygons, Qt::FillRule rule)
+    {
+        QList<QList<QPoint>> parts;
+        for (const QPolygonF& polygon : polygons)
+            if (QList<QPoint> part = thinned(logicalPoints(polygon), kMaxPointsPerRecord); part.size() >= 3)
+                parts << part;
+        if (parts.isEmpty())
+            return;
+        selectPen(Qt::NoPen);
+        selectBrush(brush_);
+        setFillRule(rule);
+        WmfParams params;
+        if (parts.size() == 1) {
+            out_.record(wmf::kPolygon, appendPoints(params.word(static_cast<int>(parts[0].size())), parts[0]));
+            return;
+        }
+        params.word(static_cast<int>(parts.size()));
+        for (const QList<QPoint>& part : parts)
+            params.word(static_cast<int>(part.size()));
+        for (const QList<QPoint>& part : parts)
+            appendPoints(params, part);
+        out_.record(wmf::kPolyPolygon, params);
+    }
+
+    void strokePolyline(const QPolygonF& polygon)
+    {
+        for (const QPolygonF& piece : dashPieces(polygon, pen_, penWidthPixels(pen_, transform_)))
+            writePolyline(piece);
+    }
+
+    // A polyline longer than a record holds goes in pieces that share their
+    // end points.
+    void writePolyline(const QPolygonF& polygon)
+    {
+        const QList<QPoint> points = logicalPoints(polygon);
+        if (points.size() < 2)
+            return;
+        selectPen(pen_);
+        for (qsizetype from = 0; from + 1 < points.size(); from += kMaxPointsPerRecord - 1) {
+            const QList<QPoint> piece = points.mid(from, kMaxPointsPerRecord);
+            WmfParams params;
+            out_.record(wmf::kPolyline, appendPoints(params.word(static_cast<int>(piece.size())), piece));
+        }
+    }
+
+    void selectPen(const QPen& pen)
+    {
+        WmfParams params;
+        if (strokes(pen)) {
+            const int width = std::max(1, logical(penWidthPixels(pen, transform_) * unitsPerPixel_));
+            params.word(kPenSolid | penEndCap(pen.capStyle()) | penJoin(pen.joinStyle()))
+                .word(width)
+                .word(0) // the width's unused y
+                .colour(pen.color().rgb());
+        } else {
+            params.word(kPenNull).word(0).word(0).colour(0);
+        }
+        out_.select(WmfObjectKind::Pen, wmf::kCreatePenIndirect, params);
+    }
+
+    void selectFont(const QFont& font, const GdiTextPlacement& placement)
+    {
+        QByteArray flags(8, '\0'); // italic, underline, strike-out, then character set, precisions, quality and
+                                   // pitch left at their ANSI and default values
+        flags[0] = font.italic() ? 1 : 0;
+        flags[1] = font.underline() ? 1 : 0;
+        flags[2] = font.strikeOut() ? 1 : 0;
+        QByteArray face = font.family().toLatin1().left(kFaceNameBytes - 1);
+        face.resize(kFaceNameBytes, '\0');
+        out_.select(WmfObjectKind::Font, wmf::kCreateFontIndirect,
+            WmfParams()
+                .word(-std::max(1, logical(placement.height * unitsPerPixel_)))
+                .word(0) // width: the font's own for the height
+                .word(placement.escapement)
+                .word(placement.escapement)
+                .word(font.weight()) // Qt's weights are GDI's: 400 normal, 700 bold
+                .bytes(flags)
+                .bytes(face));
+    }
+
+    void selectBrush(const QBrush& brush)
+    {
+        WmfParams params;
+        if (fills(brush))
+            params.word(kBrushSolid).colour(fillColour(brush).rgb()).word(0);
+        else
+            params.word(kBrushNull).colour(0).word(0);
+        out_.select(WmfObjectKind::Brush, wmf::kCreateBrushIndirect, params);
+    }
+
+    void setFillRule(Qt::FillRule rule)
+    {
+        const int mode = rule == Qt::WindingFill ? kFillWinding : kFillAlternate;
+        if (fillMode_ == mode)
+            return;
+        out_.record(wmf::kSetPolyFillMode, WmfParams().word(mode));
+        fillMode_ = mode;
+    }
+
+    WmfStream& out_;
+    int unitsPerPixel_;
+    QPen pen_;
+    QBrush brush_;
+    QTransform transform_;
+    std::optional<QRgb> textColour_;
+    int fillMode_ = 0; // none set yet
+};
+
+} // namespace
+
+QByteArray renderWmf(const QSize& size, const std::function<void(QPaintDevice&)>& paint)
+{
+    const int units = unitsPerPixel(size);
+    const QSize extent(logical(size.width() * units), logical(size.height() * units));
+    WmfStream out;
+    out.record(wmf::kSetMapMode, WmfParams().word(kMapModeAnisotropic));
+    out.record(wmf::kSetWindowOrg, WmfParams().word(0).word(0));
+    out.record(wmf::kSetWindowExt, WmfParams().word(extent.height()).word(extent.width()));
+    out.record(wmf::kSetBkMode, WmfParams().word(kBackgroundTransparent));
+    out.record(wmf::kSetTextAlign, WmfParams().word(kTextAlignBaseline));
+    {
+        WmfPaintEngine engine(out, units);
+        MetafilePaintDevice device(engine, size);
+        paint(device);
+    }
+    return out.file(extent, static_cast<int>(kMetafileDpi) * units);
+}
