@@ -479,3 +479,31 @@ TEST_F(WmfExport, NothingToExportIsSaid)
     EXPECT_FALSE(exportWmf(PreparedReport {}, dir.filePath("empty.wmf")).isEmpty());
     EXPECT_FALSE(exportWmf(sampleReport(3), dir.filePath("no-folder/x.wmf")).isEmpty());
 }
+
+// WMF text is 8-bit: each text goes in the character set that holds all of it.
+TEST(WmfWriter, TextTakesTheCharacterSetThatHoldsIt)
+{
+    struct Case {
+        QString text;
+        std::string bytes;
+        int charset;
+    };
+    const Case cases[] = {
+        { QStringLiteral("Tau 2.5e-11"), "Tau 2.5e-11", 0 },
+        { QStringLiteral("Müller ±1 µs"), "M\xFCller \xB1" "1 \xB5s", 0 },
+        { QStringLiteral("σ(τ)"), "\xF3(\xF4)", 161 },
+        { QStringLiteral("ΑΩαω ά"), "\xC1\xD9\xE1\xF9 \xDC", 161 },
+        { QStringLiteral("σ µ"), "? \xB5", 0 }, // µ is not Greek-set ASCII: ANSI, σ unknown
+    };
+    for (const Case& c : cases) {
+        const Metafile wmf = drawn(QSize(200, 100), [&c](QPainter& painter) {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(12);
+            painter.setFont(font);
+            painter.drawText(QPointF(10, 50), c.text);
+        });
+        ASSERT_EQ(wmf.played.texts.size(), 1u) << c.text.toStdString();
+        EXPECT_EQ(wmf.played.texts[0].text, c.bytes) << c.text.toStdString();
+        EXPECT_EQ(wmf.played.texts[0].font.charset, c.charset) << c.text.toStdString();
+    }
+}

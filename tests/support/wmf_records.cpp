@@ -46,7 +46,7 @@ WmfObject createdObject(const WmfRecord& record)
         // then the face name, ended by a zero.
         const std::string_view face = record.params.substr(18);
         return WmfFont { record.word(0), record.word(2), record.word(4), record.params[10] != 0,
-            std::string(face.substr(0, face.find('\0'))) };
+            std::string(face.substr(0, face.find('\0'))), static_cast<std::uint8_t>(record.params[13]) };
     }
     }
 }

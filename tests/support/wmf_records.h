@@ -88,6 +88,7 @@ struct WmfFont {
     int weight = 0;
     bool italic = false;
     std::string face;
+    std::uint8_t charset = 0; // 0 ANSI, 161 Greek
 };
 
 struct WmfStroke {

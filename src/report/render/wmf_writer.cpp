@@ -53,6 +53,50 @@ int logical(double units)
     return static_cast<int>(std::clamp(std::round(units), kMinCoordinate, kMaxCoordinate));
 }
 
+// Text as WMF holds it: 8-bit, in the character set its font names.
+struct GdiText {
+    QByteArray bytes;
+    quint8 charset = 0;
+};
+
+constexpr quint8 kAnsiCharset = 0;
+constexpr quint8 kGreekCharset = 161;
+
+// The code of a Greek letter or tonos form (U+0384 to U+03CE) in the Greek code
+// page, Windows-1253: the code point less 0x2D0, but for three that sit apart;
+// -1 for any other character.
+int greekCode(char16_t c)
+{
+    switch (c) {
+    case u'\u0386':
+        return 0xA2; // Alpha with tonos
+    case u'\u0385':
+        return 0xA1; // dialytika tonos
+    case u'\u0387':
+        return 0xB7; // ano teleia, the middle dot
+    default:
+        // U+038B, U+038D and U+03A2 are no characters; their codes are others'.
+        return c >= u'\u0388' && c <= u'\u03CE' && c != u'\u038B' && c != u'\u038D' && c != u'\u03A2' ? c - 0x2D0
+                                                                                                       : -1;
+    }
+}
+
+// The text in the ANSI set (Latin-1 on every printable character) when it
+// fits, else in the Greek set when that holds every character (the "σ(τ)" of
+// the sigma-tau axis), else in the ANSI set with '?' for what it lacks.
+GdiText gdiText(const QString& text)
+{
+    const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    const bool greek = std::all_of(text.begin(), text.end(),
+                                   [](QChar c) { return c.unicode() < 0x80 || greekCode(c.unicode()) >= 0; });
+    if (latin1 || !greek)
+        return {text.toLatin1(), kAnsiCharset};
+    GdiText encoded{QByteArray(), kGreekCharset};
+    for (const QChar c : text)
+        encoded.bytes += static_cast<char>(c.unicode() < 0x80 ? c.unicode() : greekCode(c.unicode()));
+    return encoded;
+}
+
 int unitsPerPixel(const QSize& size)
 {
     const int largest = std::max({ size.width(), size.height(), 1 });
@@ -218,14 +262,13 @@ public:
 
     void drawTextItem(const QPointF& position, const QTextItem& item) override
     {
-        // WMF text is 8-bit in the font's character set; the ANSI set agrees
-        // with Latin-1 on every printable character, others become '?'.
-        const QByteArray text = item.text().toLatin1();
+        const GdiText encoded = gdiText(item.text());
+        const QByteArray& text = encoded.bytes;
         if (text.isEmpty())
             return;
         const QFont font = item.font();
         const GdiTextPlacement placement = gdiTextPlacement(position, font, transform_);
-        selectFont(font, placement);
+        selectFont(font, placement, encoded.charset);
         const QRgb colour = pen_.color().rgb();
         if (textColour_ != colour) {
             out_.record(wmf::kSetTextColor, WmfParams().colour(colour));
@@ -369,13 +412,14 @@ private:
         out_.select(WmfObjectKind::Pen, wmf::kCreatePenIndirect, params);
     }
 
-    void selectFont(const QFont& font, const GdiTextPlacement& placement)
+    void selectFont(const QFont& font, const GdiTextPlacement& placement, quint8 charset)
     {
-        QByteArray flags(8, '\0'); // italic, underline, strike-out, then character set, precisions, quality and
-                                   // pitch left at their ANSI and default values
+        QByteArray flags(8, '\0'); // italic, underline, strike-out, character set, then precisions, quality
+                                   // and pitch left at their default values
         flags[0] = font.italic() ? 1 : 0;
         flags[1] = font.underline() ? 1 : 0;
         flags[2] = font.strikeOut() ? 1 : 0;
+        flags[3] = static_cast<char>(charset);
         QByteArray face = font.family().toLatin1().left(kFaceNameBytes - 1);
         face.resize(kFaceNameBytes, '\0');
         out_.select(WmfObjectKind::Font, wmf::kCreateFontIndirect,
