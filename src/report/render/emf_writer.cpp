@@ -39,9 +39,9 @@ std::vector<POINT> devicePoints(const QPolygonF& polygon)
 // Translates Qt's drawing calls into GDI calls on a metafile device context.
 // Coordinates are mapped by the painter's transform here, so the metafile holds
 // device pixels.
-class EmfPaintEngine : public QPaintEngine {
+class EmfPaintEngine : public MetafilePaintEngine {
 public:
-    explicit EmfPaintEngine(HDC dc) : QPaintEngine(QPaintEngine::AllFeatures), dc_(dc) {}
+    explicit EmfPaintEngine(HDC dc) : dc_(dc) {}
 
     bool begin(QPaintDevice*) override
     {
@@ -49,35 +49,12 @@ public:
         SetTextAlign(dc_, TA_BASELINE | TA_LEFT);
         return true;
     }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-
-    void updateState(const QPaintEngineState& changed) override
-    {
-        if (changed.state() & DirtyPen)
-            pen_ = changed.pen();
-        if (changed.state() & DirtyBrush)
-            brush_ = changed.brush();
-        if (changed.state() & DirtyTransform)
-            transform_ = changed.transform();
-    }
-
-    void drawPath(const QPainterPath& path) override
-    {
-        const QList<QPolygonF> polygons = transform_.map(path).toSubpathPolygons();
-        if (brush_.style() != Qt::NoBrush)
-            fillPolygons(polygons, path.fillRule());
-        if (pen_.style() != Qt::NoPen)
-            for (const QPolygonF& polygon : polygons)
-                strokePolyline(polygon);
-    }
-
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
         QPolygonF polygon = transform_.map(QPolygonF(QList<QPointF>(points, points + count)));
-        if (mode != PolylineMode && brush_.style() != Qt::NoBrush)
+        if (mode != PolylineMode && fills(brush_))
             fillPolygons({polygon}, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
-        if (pen_.style() != Qt::NoPen) {
+        if (strokes(pen_)) {
             if (mode != PolylineMode && !polygon.isEmpty())
                 polygon << polygon.first();
             strokePolyline(polygon);
@@ -127,7 +104,7 @@ public:
     }
 
 private:
-    void fillPolygons(const QList<QPolygonF>& polygons, Qt::FillRule rule)
+    void fillPolygons(const QList<QPolygonF>& polygons, Qt::FillRule rule) override
     {
         std::vector<POINT> points;
         std::vector<INT> counts;
@@ -138,7 +115,7 @@ private:
         }
         if (points.empty())
             return;
-        HBRUSH brush = CreateSolidBrush(colourRef(brush_.color()));
+        HBRUSH brush = CreateSolidBrush(colourRef(fillColour(brush_)));
         HGDIOBJ oldBrush = SelectObject(dc_, brush);
         HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
         SetPolyFillMode(dc_, rule == Qt::WindingFill ? WINDING : ALTERNATE);
@@ -148,7 +125,7 @@ private:
         DeleteObject(brush);
     }
 
-    void strokePolyline(const QPolygonF& polygon)
+    void strokePolyline(const QPolygonF& polygon) override
     {
         const std::vector<POINT> points = devicePoints(polygon);
         if (points.size() < 2)
@@ -179,9 +156,6 @@ private:
     }
 
     HDC dc_;
-    QPen pen_;
-    QBrush brush_;
-    QTransform transform_;
 };
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "report/render/metafile_drawing.h"
 
 #include <QFont>
+#include <QGradient>
 #include <QImage>
-#include <QPen>
-#include <QTransform>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -69,4 +69,41 @@ QByteArray dibRows(const QImage& image)
         }
     }
     return rows;
+}
+
+void MetafilePaintEngine::updateState(const QPaintEngineState& changed)
+{
+    if (changed.state() & DirtyPen)
+        pen_ = changed.pen();
+    if (changed.state() & DirtyBrush)
+        brush_ = changed.brush();
+    if (changed.state() & DirtyTransform)
+        transform_ = changed.transform();
+}
+
+void MetafilePaintEngine::drawPath(const QPainterPath& path)
+{
+    const QList<QPolygonF> polygons = transform_.map(path).toSubpathPolygons();
+    if (fills(brush_))
+        fillPolygons(polygons, path.fillRule());
+    if (strokes(pen_))
+        for (const QPolygonF& polygon : polygons)
+            strokePolyline(polygon);
+}
+
+bool strokes(const QPen& pen)
+{
+    return pen.style() != Qt::NoPen && pen.color().alpha() > 0;
+}
+
+bool fills(const QBrush& brush)
+{
+    return brush.style() != Qt::NoBrush && fillColour(brush).alpha() > 0;
+}
+
+QColor fillColour(const QBrush& brush)
+{
+    if (const QGradient* gradient = brush.gradient(); gradient && !gradient->stops().isEmpty())
+        return gradient->stops().first().second;
+    return brush.color();
 }

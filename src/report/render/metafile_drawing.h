@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QBrush>
 #include <QByteArray>
+#include <QList>
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPen>
 #include <QPointF>
+#include <QPolygonF>
 #include <QSize>
+#include <QTransform>
 
 class QFont;
 class QImage;
-class QPen;
-class QTransform;
 
 // What the two metafile writers share: the paint device they record from, and
 // Qt's painter state in the terms of the Windows graphics device interface
@@ -35,6 +39,37 @@ private:
     QPaintEngine& engine_;
     QSize size_;
 };
+
+// What both metafile paint engines keep of the painter's state, and paths
+// drawn as polygons: filled with the brush, then outlined with the pen. The
+// engines map coordinates by the painter's transform themselves.
+class MetafilePaintEngine : public QPaintEngine {
+public:
+    MetafilePaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& changed) override;
+    void drawPath(const QPainterPath& path) override;
+
+protected:
+    // Polygons already in device pixels.
+    virtual void fillPolygons(const QList<QPolygonF>& polygons, Qt::FillRule rule) = 0;
+    virtual void strokePolyline(const QPolygonF& polygon) = 0;
+
+    QPen pen_;
+    QBrush brush_;
+    QTransform transform_;
+};
+
+// Whether a pen draws and a brush fills: not without a style, nor fully
+// transparent (metafile pens and brushes are opaque).
+bool strokes(const QPen& pen);
+bool fills(const QBrush& brush);
+
+// The colour a brush fills with: metafile brushes are solid, so a gradient
+// fills with its first colour and a pattern with its colour.
+QColor fillColour(const QBrush& brush);
 
 // The pen's width in device pixels when drawing under `transform`: a cosmetic
 // pen keeps its width (at least one pixel), any other is scaled with the drawing.

@@ -103,29 +103,10 @@ int unitsPerPixel(const QSize& size)
     return std::clamp(static_cast<int>(kMaxCoordinate) / largest, 1, kFinestUnitsPerPixel);
 }
 
-bool strokes(const QPen& pen)
-{
-    return pen.style() != Qt::NoPen && pen.color().alpha() > 0;
-}
-
-// The colour a brush fills with: WMF brushes are solid, so a gradient fills
-// with its first colour and a pattern with its colour.
-QColor fillColour(const QBrush& brush)
-{
-    if (const QGradient* gradient = brush.gradient(); gradient && !gradient->stops().isEmpty())
-        return gradient->stops().first().second;
-    return brush.color();
-}
-
 // A pen whose dashes are laid out as pieces, see dashPieces().
 bool dashed(const QPen& pen)
 {
     return strokes(pen) && pen.style() != Qt::SolidLine;
-}
-
-bool fills(const QBrush& brush)
-{
-    return brush.style() != Qt::NoBrush && fillColour(brush).alpha() > 0;
 }
 
 int penEndCap(Qt::PenCapStyle cap)
@@ -176,39 +157,15 @@ WmfParams& appendPoints(WmfParams& params, const QList<QPoint>& points)
 // Translates Qt's drawing calls into WMF records. Points are mapped by the
 // painter's transform here, into logical units of `unitsPerPixel` to a device
 // pixel.
-class WmfPaintEngine : public QPaintEngine {
+class WmfPaintEngine : public MetafilePaintEngine {
 public:
     WmfPaintEngine(WmfStream& out, int unitsPerPixel)
-        : QPaintEngine(QPaintEngine::AllFeatures)
-        , out_(out)
+        : out_(out)
         , unitsPerPixel_(unitsPerPixel)
     {
     }
 
     bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-
-    void updateState(const QPaintEngineState& changed) override
-    {
-        if (changed.state() & DirtyPen)
-            pen_ = changed.pen();
-        if (changed.state() & DirtyBrush)
-            brush_ = changed.brush();
-        if (changed.state() & DirtyTransform)
-            transform_ = changed.transform();
-    }
-
-    void drawPath(const QPainterPath& path) override
-    {
-        const QList<QPolygonF> polygons = transform_.map(path).toSubpathPolygons();
-        if (fills(brush_))
-            fillPolygons(polygons, path.fillRule());
-        if (strokes(pen_))
-            for (const QPolygonF& polygon : polygons)
-                strokePolyline(polygon);
-    }
-
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
         const QPolygonF polygon = transform_.map(QPolygonF(QList<QPointF>(points, points + count)));
@@ -352,7 +309,7 @@ private:
         return points;
     }
 
-    void fillPolygons(const QList<QPolygonF>& polygons, Qt::FillRule rule)
+    void fillPolygons(const QList<QPolygonF>& polygons, Qt::FillRule rule) override
     {
         QList<QList<QPoint>> parts;
         for (const QPolygonF& polygon : polygons)
@@ -376,7 +333,7 @@ private:
         out_.record(wmf::kPolyPolygon, params);
     }
 
-    void strokePolyline(const QPolygonF& polygon)
+    void strokePolyline(const QPolygonF& polygon) override
     {
         for (const QPolygonF& piece : dashPieces(polygon, pen_, penWidthPixels(pen_, transform_)))
             writePolyline(piece);
@@ -454,9 +411,6 @@ private:
 
     WmfStream& out_;
     int unitsPerPixel_;
-    QPen pen_;
-    QBrush brush_;
-    QTransform transform_;
     std::optional<QRgb> textColour_;
     int fillMode_ = 0; // none set yet
 };
