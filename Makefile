@@ -56,8 +56,8 @@ fuzz-report: fuzz-configure
 	$(FUZZ_DIR)/fuzz/report_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
 	  -artifact_prefix=$(FUZZ_DIR)/report- $(FUZZ_DIR)/report-corpus $(FUZZ_DIR)/report-seeds
 
-# Fuzzes the replay of a report's figures: every input is a figure's body,
-# given a valid header and checksum, seeded with figures drawn like a chart's.
+# Fuzzes the reading and painting of a report's figures: every input is the SVG
+# document of a figure, seeded with figures drawn like a chart's.
 fuzz-figure: fuzz-configure
 	cmake --build $(FUZZ_DIR) -j$(JOBS) --target figure_replay_fuzz figure_seeds
 	mkdir -p $(FUZZ_DIR)/figure-corpus

@@ -1,8 +1,8 @@
-// Writes the seed corpus of figure_replay_fuzz: the bodies (see figure_header.h)
-// of figures drawn the way a chart draws its report figure, each file one
-// figure. Usage: figure_seeds <directory>.
+// Writes the seed corpus of figure_replay_fuzz: figures drawn the way a chart
+// draws its report figure, each file the SVG document of one figure.
+// Usage: figure_seeds <directory>.
 
-#include "figure_header.h"
+#include "report/render/svg_figure.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +11,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPicture>
 #include <QPolygonF>
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -99,14 +98,13 @@ void drawImageAndText(QPainter& painter)
 
 void writeSeed(const QDir& directory, const char* name, const std::function<void(QPainter&)>& draw)
 {
-    QPicture picture;
-    QPainter painter(&picture);
-    painter.setClipRect(QRectF(QPointF(0, 0), kFigureSize));
-    draw(painter);
-    painter.end();
+    const SvgFigure figure = SvgFigure::record(kFigureSize, 96, [&](QPaintDevice& device) {
+        QPainter painter(&device);
+        painter.setClipRect(QRectF(QPointF(0, 0), kFigureSize));
+        draw(painter);
+    });
     QFile file(directory.filePath(QString::fromLatin1(name)));
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(figureBody(QByteArray(picture.data(), qsizetype(picture.size())))) < 0) {
+    if (!figure.isValid() || !file.open(QIODevice::WriteOnly) || file.write(figure.svg()) < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
         std::exit(1);
     }

@@ -1,0 +1,42 @@
+#include "report/render/svg_figure.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
+
+SvgFigure::SvgFigure(const QByteArray& svg)
+    : svg_(svg)
+    , renderer_(std::make_shared<QSvgRenderer>(svg))
+{
+}
+
+SvgFigure SvgFigure::record(const QSizeF& size, int dpi, const std::function<void(QPaintDevice& device)>& draw)
+{
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setResolution(dpi);
+    generator.setSize(size.toSize());
+    generator.setViewBox(QRectF(QPointF(0, 0), size));
+    draw(generator);
+    return SvgFigure(svg);
+}
+
+bool SvgFigure::isValid() const
+{
+    return renderer_ && renderer_->isValid();
+}
+
+QSizeF SvgFigure::size() const
+{
+    return isValid() ? renderer_->viewBoxF().size() : QSizeF();
+}
+
+void SvgFigure::paint(QPainter& painter, const QRectF& target) const
+{
+    if (isValid())
+        renderer_->render(&painter, target);
+}
