@@ -1,5 +1,7 @@
 #include "report/render/svg_figure.h"
 
+#include "report/render/clipping_device.h"
+
 #include <QBuffer>
 #include <QPainter>
 #include <QSvgGenerator>
@@ -21,7 +23,12 @@ SvgFigure SvgFigure::record(const QSizeF& size, int dpi, const std::function<voi
     generator.setResolution(dpi);
     generator.setSize(size.toSize());
     generator.setViewBox(QRectF(QPointF(0, 0), size));
-    draw(generator);
+    // The generator leaves clipping out of the document, and the renderer
+    // knows no clip paths; the clipping is applied while recording instead.
+    QPainter target(&generator);
+    ClippingDevice device(target);
+    draw(device);
+    target.end();
     return SvgFigure(svg);
 }
 
