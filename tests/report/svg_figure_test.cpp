@@ -144,3 +144,21 @@ TEST(SvgFigure, AnythingButAnSvgDocumentIsNotAFigure)
     EXPECT_TRUE(figure.isValid());
     EXPECT_EQ(figure.size(), QSizeF(40, 30));
 }
+
+TEST(SvgFigure, RefersToNothingOutsideItself)
+{
+    // An embedded image is part of the figure; an image named by a path or an
+    // address, which the renderer would load, is not.
+    const auto withImage = [](const char* href) {
+        return SvgFigure(QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+                                    R"(xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 10 10">)"
+                                    R"(<image width="10" height="10" xlink:href=")")
+            + href + R"("/></svg>)");
+    };
+    EXPECT_TRUE(withImage("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk"
+                          "+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==")
+                    .isValid());
+    for (const char* href : { "/tmp/picture.png", "file:///tmp/picture.png", " picture.png", "http://example.org/a.png",
+             "/dev/stdin" })
+        EXPECT_FALSE(withImage(href).isValid()) << href;
+}

@@ -6,11 +6,35 @@
 #include <QPainter>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
+
+namespace {
+
+// Whether the document refers to nothing outside itself. The renderer would
+// load an image named by a file path, which in a figure from elsewhere could
+// show any picture on this computer or wait forever on a pipe; a recorded
+// figure embeds its images (data: URLs) and refers to its own parts (#id).
+bool selfContained(const QByteArray& svg)
+{
+    QXmlStreamReader xml(svg);
+    while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
+        for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+            const QStringView value = attribute.value().trimmed();
+            if (attribute.name() == QLatin1String("href") && !value.startsWith(QLatin1String("data:"))
+                && !value.startsWith(QLatin1Char('#')))
+                return false;
+        }
+    }
+    return !xml.hasError();
+}
+
+} // namespace
 
 SvgFigure::SvgFigure(const QByteArray& svg)
     : svg_(svg)
-    , renderer_(std::make_shared<QSvgRenderer>(svg))
 {
+    if (selfContained(svg))
+        renderer_ = std::make_shared<QSvgRenderer>(svg);
 }
 
 SvgFigure SvgFigure::record(const QSizeF& size, int dpi, const std::function<void(QPaintDevice& device)>& draw)
