@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 600
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all deps configure build run test bench test-sanitize fuzz fuzz-configure fuzz-report clean
+.PHONY: all deps configure build run test bench test-sanitize fuzz fuzz-configure fuzz-report fuzz-figure clean
 
 all: build
 
@@ -55,6 +55,16 @@ fuzz-report: fuzz-configure
 	cp tests/data/*.frp $(FUZZ_DIR)/report-seeds/
 	$(FUZZ_DIR)/fuzz/report_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
 	  -artifact_prefix=$(FUZZ_DIR)/report- $(FUZZ_DIR)/report-corpus $(FUZZ_DIR)/report-seeds
+
+# Fuzzes the reading and painting of a report's figures: every input is the SVG
+# document of a figure, seeded with figures drawn like a chart's.
+fuzz-figure: fuzz-configure
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target figure_replay_fuzz figure_seeds
+	mkdir -p $(FUZZ_DIR)/figure-corpus
+	$(FUZZ_DIR)/fuzz/figure_seeds $(FUZZ_DIR)/figure-seeds
+	$(FUZZ_DIR)/fuzz/figure_replay_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
+	  -rss_limit_mb=2048 -timeout=10 \
+	  -artifact_prefix=$(FUZZ_DIR)/figure- $(FUZZ_DIR)/figure-corpus $(FUZZ_DIR)/figure-seeds
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

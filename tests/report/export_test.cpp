@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QPicture>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -179,20 +178,19 @@ TEST(SheetPainter, FiguresAndFillsLandWhereTheyBelongAtAnyResolution)
 
 TEST(SheetPainter, AFigureFillsItsRectangleOnADeviceOfAnyResolution)
 {
-    // A figure whose left half is red and right half blue, on a sheet painted
-    // into an image that says it has 300 dots per inch, as a printer or PDF
-    // writer does (QPicture's replay would otherwise scale it by 300 / 96).
-    const QSizeF size(200, 100);
-    QPicture picture;
-    {
-        QPainter painter(&picture);
+    // A figure whose left half is red and right half blue, recorded at 96 dots
+    // per inch, on a sheet painted into an image that says it has 300 dots per
+    // inch, as a printer or PDF writer does: the figure fills its rectangle,
+    // whatever the two resolutions.
+    const SvgFigure figure = SvgFigure::record(QSizeF(200, 100), 96, [](QPaintDevice& device) {
+        QPainter painter(&device);
         painter.fillRect(QRectF(0, 0, 100, 100), Qt::red);
         painter.fillRect(QRectF(100, 0, 100, 100), Qt::blue);
-    }
+    });
     Sheet sheet;
     sheet.size = QSizeF(400, 300);
     const QRectF rect(100, 100, 200, 100);
-    sheet.items.push_back(PictureItem { rect, picture, size });
+    sheet.items.push_back(PictureItem { rect, figure });
 
     constexpr double dpi = 300;
     QImage image((sheet.size * dpi / 72).toSize(), QImage::Format_RGB32);

@@ -15,11 +15,6 @@
 
 namespace {
 
-QByteArray pictureBytes(const QPicture& picture)
-{
-    return QByteArray(picture.data(), picture.size());
-}
-
 void expectSameItem(const SheetItem& a, const SheetItem& b)
 {
     ASSERT_EQ(a.index(), b.index());
@@ -43,14 +38,12 @@ void expectSameItem(const SheetItem& a, const SheetItem& b)
         const PictureItem& picture = std::get<PictureItem>(a);
         const PictureItem& other = std::get<PictureItem>(b);
         EXPECT_EQ(picture.rect, other.rect);
-        EXPECT_EQ(picture.picture_size, other.picture_size);
         ASSERT_EQ(picture.content.index(), other.content.index());
         if (const auto* image = std::get_if<QImage>(&picture.content))
             EXPECT_EQ(image->convertToFormat(QImage::Format_ARGB32),
                 std::get<QImage>(other.content).convertToFormat(QImage::Format_ARGB32));
         else
-            EXPECT_EQ(
-                pictureBytes(std::get<QPicture>(picture.content)), pictureBytes(std::get<QPicture>(other.content)));
+            EXPECT_EQ(std::get<SvgFigure>(picture.content).svg(), std::get<SvgFigure>(other.content).svg());
     }
 }
 
@@ -73,7 +66,7 @@ PreparedReport everyKindOfItem()
     PreparedReport report = sampleReport(12);
     QImage image(40, 30, QImage::Format_ARGB32);
     image.fill(QColor(10, 20, 30, 128));
-    report.sheets.back().items.emplace_back(PictureItem { QRectF(10, 20, 80, 60), image, QSizeF(0, 0) });
+    report.sheets.back().items.emplace_back(PictureItem { QRectF(10, 20, 80, 60), image });
     TextItem text;
     text.rect = QRectF(1.5, 2.25, 300, 40);
     text.text = QStringLiteral("τ₀ = 1 s\nÉcart-type d'Allan, 阿伦方差");
@@ -97,6 +90,17 @@ QByteArray withDouble(QByteArray bytes, qsizetype offset, double value)
     return bytes;
 }
 
+// A report of one sheet holding one vector figure of `svg`.
+QByteArray reportWithFigure(const QByteArray& svg)
+{
+    Sheet sheet;
+    sheet.size = QSizeF(200, 100);
+    sheet.items.emplace_back(PictureItem { QRectF(10, 10, 180, 80), SvgFigure(svg) });
+    PreparedReport report;
+    report.sheets.push_back(sheet);
+    return writeReport(report);
+}
+
 } // namespace
 
 TEST(ReportFile, SaveThenLoadGivesTheSameSheets)
@@ -115,10 +119,10 @@ TEST(ReportFile, SaveThenLoadGivesTheSameSheets)
     expectSameReport(sampleReport(2), *loadReportFile(path).report);
 }
 
-TEST(ReportFile, AFileOfFormatVersionOneStillReads)
+TEST(ReportFile, AFileOfFormatVersionTwoStillReads)
 {
-    // Written by the first build of the report file; later builds read it.
-    const ReportReadResult loaded = loadReportFile(KESTRA_TEST_DATA "/two_sheet_report.frp");
+    // Written by the first build of format version 2; later builds read it.
+    const ReportReadResult loaded = loadReportFile(KESTRA_TEST_DATA "/two_sheet_report_v2.frp");
     ASSERT_TRUE(loaded.report.has_value()) << loaded.error.toStdString();
     const PreparedReport& report = *loaded.report;
     ASSERT_EQ(report.sheets.size(), 2u);
@@ -133,8 +137,18 @@ TEST(ReportFile, AFileOfFormatVersionOneStillReads)
     for (const Sheet& sheet : report.sheets)
         for (const SheetItem& item : sheet.items)
             if (const auto* picture = std::get_if<PictureItem>(&item))
-                vectorFigures += std::holds_alternative<QPicture>(picture->content);
+                vectorFigures += std::holds_alternative<SvgFigure>(picture->content);
     EXPECT_EQ(vectorFigures, 3);
+}
+
+TEST(ReportFile, AFileOfFormatVersionOneIsRefused)
+{
+    // Version 1 stored its figures in a format whose reader is not safe on
+    // hostile input; such a file is refused before any figure is read.
+    const ReportReadResult loaded = loadReportFile(KESTRA_TEST_DATA "/two_sheet_report_v1.frp");
+    EXPECT_FALSE(loaded.report.has_value());
+    EXPECT_TRUE(loaded.error.contains("has format version 1; this Kestra reads version 2 only")) << loaded.error.toStdString();
+    EXPECT_TRUE(loaded.error.contains("An older Kestra wrote it")) << loaded.error.toStdString();
 }
 
 TEST(ReportFile, AnythingElseIsRefusedWithAMessage)
@@ -150,6 +164,12 @@ TEST(ReportFile, AnythingElseIsRefusedWithAMessage)
     wrongMagic[0] = 'k';
     QByteArray newer = good;
     qToBigEndian(quint16(kReportFormatVersion + 1), newer.data() + 13);
+    QByteArray older = good;
+    qToBigEndian(quint16(kReportFormatVersion - 1), older.data() + 13);
+    const QByteArray figure = SvgFigure::record(QSizeF(100, 50), 96, [](QPaintDevice& device) {
+        QPainter(&device).drawLine(0, 0, 100, 50);
+    }).svg();
+    ASSERT_TRUE(readReport(reportWithFigure(figure), "good.frp").report.has_value());
     QByteArray versionZero = good;
     qToBigEndian(quint16(0), versionZero.data() + 13);
     QByteArray badKind = good;
@@ -173,6 +193,7 @@ TEST(ReportFile, AnythingElseIsRefusedWithAMessage)
         { "last byte missing", good.left(good.size() - 1), "damaged" },
         { "a byte too many", good + '\0', "damaged" },
         { "newer version", newer, "A newer Kestra wrote it" },
+        { "older version", older, "An older Kestra wrote it" },
         { "version 0", versionZero, "damaged" },
         { "sheet count lies", withBigEndian32(good, 15, 0xffffffffu), "damaged" },
         { "sheet count one too many", withBigEndian32(good, 15, 3), "damaged" },
@@ -183,6 +204,10 @@ TEST(ReportFile, AnythingElseIsRefusedWithAMessage)
         { "item count lies", withBigEndian32(good, 35, 0x7fffffffu), "damaged" },
         { "unknown item kind", badKind, "unknown kind" },
         { "text length lies", withBigEndian32(good, 40 + 32, 0x7ffffff0u), "damaged" },
+        { "figure not SVG", reportWithFigure("QPIC not a figure"), "a figure cannot be read" },
+        { "figure cut short", reportWithFigure(figure.left(figure.size() / 2)), "a figure cannot be read" },
+        { "figure empty", reportWithFigure(QByteArray()), "a figure cannot be read" },
+        { "figure of another XML", reportWithFigure("<html><body/></html>"), "a figure cannot be read" },
     };
     for (const Case& c : cases) {
         const ReportReadResult result = readReport(c.bytes, "bad.frp");

@@ -46,11 +46,10 @@ SampleReport sampleInputs(const AnalysisWorkspace& ws)
     const char* charts[] = { "Chart1", "Chart2", "Chart3" };
     for (int i = 0; i < 3; ++i) {
         const QSizeF size = objectSizeInPoints(*sample.report.findObject(charts[i], ObjectKind::Chart));
-        QPicture picture;
-        QPainter painter(&picture);
-        painter.fillRect(QRectF(QPointF(0, 0), size), kFigureColours[i]);
-        painter.end();
-        sample.inputs.figures[charts[i]] = { picture, size };
+        sample.inputs.figures[charts[i]] = SvgFigure::record(size, 96, [&](QPaintDevice& device) {
+            QPainter painter(&device);
+            painter.fillRect(QRectF(QPointF(0, 0), size), kFigureColours[i]);
+        });
     }
     return sample;
 }

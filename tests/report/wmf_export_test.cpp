@@ -11,7 +11,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QPicture>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -191,12 +190,11 @@ TEST_F(WmfExport, TheTextsOfASheetAreTextRecordsInTheirFontAndColourInsideTheirB
 TEST_F(WmfExport, RulesAndFigureLinesArePolylinesWithTheirPens)
 {
     // A figure drawn at 100 × 50 of its own units into a box twice as large.
-    QPicture figure;
-    {
-        QPainter painter(&figure);
+    const SvgFigure figure = SvgFigure::record(QSizeF(100, 50), 96, [](QPaintDevice& device) {
+        QPainter painter(&device);
         painter.setPen(QPen(QColor(0, 128, 0), 1));
         painter.drawPolyline(QPolygonF({ QPointF(0, 0), QPointF(50, 40), QPointF(100, 10) }));
-    }
+    });
     const LineItem rules[] = { { QLineF(36, 72, 360, 72), 2.0, QColor(10, 20, 200) },
         { QLineF(50, 100, 50, 250), 0.75, QColor(220, 0, 0) } };
     Sheet sheet;
@@ -204,7 +202,7 @@ TEST_F(WmfExport, RulesAndFigureLinesArePolylinesWithTheirPens)
     for (const LineItem& rule : rules)
         sheet.items.emplace_back(rule);
     const QRectF box(150, 120, 200, 100);
-    sheet.items.emplace_back(PictureItem { box, figure, QSizeF(100, 50) });
+    sheet.items.emplace_back(PictureItem { box, figure });
     PreparedReport report;
     report.sheets.push_back(sheet);
 

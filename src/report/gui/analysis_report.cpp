@@ -13,19 +13,19 @@
 
 namespace {
 
-// A chart as a vector picture with the proportions of the report object that
-// shows it: the chart is drawn at the width it has on screen, and at least at
-// 640 pixels so that its texts keep their size against the curves.
-ReportFigure chartFigure(KestraChart* chart, const TemplateObject& object)
+// A chart as a vector figure with the proportions of the report object that
+// shows it: the chart is drawn at the width and resolution it has on screen,
+// and at least 640 pixels wide so that its texts keep their size against the
+// curves.
+SvgFigure chartFigure(KestraChart* chart, const TemplateObject& object)
 {
     const QSizeF target = objectSizeInPoints(object);
     const int width = std::max(chart->width(), 640);
     const QSize size(width, static_cast<int>(width * target.height() / target.width()));
-    ReportFigure figure;
-    figure.size = size;
-    QCPPainter painter(&figure.picture);
-    chart->toPainter(&painter, size.width(), size.height());
-    return figure;
+    return SvgFigure::record(size, chart->logicalDpiY(), [&](QPaintDevice& device) {
+        QCPPainter painter(&device);
+        chart->toPainter(&painter, size.width(), size.height());
+    });
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "report/render/svg_figure.h"
+
 #include <QColor>
 #include <QImage>
 #include <QLineF>
-#include <QPicture>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -36,12 +37,10 @@ struct LineItem {
     QColor colour = Qt::black;
 };
 
-// A figure: a vector picture drawn at `picture_size` (its own logical units)
-// and scaled into rect, or an image stretched into rect.
+// A figure: a vector figure or an image, stretched into rect.
 struct PictureItem {
     QRectF rect;
-    std::variant<QPicture, QImage> content;
-    QSizeF picture_size { 0, 0 }; // for a vector picture; (0, 0) for an image
+    std::variant<SvgFigure, QImage> content;
 };
 
 using SheetItem = std::variant<TextItem, LineItem, PictureItem>;

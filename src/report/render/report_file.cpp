@@ -48,17 +48,15 @@ void putRect(QDataStream& out, const QRectF& rect)
 
 QByteArray pictureBytes(const PictureItem& item, quint8& kind)
 {
+    if (const SvgFigure* figure = std::get_if<SvgFigure>(&item.content)) {
+        kind = VectorPicture;
+        return figure->svg();
+    }
+    kind = ImagePicture;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (const QImage* image = std::get_if<QImage>(&item.content)) {
-        kind = ImagePicture;
-        image->save(&buffer, "PNG");
-    } else {
-        kind = VectorPicture;
-        const QPicture& picture = std::get<QPicture>(item.content);
-        buffer.write(picture.data(), picture.size());
-    }
+    std::get<QImage>(item.content).save(&buffer, "PNG");
     return bytes;
 }
 
@@ -87,7 +85,7 @@ struct ItemWriter {
         putRect(out, item.rect);
         quint8 kind = VectorPicture;
         const QByteArray bytes = pictureBytes(item, kind);
-        out << kind << std::max(0.0, item.picture_size.width()) << std::max(0.0, item.picture_size.height());
+        out << kind;
         putBytes(out, bytes);
     }
 };
@@ -253,17 +251,12 @@ public:
         PictureItem item;
         item.rect = rect();
         const quint8 kind = number<quint8>();
-        const double width = length();
-        const double height = length();
-        item.picture_size = QSizeF(width, height);
         const QByteArray data = bytes();
         if (kind == VectorPicture) {
-            QPicture picture;
-            QBuffer buffer(const_cast<QByteArray*>(&data));
-            buffer.open(QIODevice::ReadOnly);
-            if (!picture.load(&buffer))
+            SvgFigure figure(data);
+            if (!figure.isValid())
                 throw Damaged("a figure cannot be read");
-            item.content = picture;
+            item.content = std::move(figure);
         } else if (kind == ImagePicture) {
             QImage image;
             if (!image.loadFromData(data, "PNG"))
@@ -289,6 +282,19 @@ private:
 QString damagedMessage(const QString& name, const char* reason)
 {
     return QStringLiteral("The report file '%1' is damaged: %2.").arg(name, QString::fromUtf8(reason));
+}
+
+// Version 1 stored its figures as QPicture data, whose replay is not written
+// for untrusted input (a few hostile bytes crash it or make it allocate
+// gigabytes), so a version 1 file is refused rather than replayed.
+QString versionMessage(const QString& name, quint16 version)
+{
+    return QStringLiteral("The report file '%1' has format version %2; this Kestra reads version %3 only. %4")
+        .arg(name)
+        .arg(version)
+        .arg(kReportFormatVersion)
+        .arg(version > kReportFormatVersion ? QStringLiteral("A newer Kestra wrote it.")
+                                            : QStringLiteral("An older Kestra wrote it; generate the report again."));
 }
 
 } // namespace
@@ -321,13 +327,8 @@ ReportReadResult readReport(const QByteArray& bytes, const QString& name)
         const quint16 version = reader.number<quint16>();
         if (version == 0)
             throw Damaged("its format version is 0");
-        if (version > kReportFormatVersion)
-            return { std::nullopt,
-                QStringLiteral("The report file '%1' has format version %2; this Kestra reads "
-                               "versions up to %3. A newer Kestra wrote it.")
-                    .arg(name)
-                    .arg(version)
-                    .arg(kReportFormatVersion) };
+        if (version != kReportFormatVersion)
+            return { std::nullopt, versionMessage(name, version) };
         PreparedReport report;
         const quint32 sheets = reader.count(kMinSheetBytes);
         report.sheets.reserve(sheets);

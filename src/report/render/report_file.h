@@ -13,9 +13,10 @@
 // Layout, in QDataStream's big-endian encoding at a fixed stream version: the
 // 13 bytes "KESTRA-REPORT", the format version (quint16), the sheet count; per
 // sheet its size and item count; per item a kind byte and its fields. Texts
-// and pictures are a byte count followed by the bytes (UTF-8 for texts).
+// and pictures are a byte count followed by the bytes (UTF-8 for texts); a
+// vector figure is an SVG document, an image a PNG file.
 
-inline constexpr quint16 kReportFormatVersion = 1;
+inline constexpr quint16 kReportFormatVersion = 2;
 
 // The outcome of reading a report: the report, or the message that says why
 // the file was refused (for a "Kestra ERROR" box).
@@ -26,8 +27,8 @@ struct ReportReadResult {
 
 QByteArray writeReport(const PreparedReport& report);
 
-// Checks everything it reads; anything but a complete report file of a format
-// version up to kReportFormatVersion is refused, and nothing is returned.
+// Checks everything it reads; anything but a complete report file of format
+// version kReportFormatVersion is refused, and nothing is returned.
 // `name` is how the message names the file.
 ReportReadResult readReport(const QByteArray& bytes, const QString& name);
 

@@ -299,7 +299,7 @@ private:
                 break;
             case ObjectKind::Chart:
                 if (const auto figure = inputs_.figures.find(object.name); figure != inputs_.figures.end())
-                    sheet.items.emplace_back(PictureItem { rect, figure->second.picture, figure->second.size });
+                    sheet.items.emplace_back(PictureItem { rect, figure->second });
                 break;
             }
         }

@@ -4,20 +4,12 @@
 #include "report/render/report_template.h"
 
 #include <QDateTime>
-#include <QPicture>
 #include <QSizeF>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <optional>
-
-// A figure for a chart object: a vector picture drawn at `size` (its logical
-// units), scaled into the chart object's rectangle.
-struct ReportFigure {
-    QPicture picture;
-    QSizeF size;
-};
 
 // What the caller supplies to prepare a report from a template.
 struct ReportInputs {
@@ -27,8 +19,9 @@ struct ReportInputs {
     // per-row band), or nothing to let the engine resolve [Time], [Date],
     // [Page# ] and [TotalPages] itself. A variable nobody knows stays as written.
     std::function<std::optional<QString>(const QString& variable, int row)> value;
-    // Figures by chart object name; a chart without a figure stays empty.
-    std::map<QString, ReportFigure> figures;
+    // Figures by chart object name, each stretched into its chart object's
+    // rectangle; a chart without a figure stays empty.
+    std::map<QString, SvgFigure> figures;
     // Time and date that [Time] and [Date] print, in the system's formats.
     QDateTime prepared_at = QDateTime::currentDateTime();
 };

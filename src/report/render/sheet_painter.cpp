@@ -2,7 +2,6 @@
 
 #include "report/render/text_metrics.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 
 namespace {
@@ -59,20 +58,9 @@ struct ItemPainter {
             painter.drawImage(item.rect, *image);
             return;
         }
-        const QPicture& picture = std::get<QPicture>(item.content);
-        if (item.picture_size.isEmpty())
-            return;
         painter.save();
         painter.setClipRect(item.rect, Qt::IntersectClip);
-        painter.translate(item.rect.topLeft());
-        painter.scale(item.rect.width() / item.picture_size.width(), item.rect.height() / item.picture_size.height());
-        // QPicture::play scales by the target's resolution over the picture's
-        // own (a PDF writer at 1200 dpi would draw it 12.5 times too large);
-        // the figure is already sized to its rectangle, so that is undone.
-        if (const QPaintDevice* device = painter.device())
-            painter.scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
-                          double(picture.logicalDpiY()) / device->logicalDpiY());
-        painter.drawPicture(0, 0, picture);
+        std::get<SvgFigure>(item.content).paint(painter, item.rect);
         painter.restore();
     }
 };
