@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 600
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all deps configure build run test bench test-sanitize fuzz fuzz-configure fuzz-report fuzz-figure clean
+.PHONY: all deps configure build run test bench test-sanitize fuzz fuzz-configure fuzz-data fuzz-report fuzz-figure clean
 
 all: build
 
@@ -36,19 +36,23 @@ test-sanitize: deps
 	cmake --build $(ASAN_DIR) -j$(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j$(JOBS)
 
-# Fuzzes the data-file reader for FUZZ_SECONDS, in its own clang build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, seeded with the test fixtures.
+# The fuzz targets, each for FUZZ_SECONDS, in their own clang build with
+# AddressSanitizer and UndefinedBehaviorSanitizer: `make fuzz` runs them all in
+# turn, `make fuzz-data`, `fuzz-report` or `fuzz-figure` one of them.
+fuzz: fuzz-data fuzz-report fuzz-figure
+
 fuzz-configure: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKESTRA_FUZZ=ON \
 	  -DKESTRA_BUILD_TESTS=OFF -DKESTRA_BUILD_BENCH=OFF
 
-fuzz: fuzz-configure
+# The data-file reader, seeded with the test fixtures.
+fuzz-data: fuzz-configure
 	cmake --build $(FUZZ_DIR) -j$(JOBS) --target data_file_fuzz
 	mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/fuzz/data_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/data
 
-# Fuzzes the report-file reader the same way, seeded with the report fixtures.
+# The report-file reader, seeded with the report fixtures.
 fuzz-report: fuzz-configure
 	cmake --build $(FUZZ_DIR) -j$(JOBS) --target report_file_fuzz
 	mkdir -p $(FUZZ_DIR)/report-corpus $(FUZZ_DIR)/report-seeds
@@ -56,7 +60,7 @@ fuzz-report: fuzz-configure
 	$(FUZZ_DIR)/fuzz/report_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
 	  -artifact_prefix=$(FUZZ_DIR)/report- $(FUZZ_DIR)/report-corpus $(FUZZ_DIR)/report-seeds
 
-# Fuzzes the reading and painting of a report's figures: every input is the SVG
+# The reading and painting of a report's figures: every input is the SVG
 # document of a figure, seeded with figures drawn like a chart's.
 fuzz-figure: fuzz-configure
 	cmake --build $(FUZZ_DIR) -j$(JOBS) --target figure_replay_fuzz figure_seeds
