@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -132,6 +135,95 @@ TEST(SvgFigure, PensKeepTheirKindWhenTheFigureIsScaled)
     }
     EXPECT_GT(dots, 40);
     EXPECT_GT(gaps, 40);
+}
+
+// What a vector output (PDF, EMF, WMF) is given to draw: the pen and brush of
+// every shape.
+class ShapeRecorder : public QPaintDevice {
+public:
+    struct Shape {
+        Qt::PenStyle pen;
+        QColor fill;
+    };
+    std::vector<Shape> shapes;
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 200;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 24;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(std::vector<Shape>& shapes) : QPaintEngine(AllFeatures), shapes_(shapes) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & DirtyPen)
+                pen_ = state.pen();
+            if (state.state() & DirtyBrush)
+                brush_ = state.brush();
+        }
+        void drawPath(const QPainterPath&) override { shapes_.push_back({ pen_.style(), brush_.color() }); }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override
+        {
+            shapes_.push_back({ pen_.style(), brush_.color() });
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+
+    private:
+        std::vector<Shape>& shapes_;
+        QPen pen_;
+        QBrush brush_;
+    };
+    mutable Engine engine_ { shapes };
+};
+
+// Text reaches a vector output filled in its colour and not outlined: an
+// outline thickens the letters and, drawn with the SVG renderer's default
+// pen, turns coloured text black.
+TEST(SvgFigure, TextIsFilledInItsColourWithoutAnOutline)
+{
+    const SvgFigure figure = SvgFigure::record(QSizeF(100, 100), 96, [](QPaintDevice& device) {
+        QPainter painter(&device);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(20);
+        painter.setFont(font);
+        painter.setPen(Qt::red);
+        painter.drawText(QPointF(5, 60), QStringLiteral("ADEV"));
+    });
+    ShapeRecorder recorder;
+    {
+        QPainter painter(&recorder);
+        figure.paint(painter, QRectF(0, 0, 200, 200));
+    }
+    ASSERT_FALSE(recorder.shapes.empty());
+    for (const ShapeRecorder::Shape& shape : recorder.shapes) {
+        EXPECT_EQ(shape.pen, Qt::NoPen);
+        EXPECT_EQ(shape.fill, QColor(Qt::red));
+    }
 }
 
 TEST(SvgFigure, AnythingButAnSvgDocumentIsNotAFigure)

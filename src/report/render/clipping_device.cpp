@@ -155,15 +155,20 @@ public:
 
     void drawTextItem(const QPointF& origin, const QTextItem& item) override
     {
+        // Text goes on as the outlines of its glyphs, filled in the text's
+        // colour: Qt's SVG renderer strokes a <text> element with the stroke of
+        // its group, which outlines every letter in black; outlines also look
+        // the same on any computer, whatever fonts it has.
         const QRectF box(origin.x(), origin.y() - item.ascent(), item.width(), item.ascent() + item.descent());
         const Placement placement = place(box, 0);
-        if (placement == Inside) {
-            target_.drawTextItem(origin, item);
-        } else if (placement == Crossing) {
-            QPainterPath glyphs;
-            glyphs.addText(origin, item.font(), item.text());
+        if (placement == Outside)
+            return;
+        QPainterPath glyphs;
+        glyphs.addText(origin, item.font(), item.text());
+        if (placement == Inside)
+            target_.fillPath(glyphs, state->pen().brush());
+        else
             fillClipped(glyphs, state->pen().brush());
-        }
     }
 
     void drawPixmap(const QRectF& rect, const QPixmap& pixmap, const QRectF& source) override
