@@ -9,20 +9,13 @@
 
 #include "report/render/report_export.h"
 #include "report/render/report_file.h"
+#include "report_fuzz_support.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-void check(bool promise)
-{
-    if (!promise)
-        std::abort();
-}
 
 // A sheet of 120 × 90 points painted at 72 dpi: large enough that the
 // rasteriser, clipping and text paths all run, small enough to stay fast.
@@ -39,22 +32,6 @@ QByteArray reportOfFigure(const QByteArray& svg)
 }
 
 } // namespace
-
-// Fontconfig keeps what it finds for every font family a figure names in
-// caches that live until the process ends; LeakSanitizer would count them.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    // Qt's own warnings about refused figures would only slow the fuzzer down.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

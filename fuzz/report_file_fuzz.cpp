@@ -6,42 +6,19 @@
 
 #include "report/render/report_export.h"
 #include "report/render/report_file.h"
+#include "report_fuzz_support.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
-
-void check(bool promise)
-{
-    if (!promise)
-        std::abort();
-}
 
 // Painting a sheet at a few pixels per inch exercises the painter and the
 // stored figures without spending the fuzzer's time on pixels.
 constexpr double kPaintDpi = 6.0;
 
 } // namespace
-
-// Fontconfig keeps what it finds for every font family a report names in
-// caches that live until the process ends; LeakSanitizer would count them.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    // Qt's own warnings about refused pictures would only slow the fuzzer down.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
