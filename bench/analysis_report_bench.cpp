@@ -19,7 +19,7 @@ void BM_AnalysisReportPdf(benchmark::State& state)
 {
     BatchRequest request;
     request.dataFile = largeDataFile('.').path.string();
-    request.fit = FitSettings{};
+    request.fit = FitSettings {};
     const BatchResult analysis = runBatchAnalysis(request);
     if (analysis.exitStatus != 0) {
         state.SkipWithError("the analysis stopped");
@@ -28,7 +28,7 @@ void BM_AnalysisReportPdf(benchmark::State& state)
     const QTemporaryDir folder;
     const QString pdf = QDir(folder.path()).filePath(QStringLiteral("report.pdf"));
     for (auto _ : state) {
-        if (!writeAnalysisReport(analysis.ws, ReportControls{}, pdf).isEmpty())
+        if (!writeAnalysisReport(analysis.ws, ReportControls {}, pdf).isEmpty())
             state.SkipWithError("the report was not written");
     }
 }

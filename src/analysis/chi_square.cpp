@@ -10,13 +10,13 @@ namespace {
 
 // Every error of Boost.Math becomes a NaN (or an infinity for an overflow)
 // instead of an exception: a bad argument must not escape from the arithmetic.
-using QuietPolicy = boost::math::policies::policy<
-    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-    boost::math::policies::pole_error<boost::math::policies::ignore_error>,
-    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>,
-    boost::math::policies::rounding_error<boost::math::policies::ignore_error>,
-    boost::math::policies::promote_double<false>>;
+using QuietPolicy
+    = boost::math::policies::policy<boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+        boost::math::policies::pole_error<boost::math::policies::ignore_error>,
+        boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
+        boost::math::policies::evaluation_error<boost::math::policies::ignore_error>,
+        boost::math::policies::rounding_error<boost::math::policies::ignore_error>,
+        boost::math::policies::promote_double<false>>;
 
 bool isProbability(double p)
 {

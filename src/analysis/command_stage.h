@@ -4,9 +4,9 @@
 // 0 at start-up, 1 after Load Data, 2 after PreProcess, 3 after Process.
 // The window loops over this table; it holds no rule of its own.
 struct CommandEnablement {
-    bool loadDataAndReport;    // Load Data, Load Report
-    bool reportOutput;         // Generate Report, Save Results
-    bool plotOutput;           // Print Plot, Copy As MetaFile/BitMap, Plot Options, Plot Preview
+    bool loadDataAndReport; // Load Data, Load Report
+    bool reportOutput; // Generate Report, Save Results
+    bool plotOutput; // Print Plot, Copy As MetaFile/BitMap, Plot Options, Plot Preview
     bool preProcess;
     bool process;
     bool fit;

@@ -22,7 +22,7 @@ double overlappingAdevEdf(int code, double m, double Nx)
         return 5.0 * Nx * Nx / ((Nx + 3.0 * m) * 4.0 * m);
     case 1: // Random Walk FM
         return ((Nx - 1.0) * (Nx - 1.0) - 3.0 * m * (Nx - 1.0) + 4.0 * m * m) * (Nx - 2.0) / ((Nx - 3.0) * (Nx - 3.0))
-               / m;
+            / m;
     default:
         return std::numeric_limits<double>::quiet_NaN();
     }
@@ -41,8 +41,7 @@ int truncatedCode(double code)
 } // namespace
 
 void ComputeConfidenceIntervals(long N, double c, const NamedVector& tau, const NamedVector& adev,
-                                const NamedVector& bruit, int K, NamedVector& degl, NamedVector& sigsup,
-                                NamedVector& siginf)
+    const NamedVector& bruit, int K, NamedVector& degl, NamedVector& sigsup, NamedVector& siginf)
 {
     const double Nx = static_cast<double>(N) + 1.0;
     const double pLow = (1.0 - c) * 0.5;

@@ -24,5 +24,4 @@ double overlappingAdevEdf(int code, double m, double Nx);
 // keeps the value of the formula and both bounds are NaN, which the log prints
 // as "nan" and the plot leaves out. Nothing is thrown for it.
 void ComputeConfidenceIntervals(long N, double c, const NamedVector& tau, const NamedVector& adev,
-                                const NamedVector& bruit, int K, NamedVector& degl, NamedVector& sigsup,
-                                NamedVector& siginf);
+    const NamedVector& bruit, int K, NamedVector& degl, NamedVector& sigsup, NamedVector& siginf);

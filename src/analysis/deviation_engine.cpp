@@ -23,7 +23,7 @@ int averagingFactorCount(std::size_t N)
 
 DeviationTermCounts deviationTermCounts(std::size_t N, std::size_t n)
 {
-    return {N - 2 * n + 1, N - 3 * n + 2, N - 3 * n + 1};
+    return { N - 2 * n + 1, N - 3 * n + 2, N - 3 * n + 1 };
 }
 
 namespace {
@@ -51,7 +51,7 @@ FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S)
     // S_j = S_{j−1} + y_{j−1} − 2 y_{j+n−1} + y_{j+2n−1}
     const auto next = [&](std::size_t j) { return S[j - 1] + y[j - 1] - 2.0 * y[j + n - 1] + y[j + 2 * n - 1]; };
 
-    FactorSums sums{0.0, 0.0, 0.0};
+    FactorSums sums { 0.0, 0.0, 0.0 };
     double W = 0.0; // W_1 = S_1 + … + S_n
     for (std::size_t j = 0; j < n; ++j) {
         S[j] = j == 0 ? later - earlier : next(j);
@@ -72,8 +72,8 @@ FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S)
 
 } // namespace
 
-int ComputeDeviations(std::span<const double> y, double tau0, NamedVector& tau, NamedVector& adev,
-                      NamedVector& mdev, NamedVector& tdev, NamedVector& hdev, ProgressSink& progress)
+int ComputeDeviations(std::span<const double> y, double tau0, NamedVector& tau, NamedVector& adev, NamedVector& mdev,
+    NamedVector& tdev, NamedVector& hdev, ProgressSink& progress)
 {
     const std::size_t N = y.size();
     if (N < 4)
@@ -86,7 +86,7 @@ int ComputeDeviations(std::span<const double> y, double tau0, NamedVector& tau, 
         progress.setProgress(100 * (i - 1) / K);
         progress.letMessagesRun();
 
-        const std::size_t n = std::size_t{1} << (i - 1);
+        const std::size_t n = std::size_t { 1 } << (i - 1);
         const double nd = static_cast<double>(n);
         const auto [M1, M2, M3] = deviationTermCounts(N, n);
         tau(i) = nd * tau0;

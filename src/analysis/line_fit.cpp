@@ -24,12 +24,12 @@ std::optional<UserMessage> refusal(const FitSettings& settings, const AnalysisWo
     if (settings.fixedSlope && !std::isfinite(*settings.fixedSlope))
         return warningMessage(cformat("The fixed slope %g is not a number a line can have.", *settings.fixedSlope));
     for (int i = b + 1; i <= K - e; ++i) {
-        for (const NamedVector* v : {&ws.tau, &ws.adev}) {
+        for (const NamedVector* v : { &ws.tau, &ws.adev }) {
             const double value = (*v)(static_cast<std::size_t>(i));
             if (!(std::isfinite(value) && value > 0.0))
                 return warningMessage(cformat("%s(%d) = %g cannot be fitted: its logarithm is undefined.\n"
                                               "Remove the point from the fit.",
-                                              v->name().c_str(), i, value));
+                    v->name().c_str(), i, value));
         }
     }
     return std::nullopt;
@@ -48,12 +48,12 @@ Line freeLine(const Eigen::VectorXd& x, const Eigen::VectorXd& y)
     A.col(0).setOnes();
     A.col(1) = x;
     const Eigen::Vector2d p = A.colPivHouseholderQr().solve(y);
-    return {p(1), p(0)};
+    return { p(1), p(0) };
 }
 
 Line fixedLine(double slope, const Eigen::VectorXd& x, const Eigen::VectorXd& y)
 {
-    return {slope, (y - slope * x).mean()};
+    return { slope, (y - slope * x).mean() };
 }
 
 } // namespace
@@ -106,7 +106,7 @@ FitOutcome fitSigmaTau(const FitSettings& settings, AnalysisWorkspace& ws)
     if (ws.noise_code != J && ws.noise_code != kMinNoiseCode)
         outcome.warning = warningMessage(cformat("The Error bars were computed for\na %s.\n"
                                                  "This is different from the Allan STD predicted Noise",
-                                                 noiseNameFromCode(ws.noise_code).c_str()));
+            noiseNameFromCode(ws.noise_code).c_str()));
     ws.fitted = true;
     outcome.completed = true;
     return outcome;

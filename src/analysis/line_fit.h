@@ -9,8 +9,8 @@
 
 // What the Fit command reads from the "Fit with a Line" group.
 struct FitSettings {
-    int removeFromBegin = 0;          // "From the begining": points left out at the short-τ end
-    int removeFromEnd = 1;            // "From the End": points left out at the long-τ end
+    int removeFromBegin = 0; // "From the begining": points left out at the short-τ end
+    int removeFromEnd = 1; // "From the End": points left out at the long-τ end
     std::optional<double> fixedSlope = std::nullopt; // "Fixed Slope = ", when checked
 };
 

@@ -17,5 +17,5 @@ struct UserMessage {
 
 inline UserMessage warningMessage(std::string text)
 {
-    return {kWarningTitle, std::move(text)};
+    return { kWarningTitle, std::move(text) };
 }

@@ -21,12 +21,14 @@ std::vector<double> allocateValues(const std::string& name, std::size_t size, do
 }
 
 NamedVector::NamedVector(std::string name, std::size_t size, double value)
-    : name_(std::move(name)), values_(allocateValues(name_, size, value))
+    : name_(std::move(name))
+    , values_(allocateValues(name_, size, value))
 {
 }
 
 NamedVector::NamedVector(std::string name, std::vector<double> values)
-    : name_(std::move(name)), values_(std::move(values))
+    : name_(std::move(name))
+    , values_(std::move(values))
 {
 }
 
@@ -34,8 +36,8 @@ void NamedVector::outOfRange(std::size_t i) const
 {
     if (values_.empty())
         throw NumericalFault("'" + name_ + "' is empty: element " + std::to_string(i) + " does not exist");
-    throw NumericalFault("index " + std::to_string(i) + " out of range 1.." + std::to_string(values_.size())
-                         + " of '" + name_ + "'");
+    throw NumericalFault(
+        "index " + std::to_string(i) + " out of range 1.." + std::to_string(values_.size()) + " of '" + name_ + "'");
 }
 
 double& NamedVector::operator()(std::size_t i)
@@ -78,5 +80,5 @@ void NamedVector::requireSameSize(const NamedVector& other) const
 {
     if (values_.size() != other.values_.size())
         throw NumericalFault("sizes disagree: '" + name_ + "' has " + std::to_string(values_.size()) + " elements, '"
-                             + other.name_ + "' has " + std::to_string(other.values_.size()));
+            + other.name_ + "' has " + std::to_string(other.values_.size()));
 }

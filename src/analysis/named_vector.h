@@ -10,7 +10,10 @@
 // checked; faults raise NumericalFault with a message naming the vector.
 class NamedVector {
 public:
-    explicit NamedVector(std::string name) : name_(std::move(name)) {}
+    explicit NamedVector(std::string name)
+        : name_(std::move(name))
+    {
+    }
     NamedVector(std::string name, std::size_t size, double value = 0.0);
     NamedVector(std::string name, std::vector<double> values);
 

@@ -8,5 +8,8 @@
 // names the vector concerned; the window shows it after "Internal Error ".
 class NumericalFault : public std::runtime_error {
 public:
-    explicit NumericalFault(const std::string& message) : std::runtime_error(message) {}
+    explicit NumericalFault(const std::string& message)
+        : std::runtime_error(message)
+    {
+    }
 };

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr const char* kNoSpectralPredictionText =
-    "The power spectrum of the data is zero at some of its lowest frequencies\n"
-    "(constant data?), so it cannot be fitted with a line.\n"
-    "The noise type cannot be predicted; the noise type in force is kept.";
+constexpr const char* kNoSpectralPredictionText
+    = "The power spectrum of the data is zero at some of its lowest frequencies\n"
+      "(constant data?), so it cannot be fitted with a line.\n"
+      "The noise type cannot be predicted; the noise type in force is kept.";
 
 void removeOutliers(AnalysisWorkspace& ws, PreprocessOutcome& outcome)
 {

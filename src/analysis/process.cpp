@@ -26,16 +26,16 @@ std::optional<UserMessage> refusal(const ProcessSettings& settings, const Analys
     if (!(settings.confidence > 0.0 && settings.confidence < 1.0))
         return warningMessage(kConfidenceRangeText);
     if (!(std::isfinite(settings.tau0) && settings.tau0 > 0.0))
-        return warningMessage(cformat("Tau(0) = %g cannot be used.\nThe sample period must be a number > 0 !!",
-                                      settings.tau0));
+        return warningMessage(
+            cformat("Tau(0) = %g cannot be used.\nThe sample period must be a number > 0 !!", settings.tau0));
     const std::size_t n = ws.data.size();
     if (settings.phaseToFrequency && (n < 1 || n - 1 < kMinProcessValues))
         return warningMessage(cformat("The %zu phase values give %zu frequency values.\n"
                                       "At least %zu are needed to compute the deviations.",
-                                      n, n > 0 ? n - 1 : 0, kMinProcessValues));
+            n, n > 0 ? n - 1 : 0, kMinProcessValues));
     if (!settings.phaseToFrequency && n < kMinProcessValues)
-        return warningMessage(cformat("The data have %zu values.\nAt least %zu are needed to compute the deviations.",
-                                      n, kMinProcessValues));
+        return warningMessage(cformat(
+            "The data have %zu values.\nAt least %zu are needed to compute the deviations.", n, kMinProcessValues));
     return std::nullopt;
 }
 
@@ -95,18 +95,18 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
     const auto jj = static_cast<std::size_t>(averagingFactorCount(ws.data.size()));
 
     ws.tau0 = settings.tau0;
-    for (NamedVector* v : {&ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.degl, &ws.siginf, &ws.sigsup})
+    for (NamedVector* v : { &ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.degl, &ws.siginf, &ws.sigsup })
         v->assign(jj, 0.0);
     setNoiseTypeInForce(settings, ws, outcome);
     ws.bruit.assign(jj, static_cast<double>(ws.noise_code));
     ws.mu.setScalar(settings.phaseToFrequency ? mean(z) : frequencyMean(ws));
     ws.n_points = static_cast<long>(z.size());
 
-    outcome.statuses.push_back({0, kStdStartStatus});
+    outcome.statuses.push_back({ 0, kStdStartStatus });
     Clock::time_point start = Clock::now();
     const int K = ComputeDeviations(z, ws.tau0, ws.tau, ws.adev, ws.mdev, ws.tdev, ws.hdev, progress);
     ws.t_calv.setScalar(secondsSince(start));
-    outcome.statuses.push_back({0, kStdOverStatus});
+    outcome.statuses.push_back({ 0, kStdOverStatus });
 
     if (settings.relative) {
         const double scale = std::abs(ws.mu.scalar());
@@ -117,14 +117,14 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         }
     }
     ws.n_tau = K;
-    const std::string timing =
-        cformat("** The computation of the 3 ALLAN STD DEVs lasted %g seconds", ws.t_calv.scalar());
+    const std::string timing
+        = cformat("** The computation of the 3 ALLAN STD DEVs lasted %g seconds", ws.t_calv.scalar());
     outcome.log.push_back(timing);
-    outcome.statuses.push_back({1, timing});
+    outcome.statuses.push_back({ 1, timing });
 
     start = Clock::now();
-    ComputeConfidenceIntervals(ws.n_points, settings.confidence, ws.tau, ws.adev, ws.bruit, K, ws.degl, ws.sigsup,
-                               ws.siginf);
+    ComputeConfidenceIntervals(
+        ws.n_points, settings.confidence, ws.tau, ws.adev, ws.bruit, K, ws.degl, ws.sigsup, ws.siginf);
     ws.t_calbar.setScalar(secondsSince(start));
     ws.lbar.assign(jj, 0.0);
     ws.hbar.assign(jj, 0.0);
@@ -142,7 +142,7 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
 
     ws.processed = true;
     ws.fitted = false;
-    outcome.statuses.push_back({0, kFitNowStatus});
+    outcome.statuses.push_back({ 0, kFitNowStatus });
     outcome.commandStage = 3;
     outcome.completed = true;
     return outcome;

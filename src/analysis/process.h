@@ -10,10 +10,10 @@
 
 // What the Process command reads from its controls.
 struct ProcessSettings {
-    double tau0 = 1.0;             // "Tau(0)": sampling period
-    double confidence = 0.683;     // "Confidence": level c, 0 < c < 1
+    double tau0 = 1.0; // "Tau(0)": sampling period
+    double confidence = 0.683; // "Confidence": level c, 0 < c < 1
     bool phaseToFrequency = false; // "Phase to Frequency": difference phase samples into frequency
-    bool relative = false;         // "Compute Relative Sigma ": divide ADEV, MDEV, TDEV by |mu|
+    bool relative = false; // "Compute Relative Sigma ": divide ADEV, MDEV, TDEV by |mu|
 };
 
 // The deviation engine needs at least this many values.
@@ -53,12 +53,12 @@ struct ProcessOutcome {
 // The Process command on ws.data (preprocessed), reporting progress to `progress`:
 //   z = data − mu, mu the mean PreProcess found (data_mu), or with
 //   phaseToFrequency the first differences of data over tau0 (mu then becomes
-//   their mean, and noise_code the selected code less 2, clamped); ComputeDeviations on z; with relative, adev, mdev and tdev over
-//   |mu| (hdev is never scaled); ComputeConfidenceIntervals for the noise code in
-//   force; lbar = |adev − siginf|, hbar = |sigsup − adev|; the timings, the noise
-//   line and the results table to the log; bars_computed and processed true,
-//   fitted false.
+//   their mean, and noise_code the selected code less 2, clamped); ComputeDeviations on z; with relative, adev, mdev
+//   and tdev over |mu| (hdev is never scaled); ComputeConfidenceIntervals for the noise code in force; lbar = |adev −
+//   siginf|, hbar = |sigsup − adev|; the timings, the noise line and the results table to the log; bars_computed and
+//   processed true, fitted false.
 // Refused before anything changes, with a "Kestra Warning": a confidence not
 // strictly between 0 and 1, a tau0 that is not a positive finite number, or
 // fewer than 4 values reaching the deviation engine.
-ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws, ProgressSink& progress = noProgress());
+ProcessOutcome runProcess(
+    const ProcessSettings& settings, AnalysisWorkspace& ws, ProgressSink& progress = noProgress());

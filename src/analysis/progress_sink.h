@@ -8,9 +8,9 @@ public:
     virtual ~ProgressSink() = default;
 
     // Progress bar position, 0 … 100.
-    virtual void setProgress(int /*percent*/) {}
+    virtual void setProgress(int /*percent*/) { }
     // Let pending window messages run.
-    virtual void letMessagesRun() {}
+    virtual void letMessagesRun() { }
 };
 
 // A sink that ignores everything.

@@ -57,8 +57,8 @@ std::vector<double> periodogram(std::span<const double> x)
 SpectralEstimate estimateSpectrum(std::span<const double> data)
 {
     if (data.size() < 6)
-        throw NumericalFault("'data': " + std::to_string(data.size())
-                             + " values, at least 6 are needed for a spectrum");
+        throw NumericalFault(
+            "'data': " + std::to_string(data.size()) + " values, at least 6 are needed for a spectrum");
     SpectralEstimate s;
     s.N = std::min(data.size(), kMaxSpectrumSamples);
     const std::vector<double> P = periodogram(data.first(s.N));
@@ -73,8 +73,8 @@ SpectralEstimate estimateSpectrum(std::span<const double> data)
     }
 
     s.Nmax = std::max<std::size_t>(15 * s.N / 128, 2);
-    s.fitted = std::none_of(P.begin() + 1, P.begin() + 1 + static_cast<std::ptrdiff_t>(s.Nmax),
-                            [](double p) { return p == 0.0; });
+    s.fitted = std::none_of(
+        P.begin() + 1, P.begin() + 1 + static_cast<std::ptrdiff_t>(s.Nmax), [](double p) { return p == 0.0; });
     if (!s.fitted) {
         s.b = std::numeric_limits<double>::quiet_NaN();
         s.f1.assign(K, std::numeric_limits<double>::quiet_NaN());
@@ -110,6 +110,6 @@ int noiseIndexFromSpectralSlope(double b)
 
 std::vector<std::string> spectralFitLogLines(double b)
 {
-    return {cformat("Power Spectrum Density of the data is fitting to a S(f) = f^(%1.2g) low.", b),
-            "The spectrum is close to a :"};
+    return { cformat("Power Spectrum Density of the data is fitting to a S(f) = f^(%1.2g) low.", b),
+        "The spectrum is close to a :" };
 }

@@ -9,36 +9,36 @@
 // A default-constructed workspace is in its start-up state.
 struct AnalysisWorkspace {
     // Source of the data.
-    std::string file_name;                 // full path of the loaded data file
-    NamedVector filename{"filename"};      // the same path as character codes
-    std::string file_date;                 // modification date as the report prints it
-    long column_no = 0;                    // file column that was read (1-based)
-    long loaded_length = 0;                // samples read from the file
-    NamedVector raw_data{"raw_data"};      // the samples as read
+    std::string file_name; // full path of the loaded data file
+    NamedVector filename { "filename" }; // the same path as character codes
+    std::string file_date; // modification date as the report prints it
+    long column_no = 0; // file column that was read (1-based)
+    long loaded_length = 0; // samples read from the file
+    NamedVector raw_data { "raw_data" }; // the samples as read
 
     // Preprocessing.
-    double c_factor = 1.0;                 // "Multiply by c ="
-    double a_offset = 0.0;                 // "Add a Constant a ="
-    NamedVector data{"data"};              // c × raw_data + a, outliers removed when asked
-    NamedVector mu{"mu"};                  // 1 × 1: mean of the scaled data (of the frequency series for phase data)
+    double c_factor = 1.0; // "Multiply by c ="
+    double a_offset = 0.0; // "Add a Constant a ="
+    NamedVector data { "data" }; // c × raw_data + a, outliers removed when asked
+    NamedVector mu { "mu" }; // 1 × 1: mean of the scaled data (of the frequency series for phase data)
     // 1 × 1: mu as PreProcess found it. Process restores mu from it for
     // frequency data, so that a run after one on phase data does not subtract
     // or divide by the mean of the differenced series.
-    NamedVector data_mu{"data_mu"};
-    NamedVector data_std{"data_std"};      // 1 × 1: sample standard deviation (n − 1) of the scaled data
-    long n_outliers = 0;                   // samples removed as outliers
-    long n_points = 0;                     // length of the series the deviation engine receives
-    NamedVector lf{"lf"};                  // ln of the normalised frequencies of the periodogram
-    NamedVector lP{"lP"};                  // ln of the periodogram
-    NamedVector b{"b"};                    // 1 × 1: power-law exponent fitted to lP against lf
-    NamedVector f1{"f1"};                  // that fitted line at every lf
+    NamedVector data_mu { "data_mu" };
+    NamedVector data_std { "data_std" }; // 1 × 1: sample standard deviation (n − 1) of the scaled data
+    long n_outliers = 0; // samples removed as outliers
+    long n_points = 0; // length of the series the deviation engine receives
+    NamedVector lf { "lf" }; // ln of the normalised frequencies of the periodogram
+    NamedVector lP { "lP" }; // ln of the periodogram
+    NamedVector b { "b" }; // 1 × 1: power-law exponent fitted to lP against lf
+    NamedVector f1 { "f1" }; // that fitted line at every lf
 
     // Process setting.
-    double tau0 = 0.0;                     // sampling period, in the time unit of the data
+    double tau0 = 0.0; // sampling period, in the time unit of the data
 
     // Noise type in force.
-    int noise_code;                        // −α − 1, in −3 … 1
-    std::string noise_name;                // what the log and the report print for it
+    int noise_code; // −α − 1, in −3 … 1
+    std::string noise_name; // what the log and the report print for it
     // The noise type of the series as chosen in the "Noise Type" list or
     // predicted from the spectrum, before any phase-to-frequency conversion.
     // Process derives noise_code from it at every run, so converting phase data
@@ -46,25 +46,25 @@ struct AnalysisWorkspace {
     int selected_noise_code;
 
     // Results of Process; only elements 1 … n_tau are meaningful.
-    int n_tau = 0;                         // number K of averaging times
-    NamedVector tau{"tau"};                // averaging times nᵢ × tau0, nᵢ = 1, 2, 4, …
-    NamedVector adev{"adev"};              // overlapping Allan deviation
-    NamedVector mdev{"mdev"};              // modified Allan deviation
-    NamedVector tdev{"tdev"};              // time deviation
-    NamedVector hdev{"hdev"};              // overlapping Hadamard deviation
-    NamedVector siginf{"siginf"};          // lower bound of the ADEV confidence interval
-    NamedVector sigsup{"sigsup"};          // upper bound of the ADEV confidence interval
-    NamedVector lbar{"lbar"};              // |adev − siginf|, length of the lower error bar
-    NamedVector hbar{"hbar"};              // |sigsup − adev|, length of the upper error bar
-    NamedVector degl{"degl"};              // equivalent degrees of freedom (degrés de liberté)
-    NamedVector bruit{"bruit"};            // noise code used at each τ (bruit: noise)
-    NamedVector t_calv{"t_calv"};          // 1 × 1: seconds spent on the four deviations
-    NamedVector t_calbar{"t_calbar"};      // 1 × 1: seconds spent on the confidence intervals
+    int n_tau = 0; // number K of averaging times
+    NamedVector tau { "tau" }; // averaging times nᵢ × tau0, nᵢ = 1, 2, 4, …
+    NamedVector adev { "adev" }; // overlapping Allan deviation
+    NamedVector mdev { "mdev" }; // modified Allan deviation
+    NamedVector tdev { "tdev" }; // time deviation
+    NamedVector hdev { "hdev" }; // overlapping Hadamard deviation
+    NamedVector siginf { "siginf" }; // lower bound of the ADEV confidence interval
+    NamedVector sigsup { "sigsup" }; // upper bound of the ADEV confidence interval
+    NamedVector lbar { "lbar" }; // |adev − siginf|, length of the lower error bar
+    NamedVector hbar { "hbar" }; // |sigsup − adev|, length of the upper error bar
+    NamedVector degl { "degl" }; // equivalent degrees of freedom (degrés de liberté)
+    NamedVector bruit { "bruit" }; // noise code used at each τ (bruit: noise)
+    NamedVector t_calv { "t_calv" }; // 1 × 1: seconds spent on the four deviations
+    NamedVector t_calbar { "t_calbar" }; // 1 × 1: seconds spent on the confidence intervals
 
     // Results of the line fit.
-    NamedVector pente{"pente"};            // 1 × 1: slope of the fitted line (pente: slope)
-    NamedVector stab{"stab"};              // 1 × 1: fitted ADEV at τ = 1 (stabilité)
-    NamedVector sig_fit{"sig_fit"};        // stab × τᵢ^pente at every averaging time
+    NamedVector pente { "pente" }; // 1 × 1: slope of the fitted line (pente: slope)
+    NamedVector stab { "stab" }; // 1 × 1: fitted ADEV at τ = 1 (stabilité)
+    NamedVector sig_fit { "sig_fit" }; // stab × τᵢ^pente at every averaging time
 
     // Progress flags.
     bool preprocessed = false;

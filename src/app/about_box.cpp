@@ -20,7 +20,8 @@ QLabel* labelAt(QWidget* parent, const QString& text, QPoint position)
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TForm2::TForm2(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("About Kestra 5.0"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -38,17 +39,17 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
     Label2->setFont(title);
     Label2->setStyleSheet(QStringLiteral("color: navy"));
     Label2->setGeometry(136, 16, 190, 39);
-    labelAt(this, QStringLiteral("Frequency stability analysis, free software (GPL)"), {136, 72})
+    labelAt(this, QStringLiteral("Frequency stability analysis, free software (GPL)"), { 136, 72 })
         ->setMaximumWidth(190);
 
     auto* Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     Bevel1->setGeometry(16, 120, 305, 3);
 
-    labelAt(this, QStringLiteral("Physical Memory Available to Windows:"), {25, 137});
-    PhysMem = labelAt(this, QStringLiteral("0"), {235, 137});
-    labelAt(this, QStringLiteral("Memory in Use:"), {25, 159});
-    FreeRes = labelAt(this, QStringLiteral("0"), {236, 159});
+    labelAt(this, QStringLiteral("Physical Memory Available to Windows:"), { 25, 137 });
+    PhysMem = labelAt(this, QStringLiteral("0"), { 235, 137 });
+    labelAt(this, QStringLiteral("Memory in Use:"), { 25, 159 });
+    FreeRes = labelAt(this, QStringLiteral("0"), { 236, 159 });
 
     auto* OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setGeometry(134, 183, 75, 25);

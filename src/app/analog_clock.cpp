@@ -19,7 +19,8 @@ void drawHand(QPainter& p, double degrees, double length, double radius, const Q
 
 } // namespace
 
-AnalogClock::AnalogClock(QWidget* parent) : QWidget(parent)
+AnalogClock::AnalogClock(QWidget* parent)
+    : QWidget(parent)
 {
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));

@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-ColourSwatch::ColourSwatch(const QColor& colour, QWidget* parent) : QWidget(parent), colour_(colour)
+ColourSwatch::ColourSwatch(const QColor& colour, QWidget* parent)
+    : QWidget(parent)
+    , colour_(colour)
 {
     setCursor(Qt::PointingHandCursor);
 }

@@ -11,9 +11,9 @@
 #include "app/program_icon.h"
 #include "app/qt_dialogs.h"
 #include "app/scrolling_banner.h"
+#include "app/splash_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
-#include "app/splash_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,9 +66,9 @@ char systemDecimalSeparator()
 } // namespace
 
 TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
-    : QMainWindow(parent),
-      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this)),
-      decimalSeparator_(systemDecimalSeparator())
+    : QMainWindow(parent)
+    , dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
+    , decimalSeparator_(systemDecimalSeparator())
 {
     setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption));
     setWindowIcon(programIcon(64));
@@ -102,13 +102,11 @@ void TForm1::setSplash(TSplash* splash)
 QWidget* TForm1::createWelcomePage()
 {
     auto* page = new QWidget;
-    LMDScrollText1 = new ScrollingBanner({QStringLiteral("Welcome to Kestra"), QString(),
-                                          QStringLiteral("Version 5.2 September 2003"), QString(),
-                                          QStringLiteral("Frequency stability analysis"),
-                                          QStringLiteral("of oscillators and clocks"),
-                                          QStringLiteral("Free software under the GNU GPL"),
-                                          QStringLiteral("by the Kestra developers")},
-                                         page);
+    LMDScrollText1 = new ScrollingBanner(
+        { QStringLiteral("Welcome to Kestra"), QString(), QStringLiteral("Version 5.2 September 2003"), QString(),
+            QStringLiteral("Frequency stability analysis"), QStringLiteral("of oscillators and clocks"),
+            QStringLiteral("Free software under the GNU GPL"), QStringLiteral("by the Kestra developers") },
+        page);
     LMDScrollText1->setGeometry(128, 56, 385, 281);
     OvcClock1 = new AnalogClock(page);
     OvcClock1->setGeometry(512, 8, 145, 137);
@@ -362,11 +360,11 @@ void TForm1::SetCommandStage(int stage)
 {
     const CommandEnablement on = commandEnablementAtStage(stage);
     stage_ = stage;
-    for (QAction* a : {LoadData1, LoadReport1})
+    for (QAction* a : { LoadData1, LoadReport1 })
         a->setEnabled(on.loadDataAndReport);
-    for (QAction* a : {Printreport1, SaveResults1})
+    for (QAction* a : { Printreport1, SaveResults1 })
         a->setEnabled(on.reportOutput);
-    for (QAction* a : {PrintSetup1, CopyAs1, CopyAsBitMap1, PlotOptions1, PlotPreview1})
+    for (QAction* a : { PrintSetup1, CopyAs1, CopyAsBitMap1, PlotOptions1, PlotPreview1 })
         a->setEnabled(on.plotOutput);
     preProc_btn->setEnabled(on.preProcess);
     Proc_btn->setEnabled(on.process);

@@ -115,38 +115,38 @@ public:
     ContextHelp* WhatsThis1 = nullptr;
 
     // "PreProcess" group.
-    QCheckBox* CheckBox1 = nullptr;       // "Multiply by c ="
-    QLineEdit* Edit1 = nullptr;           // factor c
-    QCheckBox* CheckBox2 = nullptr;       // "Add a Constant a ="
-    QLineEdit* Edit2 = nullptr;           // constant a
-    QCheckBox* CheckBox3 = nullptr;       // "Remove Outliers"
+    QCheckBox* CheckBox1 = nullptr; // "Multiply by c ="
+    QLineEdit* Edit1 = nullptr; // factor c
+    QCheckBox* CheckBox2 = nullptr; // "Add a Constant a ="
+    QLineEdit* Edit2 = nullptr; // constant a
+    QCheckBox* CheckBox3 = nullptr; // "Remove Outliers"
     QCheckBox* Freq_dom_chkbx_ = nullptr; // "Frequency Domain"
     QPushButton* preProc_btn = nullptr;
 
     // "Process" group.
     QCheckBox* Phase2Freq_chkbx_ = nullptr;
     QCheckBox* Relative_Chkbx = nullptr;
-    QLineEdit* Edit3 = nullptr;           // Tau(0)
-    QLineEdit* Edit8 = nullptr;           // Confidence
-    QCheckBox* CheckBox6 = nullptr;       // ADEV
-    QCheckBox* CheckBox7 = nullptr;       // MDEV
-    QCheckBox* CheckBox8 = nullptr;       // TDEV
-    QCheckBox* CheckBox4 = nullptr;       // HDEV
-    QCheckBox* CheckBox9 = nullptr;       // Error Bar
-    ColourSwatch* Shape1 = nullptr;       // ADEV colour
-    ColourSwatch* Shape2 = nullptr;       // MDEV colour
-    ColourSwatch* Shape3 = nullptr;       // TDEV colour
-    ColourSwatch* Shape4 = nullptr;       // HDEV colour
+    QLineEdit* Edit3 = nullptr; // Tau(0)
+    QLineEdit* Edit8 = nullptr; // Confidence
+    QCheckBox* CheckBox6 = nullptr; // ADEV
+    QCheckBox* CheckBox7 = nullptr; // MDEV
+    QCheckBox* CheckBox8 = nullptr; // TDEV
+    QCheckBox* CheckBox4 = nullptr; // HDEV
+    QCheckBox* CheckBox9 = nullptr; // Error Bar
+    ColourSwatch* Shape1 = nullptr; // ADEV colour
+    ColourSwatch* Shape2 = nullptr; // MDEV colour
+    ColourSwatch* Shape3 = nullptr; // TDEV colour
+    ColourSwatch* Shape4 = nullptr; // HDEV colour
     QComboBox* NoiseType_Comb_ = nullptr;
     QPushButton* Proc_btn = nullptr;
 
     // "Fit with a Line" group.
-    QCheckBox* CheckBox10 = nullptr;      // "Fixed Slope = "
-    QLineEdit* Edit4 = nullptr;           // fixed slope
-    QLineEdit* Edit5 = nullptr;           // points left out at the start
-    QLineEdit* Edit6 = nullptr;           // points left out at the end
+    QCheckBox* CheckBox10 = nullptr; // "Fixed Slope = "
+    QLineEdit* Edit4 = nullptr; // fixed slope
+    QLineEdit* Edit5 = nullptr; // points left out at the start
+    QLineEdit* Edit6 = nullptr; // points left out at the end
     QCheckBox* Showline_chkbx_ = nullptr; // "Show the Line"
-    ColourSwatch* Shape5 = nullptr;       // fit line colour
+    ColourSwatch* Shape5 = nullptr; // fit line colour
     QPushButton* Fit_btn = nullptr;
 
 protected:
@@ -186,8 +186,8 @@ private:
     void CheckBox4Click();
     // MDEV, TDEV and HDEV alike: `series` from `values` as `box` and `swatch`
     // set it, once the current data are processed.
-    void redrawProcessedCurve(QCPGraph* series, const NamedVector& values, const QCheckBox* box,
-                              const ColourSwatch* swatch);
+    void redrawProcessedCurve(
+        QCPGraph* series, const NamedVector& values, const QCheckBox* box, const ColourSwatch* swatch);
     void Shape1MouseDown();
     void Shape2MouseDown();
     void Shape3MouseDown();
@@ -247,7 +247,7 @@ private:
     QGroupBox* GroupBox3 = nullptr;
     QStackedWidget* Notebook1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QLabel* statusPanels_[2] = {nullptr, nullptr};
+    QLabel* statusPanels_[2] = { nullptr, nullptr };
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     ScrollingBanner* LMDScrollText1 = nullptr;

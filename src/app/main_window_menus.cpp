@@ -24,8 +24,9 @@ struct ActionText {
 void TForm1::createActions()
 {
     auto make = [this](const ActionText& t) {
-        const QIcon icon = t.themeIcon ? QIcon::fromTheme(QString::fromLatin1(t.themeIcon), style()->standardIcon(t.fallbackIcon))
-                                       : QIcon();
+        const QIcon icon = t.themeIcon
+            ? QIcon::fromTheme(QString::fromLatin1(t.themeIcon), style()->standardIcon(t.fallbackIcon))
+            : QIcon();
         auto* a = new QAction(icon, QString::fromUtf8(t.caption), this);
         if (t.hint) {
             a->setToolTip(QString::fromUtf8(t.hint));
@@ -33,24 +34,27 @@ void TForm1::createActions()
         }
         return a;
     };
-    LoadData1 = make({"&Load Data ...", "Read an ascci data file", "document-open", QStyle::SP_DialogOpenButton});
+    LoadData1 = make({ "&Load Data ...", "Read an ascci data file", "document-open", QStyle::SP_DialogOpenButton });
     LoadData1->setWhatsThis(QStringLiteral("Read an ascci data file"));
     setHelpContext(LoadData1, 1000);
-    LoadReport1 = make({"Load &Report ...", "Read a saved report", "document-open-recent", QStyle::SP_FileDialogContentsView});
+    LoadReport1 = make(
+        { "Load &Report ...", "Read a saved report", "document-open-recent", QStyle::SP_FileDialogContentsView });
     setHelpContext(LoadReport1, 1001);
-    SaveResults1 = make({"&Save Results ...", "Save a complete Report", "document-save", QStyle::SP_DialogSaveButton});
-    Printreport1 = make({"&Generate Report ", "Generate & preview a Report", "x-office-document", QStyle::SP_FileDialogDetailedView});
-    PrintSetup1 = make({"Print Plo&t ...", "Print current Plot", "document-print", QStyle::SP_ComputerIcon});
-    Exit1 = make({"E&xit", nullptr, "application-exit", QStyle::SP_DialogCloseButton});
-    CopyAs1 = make({"&Copy As MetaFile", "Copy Plot", "edit-copy", QStyle::SP_FileLinkIcon});
-    CopyAsBitMap1 = make({"Copy As &BitMap", nullptr, "image-x-generic", QStyle::SP_FileIcon});
-    PlotOptions1 = make({"&Plot Options", "Edit Plot Options", "document-properties", QStyle::SP_FileDialogInfoView});
-    PlotPreview1 = make({"Plot Pre&view", "Preview Plot", "document-print-preview", QStyle::SP_FileDialogListView});
-    HelpIndex1 = make({"Contents ...", "Help", "help-contents", QStyle::SP_DialogHelpButton});
-    dxBarButton1 = make({"Search keywords", "Search keywords", "edit-find", QStyle::SP_FileDialogStart});
-    dxBarButton3 = make({"Full text search", "Full text search", nullptr, QStyle::SP_CustomBase});
-    dxBarButton2 = make({"What's this?", "What's this?", "help-whatsthis", QStyle::SP_TitleBarContextHelpButton});
-    About1 = make({"About ...", nullptr, "help-about", QStyle::SP_MessageBoxInformation});
+    SaveResults1
+        = make({ "&Save Results ...", "Save a complete Report", "document-save", QStyle::SP_DialogSaveButton });
+    Printreport1 = make(
+        { "&Generate Report ", "Generate & preview a Report", "x-office-document", QStyle::SP_FileDialogDetailedView });
+    PrintSetup1 = make({ "Print Plo&t ...", "Print current Plot", "document-print", QStyle::SP_ComputerIcon });
+    Exit1 = make({ "E&xit", nullptr, "application-exit", QStyle::SP_DialogCloseButton });
+    CopyAs1 = make({ "&Copy As MetaFile", "Copy Plot", "edit-copy", QStyle::SP_FileLinkIcon });
+    CopyAsBitMap1 = make({ "Copy As &BitMap", nullptr, "image-x-generic", QStyle::SP_FileIcon });
+    PlotOptions1 = make({ "&Plot Options", "Edit Plot Options", "document-properties", QStyle::SP_FileDialogInfoView });
+    PlotPreview1 = make({ "Plot Pre&view", "Preview Plot", "document-print-preview", QStyle::SP_FileDialogListView });
+    HelpIndex1 = make({ "Contents ...", "Help", "help-contents", QStyle::SP_DialogHelpButton });
+    dxBarButton1 = make({ "Search keywords", "Search keywords", "edit-find", QStyle::SP_FileDialogStart });
+    dxBarButton3 = make({ "Full text search", "Full text search", nullptr, QStyle::SP_CustomBase });
+    dxBarButton2 = make({ "What's this?", "What's this?", "help-whatsthis", QStyle::SP_TitleBarContextHelpButton });
+    About1 = make({ "About ...", nullptr, "help-about", QStyle::SP_MessageBoxInformation });
 
     connect(LoadData1, &QAction::triggered, this, [this] { runCommand([this] { LoadData1Click(false); }); });
     bindCommand(LoadReport1, &QAction::triggered, &TForm1::LoadReport1Click);
@@ -73,19 +77,19 @@ void TForm1::createActions()
 void TForm1::createMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addActions({LoadData1, LoadReport1});
+    file->addActions({ LoadData1, LoadReport1 });
     file->addSeparator();
-    file->addActions({Printreport1, SaveResults1});
+    file->addActions({ Printreport1, SaveResults1 });
     file->addSeparator();
     file->addAction(PrintSetup1);
     file->addSeparator();
     file->addAction(Exit1);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    edit->addActions({CopyAs1, CopyAsBitMap1, PlotOptions1, PlotPreview1});
+    edit->addActions({ CopyAs1, CopyAsBitMap1, PlotOptions1, PlotPreview1 });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->addActions({HelpIndex1, dxBarButton1, dxBarButton3});
+    help->addActions({ HelpIndex1, dxBarButton1, dxBarButton3 });
     help->addSeparator();
     help->addAction(dxBarButton2);
     help->addSeparator();
@@ -96,11 +100,11 @@ void TForm1::createMenus()
     MainToolBar->setMovable(false);
     MainToolBar->toggleViewAction()->setEnabled(false);
     MainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    MainToolBar->addActions({LoadData1, LoadReport1, SaveResults1});
+    MainToolBar->addActions({ LoadData1, LoadReport1, SaveResults1 });
     MainToolBar->addSeparator();
-    MainToolBar->addActions({Printreport1, PrintSetup1});
+    MainToolBar->addActions({ Printreport1, PrintSetup1 });
     MainToolBar->addSeparator();
-    MainToolBar->addActions({CopyAs1, PlotOptions1, PlotPreview1});
+    MainToolBar->addActions({ CopyAs1, PlotOptions1, PlotPreview1 });
     MainToolBar->addSeparator();
-    MainToolBar->addActions({dxBarButton2, HelpIndex1});
+    MainToolBar->addActions({ dxBarButton2, HelpIndex1 });
 }

@@ -29,12 +29,13 @@ std::uint64_t availableBytes()
 MemoryStatus currentMemoryStatus()
 {
     MemoryStatus status;
-    struct sysinfo info {};
+    struct sysinfo info { };
     if (sysinfo(&info) == 0)
         status.totalPhysicalBytes = static_cast<std::uint64_t>(info.totalram) * info.mem_unit;
     const std::uint64_t available = availableBytes();
     if (status.totalPhysicalBytes > 0 && available <= status.totalPhysicalBytes)
-        status.loadPercent = static_cast<int>(100 * (status.totalPhysicalBytes - available) / status.totalPhysicalBytes);
+        status.loadPercent
+            = static_cast<int>(100 * (status.totalPhysicalBytes - available) / status.totalPhysicalBytes);
     return status;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 CurveStyle curveStyle(const QCheckBox* box, const ColourSwatch* swatch)
 {
-    return {box->isChecked(), swatch->colour()};
+    return { box->isChecked(), swatch->colour() };
 }
 
 } // namespace
@@ -55,7 +55,7 @@ void TForm1::connectCommands()
     bindCommand(Freq_dom_chkbx_, &QCheckBox::toggled, &TForm1::Freq_dom_chkbx_Click);
     // Only a pick by the user; the program's own selections do not come here.
     connect(NoiseType_Comb_, &QComboBox::activated, this,
-            [this](int index) { runCommand([this, index] { NoiseType_Comb_Change(index); }); });
+        [this](int index) { runCommand([this, index] { NoiseType_Comb_Change(index); }); });
 }
 
 // The ADEV curve, and its bars when "Error Bar" is checked, from the last
@@ -74,8 +74,8 @@ void TForm1::CheckBox9Click()
 
 // The MDEV, TDEV and HDEV boxes redraw their curve only from results that
 // belong to the current data.
-void TForm1::redrawProcessedCurve(QCPGraph* series, const NamedVector& values, const QCheckBox* box,
-                                  const ColourSwatch* swatch)
+void TForm1::redrawProcessedCurve(
+    QCPGraph* series, const NamedVector& values, const QCheckBox* box, const ColourSwatch* swatch)
 {
     if (ws_.processed) {
         redrawDeviationCurve(ws_, series, values, curveStyle(box, swatch));

@@ -41,8 +41,8 @@ std::optional<QString> QtDialogs::openFile(const QString& caption, const QString
 std::optional<QString> QtDialogs::saveFile(const QString& caption, const QString& filter, const QString& folder)
 {
     // An existing file is replaced without a question, as the commands expect.
-    const QString path =
-        QFileDialog::getSaveFileName(parent_, caption, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString path
+        = QFileDialog::getSaveFileName(parent_, caption, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     return path;

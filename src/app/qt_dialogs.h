@@ -7,7 +7,10 @@ class QWidget;
 // The real dialogs, parented to the main window.
 class QtDialogs : public Dialogs {
 public:
-    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    explicit QtDialogs(QWidget* parent)
+        : parent_(parent)
+    {
+    }
 
     void message(const QString& title, const QString& text) override;
     void errorBox(const QString& title, const QString& text) override;

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-ScrollingBanner::ScrollingBanner(const QStringList& lines, QWidget* parent) : QWidget(parent), lines_(lines)
+ScrollingBanner::ScrollingBanner(const QStringList& lines, QWidget* parent)
+    : QWidget(parent)
+    , lines_(lines)
 {
     QFont bannerFont(QStringLiteral("DejaVu Sans"));
     bannerFont.setPixelSize(19);

@@ -8,7 +8,10 @@ class TForm1;
 // pending window messages run, so the window stays alive during long work.
 class WindowProgressSink : public ProgressSink {
 public:
-    explicit WindowProgressSink(TForm1& window) : window_(window) {}
+    explicit WindowProgressSink(TForm1& window)
+        : window_(window)
+    {
+    }
 
     void setProgress(int percent) override;
     void letMessagesRun() override;

@@ -4,7 +4,7 @@
 
 std::vector<std::string> loadLogLines(const std::string& path, long column, long length, double mean)
 {
-    return {std::string(52, '-'),
-            cformat("File [%s]\r\ncontains %ld column(s) of length %ld", path.c_str(), column, length),
-            cformat("The mean value of Data = %f ", mean)};
+    return { std::string(52, '-'),
+        cformat("File [%s]\r\ncontains %ld column(s) of length %ld", path.c_str(), column, length),
+        cformat("The mean value of Data = %f ", mean) };
 }

@@ -163,7 +163,7 @@ TEST(CliStops, WhereTheWindowStopsItsCommand)
     }
 
     // The text output keeps what the log received before the stop, as the window's log does.
-    const CliRun refused = runCli({dataFile("squares.dat"), "--confidence", "1"});
+    const CliRun refused = runCli({ dataFile("squares.dat"), "--confidence", "1" });
     EXPECT_TRUE(refused.out.starts_with(std::string(52, '-') + "\nFile [")) << refused.out;
     EXPECT_NE(refused.out.find("\nThe spectrum is close to a :\n"), std::string::npos) << refused.out;
     EXPECT_EQ(refused.out.find("Tau"), std::string::npos) << refused.out;
@@ -181,8 +181,8 @@ TEST(CliStops, OutputThatCannotBeWrittenIsAFailure)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    for (const char* mode : {"--json", "--relative"}) {
-        const CliRun run = runCli({dataFile("squares.dat"), mode}, "exec >/dev/full;");
+    for (const char* mode : { "--json", "--relative" }) {
+        const CliRun run = runCli({ dataFile("squares.dat"), mode }, "exec >/dev/full;");
         EXPECT_EQ(run.status, 1) << mode;
         EXPECT_NE(run.err.find("kestra-cli: standard output: "), std::string::npos) << run.err;
     }

@@ -156,15 +156,9 @@ TEST_F(CliReport, EveryFileTypeGetsItsFormat)
         bool perSheet;
     };
     const Case cases[] = {
-        { "frp", "KESTRA-REPORT", false },
-        { "pdf", "%PDF-", false },
-        { "rtf", "{\\rtf1", false },
-        { "html", "<!DOCTYPE html>", false },
-        { "png", "\x89PNG\r\n", true },
-        { "JPG", "\xFF\xD8\xFF", true },
-        { "bmp", "BM", true },
-        { "gif", "GIF8", true },
-        { "svg", "<?xml", true },
+        { "frp", "KESTRA-REPORT", false }, { "pdf", "%PDF-", false }, { "rtf", "{\\rtf1", false },
+        { "html", "<!DOCTYPE html>", false }, { "png", "\x89PNG\r\n", true }, { "JPG", "\xFF\xD8\xFF", true },
+        { "bmp", "BM", true }, { "gif", "GIF8", true }, { "svg", "<?xml", true },
         { "emf", std::string("\x01\0\0\0", 4), true },
         { "wmf", "\xD7\xCD\xC6\x9A", true }, // the placeable header's key
     };

@@ -12,10 +12,10 @@ TEST(CommandStage, EnablesCommandsInTheOrderOfWork)
     };
     // loadDataAndReport, reportOutput, plotOutput, preProcess, process, fit
     const Case cases[] = {
-        {0, {true, false, false, false, false, false}},
-        {1, {true, false, false, true, false, false}},
-        {2, {true, false, true, true, true, false}},
-        {3, {true, true, true, true, true, true}},
+        { 0, { true, false, false, false, false, false } },
+        { 1, { true, false, false, true, false, false } },
+        { 2, { true, false, true, true, true, false } },
+        { 3, { true, true, true, true, true, true } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(commandEnablementAtStage(c.stage), c.expected) << "stage " << c.stage;

@@ -15,20 +15,20 @@ constexpr double kThreeDecimals = 5e-4;
 constexpr double kFewRoundings = 1e-14;
 
 struct Intervals {
-    NamedVector degl{"degl"}, sigsup{"sigsup"}, siginf{"siginf"};
+    NamedVector degl { "degl" }, sigsup { "sigsup" }, siginf { "siginf" };
 };
 
 // Intervals at the averaging factors `factors` (tau = factors × tau0) for
 // ADEV values `adev`, all with one noise code.
-Intervals intervals(long N, double c, int code, const std::vector<double>& factors, const std::vector<double>& adev,
-                    double tau0 = 1.0)
+Intervals intervals(
+    long N, double c, int code, const std::vector<double>& factors, const std::vector<double>& adev, double tau0 = 1.0)
 {
     const std::size_t K = factors.size();
     NamedVector tau("tau", K), adevs("adev", adev), bruit("bruit", K, code);
     for (std::size_t i = 1; i <= K; ++i)
         tau(i) = factors[i - 1] * tau0;
     Intervals r;
-    for (NamedVector* v : {&r.degl, &r.sigsup, &r.siginf})
+    for (NamedVector* v : { &r.degl, &r.sigsup, &r.siginf })
         v->assign(K, 0.0);
     ComputeConfidenceIntervals(N, c, tau, adevs, bruit, static_cast<int>(K), r.degl, r.sigsup, r.siginf);
     return r;
@@ -44,14 +44,17 @@ TEST(ConfidenceIntervals, PublishedExamplesWithUnitAdev)
         double m, c, edf, lower, upper;
     };
     const Example examples[] = {
-        {1000, -1, 1, 0.68, 665.78, 0.97383, 1.02841},  {1000, -1, 256, 0.68, 3.8633, 0.77767, 1.6978},
-        {100, 0, 1, 0.9, 86.2005, 0.88980, 1.14458},    {100, 1, 32, 0.9, 1.4483, 0.54535, 7.13824},
-        {20, -3, 4, 0.68, 8.41176, 0.82616, 1.36844},   {20, -2, 4, 0.68, 6.47288, 0.81012, 1.45016},
+        { 1000, -1, 1, 0.68, 665.78, 0.97383, 1.02841 },
+        { 1000, -1, 256, 0.68, 3.8633, 0.77767, 1.6978 },
+        { 100, 0, 1, 0.9, 86.2005, 0.88980, 1.14458 },
+        { 100, 1, 32, 0.9, 1.4483, 0.54535, 7.13824 },
+        { 20, -3, 4, 0.68, 8.41176, 0.82616, 1.36844 },
+        { 20, -2, 4, 0.68, 6.47288, 0.81012, 1.45016 },
     };
     for (const Example& e : examples) {
         SCOPED_TRACE(::testing::Message() << "N = " << e.N << ", code " << e.code << ", m = " << e.m);
         // The factor m is tau(i)/tau(1), so put m second behind a first factor 1.
-        const Intervals r = intervals(e.N, e.c, e.code, {1.0, e.m}, {1.0, 1.0});
+        const Intervals r = intervals(e.N, e.c, e.code, { 1.0, e.m }, { 1.0, 1.0 });
         EXPECT_NEAR(r.degl(2), e.edf, kFiveDigits * e.edf);
         EXPECT_NEAR(r.siginf(2), e.lower, kFiveDigits * e.lower);
         EXPECT_NEAR(r.sigsup(2), e.upper, kFiveDigits * e.upper);
@@ -64,8 +67,8 @@ TEST(ConfidenceIntervals, PublishedEdfByNoiseCode)
         int code;
         double atOne, at256;
     };
-    const Row rows[] = {{-3, 500.499, 328.844}, {-2, 610.414, 16.544}, {-1, 665.780, 3.863},
-                        {0, 868.809, 2.766},    {1, 1000.003, 1.936}};
+    const Row rows[] = { { -3, 500.499, 328.844 }, { -2, 610.414, 16.544 }, { -1, 665.780, 3.863 },
+        { 0, 868.809, 2.766 }, { 1, 1000.003, 1.936 } };
     for (const Row& row : rows) {
         EXPECT_NEAR(overlappingAdevEdf(row.code, 1.0, 1001.0), row.atOne, kThreeDecimals) << "code " << row.code;
         EXPECT_NEAR(overlappingAdevEdf(row.code, 256.0, 1001.0), row.at256, kThreeDecimals) << "code " << row.code;
@@ -74,9 +77,9 @@ TEST(ConfidenceIntervals, PublishedEdfByNoiseCode)
 
 TEST(ConfidenceIntervals, BoundsScaleWithAdevAndAZeroAdevHasZeroBounds)
 {
-    const Intervals unit = intervals(1000, 0.68, -1, {1, 2, 4}, {1.0, 1.0, 1.0});
-    const Intervals scaled = intervals(1000, 0.68, -1, {1, 2, 4}, {2.5e-11, 0.0, 2.5e-11});
-    for (std::size_t i : {1u, 3u}) {
+    const Intervals unit = intervals(1000, 0.68, -1, { 1, 2, 4 }, { 1.0, 1.0, 1.0 });
+    const Intervals scaled = intervals(1000, 0.68, -1, { 1, 2, 4 }, { 2.5e-11, 0.0, 2.5e-11 });
+    for (std::size_t i : { 1u, 3u }) {
         EXPECT_NEAR(scaled.siginf(i), 2.5e-11 * unit.siginf(i), kFewRoundings * 2.5e-11);
         EXPECT_NEAR(scaled.sigsup(i), 2.5e-11 * unit.sigsup(i), kFewRoundings * 2.5e-11);
     }
@@ -86,7 +89,7 @@ TEST(ConfidenceIntervals, BoundsScaleWithAdevAndAZeroAdevHasZeroBounds)
 
 TEST(ConfidenceIntervals, HigherConfidenceWidensBothSidesAndKeepsTheEdf)
 {
-    const std::vector<double> factors = {1, 2, 4, 8, 16, 32, 64, 128, 256};
+    const std::vector<double> factors = { 1, 2, 4, 8, 16, 32, 64, 128, 256 };
     const std::vector<double> adev(factors.size(), 1.0);
     for (int code = -3; code <= 1; ++code) {
         const Intervals narrow = intervals(1000, 0.68, code, factors, adev);
@@ -106,16 +109,16 @@ TEST(ConfidenceIntervals, NoPositiveFiniteEdfGivesNaNBounds)
 {
     // A zero sampling period makes every factor 0/0; a code outside −3 … 1 has
     // no formula. Neither may throw or leave a number that looks like a bound.
-    const Intervals zeroPeriod = intervals(1000, 0.68, -1, {1, 2}, {1.0, 1.0}, 0.0);
-    const Intervals noFormula = intervals(1000, 0.68, 2, {1, 2}, {1.0, 1.0});
-    for (const Intervals* r : {&zeroPeriod, &noFormula}) {
-        for (std::size_t i : {1u, 2u}) {
+    const Intervals zeroPeriod = intervals(1000, 0.68, -1, { 1, 2 }, { 1.0, 1.0 }, 0.0);
+    const Intervals noFormula = intervals(1000, 0.68, 2, { 1, 2 }, { 1.0, 1.0 });
+    for (const Intervals* r : { &zeroPeriod, &noFormula }) {
+        for (std::size_t i : { 1u, 2u }) {
             EXPECT_TRUE(std::isnan(r->siginf(i)));
             EXPECT_TRUE(std::isnan(r->sigsup(i)));
         }
     }
     // A factor too long for the series turns the White PM formula negative.
-    const Intervals tooLong = intervals(10, 0.68, -3, {1, 8}, {1.0, 1.0});
+    const Intervals tooLong = intervals(10, 0.68, -3, { 1, 8 }, { 1.0, 1.0 });
     EXPECT_LT(tooLong.degl(2), 0.0);
     EXPECT_TRUE(std::isnan(tooLong.siginf(2)));
     EXPECT_TRUE(std::isnan(tooLong.sigsup(2)));

@@ -20,14 +20,14 @@ constexpr double kRecursiveVsDirect = 1e-9;
 
 struct Deviations {
     int K;
-    NamedVector tau{"tau"}, adev{"adev"}, mdev{"mdev"}, tdev{"tdev"}, hdev{"hdev"};
+    NamedVector tau { "tau" }, adev { "adev" }, mdev { "mdev" }, tdev { "tdev" }, hdev { "hdev" };
 };
 
 Deviations compute(const std::vector<double>& y, double tau0, ProgressSink& progress = noProgress())
 {
     Deviations d;
     const auto K = static_cast<std::size_t>(averagingFactorCount(y.size()));
-    for (NamedVector* v : {&d.tau, &d.adev, &d.mdev, &d.tdev, &d.hdev})
+    for (NamedVector* v : { &d.tau, &d.adev, &d.mdev, &d.tdev, &d.hdev })
         v->assign(K, 0.0);
     d.K = ComputeDeviations(y, tau0, d.tau, d.adev, d.mdev, d.tdev, d.hdev, progress);
     return d;
@@ -46,14 +46,15 @@ TEST(DeviationEngine, CountsOctaveFactorsWithThreeNBelowN)
         std::size_t N;
         int K;
     };
-    const Case cases[] = {{4, 1}, {5, 1}, {6, 1}, {7, 2}, {12, 2}, {13, 3}, {1000, 9}, {3, 0}, {1, 0}, {0, 0}};
+    const Case cases[]
+        = { { 4, 1 }, { 5, 1 }, { 6, 1 }, { 7, 2 }, { 12, 2 }, { 13, 3 }, { 1000, 9 }, { 3, 0 }, { 1, 0 }, { 0, 0 } };
     for (const Case& c : cases)
         EXPECT_EQ(averagingFactorCount(c.N), c.K) << "N = " << c.N;
 
     // The floating-point formula against the integer count at every boundary 3n + 1.
     for (int k = 0; k <= 40; ++k) {
-        const std::size_t n = std::size_t{1} << k;
-        for (std::size_t N : {3 * n, 3 * n + 1, 3 * n + 2}) {
+        const std::size_t n = std::size_t { 1 } << k;
+        for (std::size_t N : { 3 * n, 3 * n + 1, 3 * n + 2 }) {
             if (N < 4)
                 continue;
             int count = 0;
@@ -86,8 +87,8 @@ TEST(DeviationEngine, PublishedExamples)
     for (int k = 0; k <= 9; ++k)
         squares.push_back(k * k);
     const Example examples[] = {
-        {"alternating", {1, 0, 1, 0, 1, 0, 1, 0}, {{0.707107, 0.707107, 0.408248, 0.816497}, {0, 0, 0, 0}}},
-        {"squares", squares, {{7.33712, 7.33712, 4.23609, 0.816497}, {13.9284, 13.6137, 15.7198, 3.26599}}},
+        { "alternating", { 1, 0, 1, 0, 1, 0, 1, 0 }, { { 0.707107, 0.707107, 0.408248, 0.816497 }, { 0, 0, 0, 0 } } },
+        { "squares", squares, { { 7.33712, 7.33712, 4.23609, 0.816497 }, { 13.9284, 13.6137, 15.7198, 3.26599 } } },
     };
     for (const Example& e : examples) {
         SCOPED_TRACE(e.name);
@@ -119,18 +120,18 @@ TEST(DeviationEngine, ConstantSeriesHasNoInstability)
 TEST(DeviationEngine, AgreesWithTheDirectDefinitions)
 {
     const double tau0 = 0.25;
-    for (std::size_t N : {4u, 5u, 10u, 37u, 100u, 1000u, 1500u}) {
+    for (std::size_t N : { 4u, 5u, 10u, 37u, 100u, 1000u, 1500u }) {
         // White FM, and its running sum (random-walk FM), whose large values test
         // the recursion's cancellation.
         std::vector<double> white = whiteNoise(N, static_cast<std::uint32_t>(N));
         std::vector<double> walk = white;
         for (std::size_t k = 1; k < N; ++k)
             walk[k] += walk[k - 1];
-        for (const std::vector<double>* y : {&white, &walk}) {
+        for (const std::vector<double>* y : { &white, &walk }) {
             SCOPED_TRACE(::testing::Message() << "N = " << N << (y == &white ? " white" : " random walk"));
             const Deviations d = compute(*y, tau0);
             for (int i = 1; i <= d.K; ++i) {
-                const std::size_t n = std::size_t{1} << (i - 1);
+                const std::size_t n = std::size_t { 1 } << (i - 1);
                 const DirectDeviations direct = directDeviations(*y, n, tau0);
                 EXPECT_DOUBLE_EQ(d.tau(i), static_cast<double>(n) * tau0);
                 expectRelativelyNear(d.adev(i), direct.adev, kRecursiveVsDirect, "adev");
@@ -179,7 +180,7 @@ TEST(DeviationEngine, ReportsProgressBeforeEveryFactorAndAtTheEnd)
     RecordingSink sink;
     const Deviations d = compute(whiteNoise(1000, 1), 1.0, sink);
     ASSERT_EQ(d.K, 9);
-    EXPECT_EQ(sink.positions, (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77, 88, 100}));
+    EXPECT_EQ(sink.positions, (std::vector<int> { 0, 11, 22, 33, 44, 55, 66, 77, 88, 100 }));
     EXPECT_EQ(sink.messageRuns, 9);
 }
 
@@ -202,6 +203,5 @@ TEST(DeviationEngine, FaultsNameWhatIsWrong)
     } catch (const NumericalFault& fault) {
         EXPECT_STREQ(fault.what(), "index 2 out of range 1..1 of 'tau'");
     }
-    EXPECT_THROW(ComputeDeviations(std::vector<double>{1, 2, 3}, 1.0, tau, adev, mdev, tdev, hdev),
-                 NumericalFault);
+    EXPECT_THROW(ComputeDeviations(std::vector<double> { 1, 2, 3 }, 1.0, tau, adev, mdev, tdev, hdev), NumericalFault);
 }

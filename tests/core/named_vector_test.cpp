@@ -9,8 +9,7 @@
 namespace {
 
 // The message of the NumericalFault that `action` raises, or "" if none.
-template <typename Action>
-std::string faultMessage(Action action)
+template <typename Action> std::string faultMessage(Action action)
 {
     try {
         action();
@@ -24,7 +23,7 @@ std::string faultMessage(Action action)
 
 TEST(NamedVector, NumbersElementsFromOne)
 {
-    NamedVector tau("tau", std::vector<double>{1.0, 2.0, 4.0});
+    NamedVector tau("tau", std::vector<double> { 1.0, 2.0, 4.0 });
     EXPECT_EQ(tau(1), 1.0);
     EXPECT_EQ(tau(3), 4.0);
     tau(2) = 8.0;
@@ -41,8 +40,7 @@ TEST(NamedVector, FaultsNameTheVectorAndTheProblem)
     EXPECT_EQ(faultMessage([&] { tau(0); }), "index 0 out of range 1..3 of 'tau'");
     EXPECT_EQ(faultMessage([&] { empty(1); }), "'mu' is empty: element 1 does not exist");
     EXPECT_EQ(faultMessage([&] { empty.scalar(); }), "'mu' is empty where a value is needed");
-    EXPECT_EQ(faultMessage([&] { tau.requireSameSize(longer); }),
-              "sizes disagree: 'tau' has 3 elements, 'adev' has 4");
+    EXPECT_EQ(faultMessage([&] { tau.requireSameSize(longer); }), "sizes disagree: 'tau' has 3 elements, 'adev' has 4");
     EXPECT_EQ(faultMessage([&] { tau.requireSameSize(tau); }), "");
 }
 

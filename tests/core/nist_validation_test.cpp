@@ -26,7 +26,7 @@ AnalysisWorkspace analysed(std::vector<double> samples, bool phase)
     AnalysisWorkspace ws;
     ws.raw_data.assign(std::move(samples));
     EXPECT_TRUE(runPreProcess({}, ws).completed);
-    EXPECT_TRUE(runProcess({.tau0 = 1.0, .confidence = 0.683, .phaseToFrequency = phase}, ws).completed);
+    EXPECT_TRUE(runProcess({ .tau0 = 1.0, .confidence = 0.683, .phaseToFrequency = phase }, ws).completed);
     return ws;
 }
 
@@ -51,20 +51,21 @@ TEST(NistValidation, Nbs1000PointSet)
     EXPECT_DOUBLE_EQ(values.front(), 0.5748904731939036);
     const AnalysisWorkspace ws = analysed(values, false);
     EXPECT_NEAR(ws.data_std.scalar(), 0.2884664, kSevenDigits * 0.2884664);
-    expectRows(ws, {{0.2922319, 0.2922319, 0.1687202, 0.2943883}}, kSevenDigits);
+    expectRows(ws, { { 0.2922319, 0.2922319, 0.1687202, 0.2943883 } }, kSevenDigits);
 }
 
 TEST(NistValidation, Nbs10PointSetAsFrequencyAndAsPhase)
 {
-    const std::vector<Row> rows = {{91.22945, 91.22945, 52.67135, 70.80607}, {85.95287, 74.78849, 86.35831, 85.61487}};
+    const std::vector<Row> rows
+        = { { 91.22945, 91.22945, 52.67135, 70.80607 }, { 85.95287, 74.78849, 86.35831, 85.61487 } };
     struct Case {
         const char* name;
         std::vector<double> samples;
         bool phase;
         double tolerance;
     };
-    const Case cases[] = {{"frequency", nbs9Frequency(), false, kSevenDigits},
-                          {"phase", nbs9Phase(), true, kPhaseRounding}};
+    const Case cases[]
+        = { { "frequency", nbs9Frequency(), false, kSevenDigits }, { "phase", nbs9Phase(), true, kPhaseRounding } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const AnalysisWorkspace ws = analysed(c.samples, c.phase);

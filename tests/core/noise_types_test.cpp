@@ -12,8 +12,11 @@ TEST(NoiseTypes, ListIndexCodeAndNameAgree)
         const char* name;
     };
     const Case cases[] = {
-        {0, 1, "Random Walk FM"}, {1, 0, "Flicker FM"}, {2, -1, "White FM"},
-        {3, -2, "Flicker PM"},    {4, -3, "White PM"},
+        { 0, 1, "Random Walk FM" },
+        { 1, 0, "Flicker FM" },
+        { 2, -1, "White FM" },
+        { 3, -2, "Flicker PM" },
+        { 4, -3, "White PM" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(noiseCodeFromIndex(c.index), c.code);

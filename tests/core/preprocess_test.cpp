@@ -24,17 +24,17 @@ std::vector<double> zerosAndOne(std::size_t zeros, double value)
 
 std::vector<double> asVector(const NamedVector& v)
 {
-    return {v.values().begin(), v.values().end()};
+    return { v.values().begin(), v.values().end() };
 }
 
 } // namespace
 
 TEST(PreProcess, ScalesAndOffsetsTheLoadedSamples)
 {
-    AnalysisWorkspace ws = loaded({1, 2, 3, 4, 5, 6});
-    runPreProcess({.c = 2.0, .a = 1.0}, ws);
-    EXPECT_EQ(asVector(ws.data), (std::vector<double>{3, 5, 7, 9, 11, 13}));
-    EXPECT_EQ(asVector(ws.raw_data), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    AnalysisWorkspace ws = loaded({ 1, 2, 3, 4, 5, 6 });
+    runPreProcess({ .c = 2.0, .a = 1.0 }, ws);
+    EXPECT_EQ(asVector(ws.data), (std::vector<double> { 3, 5, 7, 9, 11, 13 }));
+    EXPECT_EQ(asVector(ws.raw_data), (std::vector<double> { 1, 2, 3, 4, 5, 6 }));
     EXPECT_EQ(ws.c_factor, 2.0);
     EXPECT_EQ(ws.a_offset, 1.0);
     EXPECT_EQ(ws.mu.scalar(), 8.0);
@@ -44,8 +44,8 @@ TEST(PreProcess, ScalesAndOffsetsTheLoadedSamples)
     EXPECT_EQ(ws.n_points, 6);
 
     // Running again starts from raw_data: nothing accumulates.
-    runPreProcess({.c = 2.0, .a = 1.0}, ws);
-    EXPECT_EQ(asVector(ws.data), (std::vector<double>{3, 5, 7, 9, 11, 13}));
+    runPreProcess({ .c = 2.0, .a = 1.0 }, ws);
+    EXPECT_EQ(asVector(ws.data), (std::vector<double> { 3, 5, 7, 9, 11, 13 }));
 }
 
 TEST(PreProcess, RemovesOutliersBeyondThreeSigmaInOnePass)
@@ -62,16 +62,16 @@ TEST(PreProcess, RemovesOutliersBeyondThreeSigmaInOnePass)
     twoLevels.push_back(100.0);
     const Case cases[] = {
         // |10 − 0.5| = 9.5 > 3 √5 ≈ 6.708
-        {"nineteen zeros and a 10", zerosAndOne(19, 10.0), 1, 19, 0.5, std::sqrt(5.0)},
+        { "nineteen zeros and a 10", zerosAndOne(19, 10.0), 1, 19, 0.5, std::sqrt(5.0) },
         // |10 − 1| = 9 < 3 √10 ≈ 9.487
-        {"nine zeros and a 10", zerosAndOne(9, 10.0), 0, 10, 1.0, std::sqrt(10.0)},
+        { "nine zeros and a 10", zerosAndOne(9, 10.0), 0, 10, 1.0, std::sqrt(10.0) },
         // 100 goes; 5 would be an outlier of the remaining 19 but the pass is single.
-        {"a second outlier in hiding", twoLevels, 1, 19, 5.25, std::sqrt(9473.75 / 19.0)},
+        { "a second outlier in hiding", twoLevels, 1, 19, 5.25, std::sqrt(9473.75 / 19.0) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnalysisWorkspace ws = loaded(c.raw);
-        const PreprocessOutcome outcome = runPreProcess({.removeOutliers = true}, ws);
+        const PreprocessOutcome outcome = runPreProcess({ .removeOutliers = true }, ws);
         EXPECT_EQ(ws.n_outliers, c.removed);
         EXPECT_EQ(ws.data.size(), c.remaining);
         EXPECT_EQ(ws.n_points, static_cast<long>(c.remaining));
@@ -97,13 +97,13 @@ TEST(PreProcess, FewerThanSixSamplesStopBeforeTheSpectrum)
         const char* name;
         std::vector<double> raw;
     };
-    const Case cases[] = {{"five samples", {1, 2, 3, 4, 5}}, {"no samples", {}}};
+    const Case cases[] = { { "five samples", { 1, 2, 3, 4, 5 } }, { "no samples", {} } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnalysisWorkspace ws = loaded(c.raw);
         ws.preprocessed = true;
         ws.processed = true;
-        const PreprocessOutcome outcome = runPreProcess({.c = 3.0}, ws);
+        const PreprocessOutcome outcome = runPreProcess({ .c = 3.0 }, ws);
         EXPECT_FALSE(outcome.completed);
         ASSERT_TRUE(outcome.warning);
         EXPECT_EQ(outcome.warning->title, "Kestra Warning");

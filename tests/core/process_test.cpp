@@ -31,7 +31,7 @@ AnalysisWorkspace preprocessed(std::vector<double> data, int listIndex = 2)
 
 std::vector<double> asVector(const NamedVector& v)
 {
-    return {v.values().begin(), v.values().end()};
+    return { v.values().begin(), v.values().end() };
 }
 
 // Every field Process may write, to show that a refusal wrote none.
@@ -43,7 +43,7 @@ void expectUnchanged(const AnalysisWorkspace& before, const AnalysisWorkspace& a
     EXPECT_EQ(after.noise_code, before.noise_code);
     EXPECT_EQ(after.noise_name, before.noise_name);
     EXPECT_EQ(asVector(after.mu), asVector(before.mu));
-    for (const NamedVector* v : {&after.tau, &after.adev, &after.siginf, &after.lbar, &after.bruit, &after.t_calv})
+    for (const NamedVector* v : { &after.tau, &after.adev, &after.siginf, &after.lbar, &after.bruit, &after.t_calv })
         EXPECT_TRUE(v->empty()) << v->name();
     EXPECT_EQ(after.bars_computed, before.bars_computed);
     EXPECT_EQ(after.processed, before.processed);
@@ -67,33 +67,33 @@ TEST(Process, RefusesSettingsAndSeriesWithoutAMeaning)
         const char* text;
     };
     const Case cases[] = {
-        {{.tau0 = 1.0, .confidence = 1.0}, 100, "Confidence Must be > 0 and < 1 !!"},
-        {{.tau0 = 1.0, .confidence = 0.0}, 100, "Confidence Must be > 0 and < 1 !!"},
-        {{.tau0 = 1.0, .confidence = -0.5}, 100, "Confidence Must be > 0 and < 1 !!"},
-        {{.tau0 = 1.0, .confidence = nan}, 100, "Confidence Must be > 0 and < 1 !!"},
-        {{.tau0 = 0.0, .confidence = 0.68}, 100,
-         "Tau(0) = 0 cannot be used.\nThe sample period must be a number > 0 !!"},
-        {{.tau0 = -2.0, .confidence = 0.68}, 100,
-         "Tau(0) = -2 cannot be used.\nThe sample period must be a number > 0 !!"},
-        {{.tau0 = inf, .confidence = 0.68}, 100,
-         "Tau(0) = inf cannot be used.\nThe sample period must be a number > 0 !!"},
-        {{.tau0 = nan, .confidence = 0.68}, 100,
-         "Tau(0) = nan cannot be used.\nThe sample period must be a number > 0 !!"},
-        {{.tau0 = 1.0, .confidence = 0.68}, 3,
-         "The data have 3 values.\nAt least 4 are needed to compute the deviations."},
-        {{.tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true}, 4,
-         "The 4 phase values give 3 frequency values.\nAt least 4 are needed to compute the deviations."},
-        {{.tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true}, 0,
-         "The 0 phase values give 0 frequency values.\nAt least 4 are needed to compute the deviations."},
+        { { .tau0 = 1.0, .confidence = 1.0 }, 100, "Confidence Must be > 0 and < 1 !!" },
+        { { .tau0 = 1.0, .confidence = 0.0 }, 100, "Confidence Must be > 0 and < 1 !!" },
+        { { .tau0 = 1.0, .confidence = -0.5 }, 100, "Confidence Must be > 0 and < 1 !!" },
+        { { .tau0 = 1.0, .confidence = nan }, 100, "Confidence Must be > 0 and < 1 !!" },
+        { { .tau0 = 0.0, .confidence = 0.68 }, 100,
+            "Tau(0) = 0 cannot be used.\nThe sample period must be a number > 0 !!" },
+        { { .tau0 = -2.0, .confidence = 0.68 }, 100,
+            "Tau(0) = -2 cannot be used.\nThe sample period must be a number > 0 !!" },
+        { { .tau0 = inf, .confidence = 0.68 }, 100,
+            "Tau(0) = inf cannot be used.\nThe sample period must be a number > 0 !!" },
+        { { .tau0 = nan, .confidence = 0.68 }, 100,
+            "Tau(0) = nan cannot be used.\nThe sample period must be a number > 0 !!" },
+        { { .tau0 = 1.0, .confidence = 0.68 }, 3,
+            "The data have 3 values.\nAt least 4 are needed to compute the deviations." },
+        { { .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true }, 4,
+            "The 4 phase values give 3 frequency values.\nAt least 4 are needed to compute the deviations." },
+        { { .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true }, 0,
+            "The 0 phase values give 0 frequency values.\nAt least 4 are needed to compute the deviations." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        AnalysisWorkspace ws = c.length > 0 ? preprocessed(whiteNoise(c.length, 1), 3) : AnalysisWorkspace{};
+        AnalysisWorkspace ws = c.length > 0 ? preprocessed(whiteNoise(c.length, 1), 3) : AnalysisWorkspace {};
         const AnalysisWorkspace before = ws;
         const ProcessOutcome outcome = runProcess(c.settings, ws);
         EXPECT_FALSE(outcome.completed);
         ASSERT_TRUE(outcome.warning);
-        EXPECT_EQ(*outcome.warning, (UserMessage{"Kestra Warning", c.text}));
+        EXPECT_EQ(*outcome.warning, (UserMessage { "Kestra Warning", c.text }));
         EXPECT_TRUE(outcome.log.empty());
         EXPECT_FALSE(outcome.commandStage);
         expectUnchanged(before, ws);
@@ -105,7 +105,7 @@ TEST(Process, ThousandFrequencyValuesGiveNineRowsAndOpenTheFit)
     AnalysisWorkspace ws = preprocessed(whiteNoise(1000, 8));
     ws.fitted = true;
     RecordingSink sink;
-    const ProcessOutcome outcome = runProcess({.tau0 = 1.0, .confidence = 0.68}, ws, sink);
+    const ProcessOutcome outcome = runProcess({ .tau0 = 1.0, .confidence = 0.68 }, ws, sink);
     ASSERT_TRUE(outcome.completed);
     EXPECT_FALSE(outcome.warning);
     EXPECT_EQ(outcome.commandStage, 3);
@@ -128,10 +128,10 @@ TEST(Process, ThousandFrequencyValuesGiveNineRowsAndOpenTheFit)
     EXPECT_EQ(outcome.log[4].substr(0, 13), "           1\t");
 
     ASSERT_EQ(outcome.statuses.size(), 4u);
-    EXPECT_EQ(outcome.statuses[0], (StatusText{0, "Starting STD computation .... !"}));
-    EXPECT_EQ(outcome.statuses[1], (StatusText{0, "STD computation is Over !"}));
-    EXPECT_EQ(outcome.statuses[2], (StatusText{1, outcome.log[0]}));
-    EXPECT_EQ(outcome.statuses[3], (StatusText{0, "You can Fit Now !"}));
+    EXPECT_EQ(outcome.statuses[0], (StatusText { 0, "Starting STD computation .... !" }));
+    EXPECT_EQ(outcome.statuses[1], (StatusText { 0, "STD computation is Over !" }));
+    EXPECT_EQ(outcome.statuses[2], (StatusText { 1, outcome.log[0] }));
+    EXPECT_EQ(outcome.statuses[3], (StatusText { 0, "You can Fit Now !" }));
 
     // White FM bars from N = 1000 values: the EDF of the published example.
     EXPECT_NEAR(ws.degl(1), 665.78, kFiveDigits * 665.78);
@@ -148,16 +148,16 @@ TEST(Process, ThousandFrequencyValuesGiveNineRowsAndOpenTheFit)
 TEST(Process, PhaseConversionLowersTheSelectedCodeByTwoOnce)
 {
     struct Case {
-        int listIndex;        // chosen in the "Noise Type" list
-        int code;             // in force for the frequency series
+        int listIndex; // chosen in the "Noise Type" list
+        int code; // in force for the frequency series
         const char* name;
     };
-    const Case cases[] = {{3, -3, "White PM"}, {0, -1, "White FM"}, {4, -3, "White PM"}, {1, -2, "Flicker PM"},
-                          {2, -3, "White PM"}};
+    const Case cases[] = { { 3, -3, "White PM" }, { 0, -1, "White FM" }, { 4, -3, "White PM" }, { 1, -2, "Flicker PM" },
+        { 2, -3, "White PM" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnalysisWorkspace ws = preprocessed(whiteNoise(1001, 2), c.listIndex);
-        const ProcessSettings phase{.tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true};
+        const ProcessSettings phase { .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true };
         const ProcessOutcome first = runProcess(phase, ws);
         EXPECT_EQ(ws.noise_code, c.code);
         EXPECT_EQ(ws.noise_name, c.name);
@@ -180,7 +180,7 @@ TEST(Process, PhaseConversionLowersTheSelectedCodeByTwoOnce)
         EXPECT_EQ(ws.mu.scalar(), once.mu.scalar());
 
         // Frequency data again: back to the selected code.
-        const ProcessOutcome asFrequency = runProcess({.tau0 = 1.0, .confidence = 0.68}, ws);
+        const ProcessOutcome asFrequency = runProcess({ .tau0 = 1.0, .confidence = 0.68 }, ws);
         EXPECT_EQ(ws.noise_code, 1 - c.listIndex);
         EXPECT_EQ(asFrequency.noiseIndexToShow.value_or(c.listIndex), c.listIndex);
     }
@@ -189,23 +189,23 @@ TEST(Process, PhaseConversionLowersTheSelectedCodeByTwoOnce)
 TEST(Process, RunningTwiceWithoutPhaseGivesTheSameResults)
 {
     AnalysisWorkspace ws = preprocessed(whiteNoise(500, 6), 1);
-    const ProcessSettings settings{.tau0 = 0.5, .confidence = 0.9};
+    const ProcessSettings settings { .tau0 = 0.5, .confidence = 0.9 };
     runProcess(settings, ws);
     const AnalysisWorkspace once = ws;
     const ProcessOutcome second = runProcess(settings, ws);
     EXPECT_FALSE(second.noiseIndexToShow);
     EXPECT_EQ(ws.noise_code, 0);
     EXPECT_EQ(ws.n_tau, once.n_tau);
-    for (auto field : {&AnalysisWorkspace::tau, &AnalysisWorkspace::adev, &AnalysisWorkspace::mdev,
-                       &AnalysisWorkspace::tdev, &AnalysisWorkspace::hdev, &AnalysisWorkspace::siginf,
-                       &AnalysisWorkspace::sigsup, &AnalysisWorkspace::degl})
+    for (auto field : { &AnalysisWorkspace::tau, &AnalysisWorkspace::adev, &AnalysisWorkspace::mdev,
+             &AnalysisWorkspace::tdev, &AnalysisWorkspace::hdev, &AnalysisWorkspace::siginf, &AnalysisWorkspace::sigsup,
+             &AnalysisWorkspace::degl })
         EXPECT_EQ(asVector(ws.*field), asVector(once.*field)) << (ws.*field).name();
 }
 
 TEST(Process, ThirteenPhaseSamplesGiveTwoAveragingTimes)
 {
     AnalysisWorkspace ws = preprocessed(whiteNoise(13, 3));
-    const ProcessOutcome outcome = runProcess({.tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true}, ws);
+    const ProcessOutcome outcome = runProcess({ .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true }, ws);
     ASSERT_TRUE(outcome.completed);
     EXPECT_EQ(ws.adev.size(), 3u); // sized from the 13 samples
     EXPECT_EQ(ws.n_points, 12);
@@ -219,19 +219,19 @@ TEST(Process, RelativeModeScalesEverythingButHdev)
     std::vector<double> y = whiteNoise(800, 12);
     for (double& v : y)
         v = 5.0 + 0.01 * v;
-    for (bool phase : {false, true}) {
+    for (bool phase : { false, true }) {
         SCOPED_TRACE(phase ? "phase" : "frequency");
         AnalysisWorkspace absolute = preprocessed(y, 2);
         AnalysisWorkspace relative = absolute;
-        runProcess({.tau0 = 2.0, .confidence = 0.68, .phaseToFrequency = phase}, absolute);
-        runProcess({.tau0 = 2.0, .confidence = 0.68, .phaseToFrequency = phase, .relative = true}, relative);
+        runProcess({ .tau0 = 2.0, .confidence = 0.68, .phaseToFrequency = phase }, absolute);
+        runProcess({ .tau0 = 2.0, .confidence = 0.68, .phaseToFrequency = phase, .relative = true }, relative);
         const double scale = std::abs(relative.mu.scalar());
         ASSERT_EQ(relative.n_tau, absolute.n_tau);
         for (std::size_t i = 1; i <= static_cast<std::size_t>(relative.n_tau); ++i) {
             SCOPED_TRACE(::testing::Message() << "i = " << i);
-            for (auto field : {&AnalysisWorkspace::adev, &AnalysisWorkspace::mdev, &AnalysisWorkspace::tdev,
-                               &AnalysisWorkspace::siginf, &AnalysisWorkspace::sigsup, &AnalysisWorkspace::lbar,
-                               &AnalysisWorkspace::hbar}) {
+            for (auto field : { &AnalysisWorkspace::adev, &AnalysisWorkspace::mdev, &AnalysisWorkspace::tdev,
+                     &AnalysisWorkspace::siginf, &AnalysisWorkspace::sigsup, &AnalysisWorkspace::lbar,
+                     &AnalysisWorkspace::hbar }) {
                 const double expected = (absolute.*field)(i) / scale;
                 EXPECT_NEAR((relative.*field)(i), expected, kFewRoundings * expected) << (relative.*field).name();
             }
@@ -245,12 +245,12 @@ TEST(Process, FrequencyRunAfterAPhaseRunUsesTheMeanOfTheData)
     std::vector<double> y = whiteNoise(600, 14);
     for (double& v : y)
         v = 3.0 + 0.01 * v + 0.002 * static_cast<double>(&v - y.data());
-    const ProcessSettings relative{.tau0 = 1.0, .confidence = 0.68, .relative = true};
+    const ProcessSettings relative { .tau0 = 1.0, .confidence = 0.68, .relative = true };
     AnalysisWorkspace fresh = preprocessed(y);
     runProcess(relative, fresh);
 
     AnalysisWorkspace afterPhase = preprocessed(y);
-    runProcess({.tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true, .relative = true}, afterPhase);
+    runProcess({ .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true, .relative = true }, afterPhase);
     EXPECT_NEAR(afterPhase.mu.scalar(), 0.002, 0.001); // the mean of the differences
     runProcess(relative, afterPhase);
     EXPECT_EQ(afterPhase.mu.scalar(), fresh.mu.scalar());

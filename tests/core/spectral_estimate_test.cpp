@@ -56,8 +56,8 @@ TEST(SpectralEstimate, SizesOfTheSpectrumAndTheFit)
     struct Case {
         std::size_t n, N, K, Nmax;
     };
-    const Case cases[] = {{6, 6, 2, 2},          {7, 7, 2, 2},          {8, 8, 3, 2},
-                          {1000, 1000, 499, 117}, {7919, 7919, 3958, 928}, {50000, 40000, 19999, 4687}};
+    const Case cases[] = { { 6, 6, 2, 2 }, { 7, 7, 2, 2 }, { 8, 8, 3, 2 }, { 1000, 1000, 499, 117 },
+        { 7919, 7919, 3958, 928 }, { 50000, 40000, 19999, 4687 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "n = " << c.n);
         const SpectralEstimate s = estimateSpectrum(whiteNoise(c.n, 5));
@@ -73,7 +73,7 @@ TEST(SpectralEstimate, SizesOfTheSpectrumAndTheFit)
 
 TEST(SpectralEstimate, PeriodogramOfAnyLengthMatchesTheDirectTransform)
 {
-    for (std::size_t n : {6u, 13u, 64u, 101u, 360u}) {
+    for (std::size_t n : { 6u, 13u, 64u, 101u, 360u }) {
         SCOPED_TRACE(::testing::Message() << "n = " << n);
         std::vector<double> x = whiteNoise(n, static_cast<std::uint32_t>(n));
         for (double& v : x)
@@ -103,7 +103,7 @@ TEST(SpectralEstimate, LineIsTheLeastSquaresFitOfTheLowestFrequencies)
     const double slope = sxy / sxx;
     const double intercept = sy / n - slope * sx / n;
     EXPECT_NEAR(s.b, slope, kLeastSquares);
-    for (std::size_t i : {std::size_t{1}, s.Nmax, s.lf.size()})
+    for (std::size_t i : { std::size_t { 1 }, s.Nmax, s.lf.size() })
         EXPECT_NEAR(s.f1(i), slope * s.lf(i) + intercept, kLeastSquares) << "i = " << i;
 }
 
@@ -167,17 +167,26 @@ TEST(SpectralEstimate, SlopeNamesTheNearestNoiseTypeAndPrintsTwoDigits)
     const double nan = std::nan("");
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {-2.0312, 0, "Power Spectrum Density of the data is fitting to a S(f) = f^(-2) low."},
-        {0.0456, 2, "Power Spectrum Density of the data is fitting to a S(f) = f^(0.046) low."},
-        {-1.26, 1, "Power Spectrum Density of the data is fitting to a S(f) = f^(-1.3) low."},
-        {-1.5, 1, ""},          {-1.5000001, 0, ""}, {-0.5, 2, ""}, {0.4999, 2, ""}, {0.5, 3, ""},
-        {1.5, 4, ""},           {3.7, 4, ""},        {-40.0, 0, ""}, {nan, 0, ""},   {inf, 0, ""},
-        {-inf, 0, ""},
+        { -2.0312, 0, "Power Spectrum Density of the data is fitting to a S(f) = f^(-2) low." },
+        { 0.0456, 2, "Power Spectrum Density of the data is fitting to a S(f) = f^(0.046) low." },
+        { -1.26, 1, "Power Spectrum Density of the data is fitting to a S(f) = f^(-1.3) low." },
+        { -1.5, 1, "" },
+        { -1.5000001, 0, "" },
+        { -0.5, 2, "" },
+        { 0.4999, 2, "" },
+        { 0.5, 3, "" },
+        { 1.5, 4, "" },
+        { 3.7, 4, "" },
+        { -40.0, 0, "" },
+        { nan, 0, "" },
+        { inf, 0, "" },
+        { -inf, 0, "" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(noiseIndexFromSpectralSlope(c.b), c.index) << "b = " << c.b;
         if (*c.powerLaw != '\0') {
-            EXPECT_EQ(spectralFitLogLines(c.b), (std::vector<std::string>{c.powerLaw, "The spectrum is close to a :"}));
+            EXPECT_EQ(
+                spectralFitLogLines(c.b), (std::vector<std::string> { c.powerLaw, "The spectrum is close to a :" }));
         }
     }
 }

@@ -2,10 +2,10 @@
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
 #include "import/gui/load_dialog.h"
-#include "report/gui/report_preview.h"
 #include "qstring_printer.h"
-#include "window_fixture.h"
+#include "report/gui/report_preview.h"
 #include "support/random_series.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -85,7 +85,7 @@ TEST_F(AnalysisCommands, LoadPreProcessProcessFit)
 
     const AnalysisWorkspace& ws = w.workspace();
     ASSERT_EQ(ws.n_tau, 9);
-    for (QCPGraph* curve : {w.Sigma_plot, w.MSigma_plot, w.TSigma_plot, w.HSigma_plot})
+    for (QCPGraph* curve : { w.Sigma_plot, w.MSigma_plot, w.TSigma_plot, w.HSigma_plot })
         EXPECT_EQ(curve->dataCount(), 9) << curve->name().toStdString();
     ASSERT_EQ(w.LowerBound_plot->count(), 9);
     for (int i = 0; i < 9; ++i) {
@@ -97,12 +97,12 @@ TEST_F(AnalysisCommands, LoadPreProcessProcessFit)
     QStringList legend;
     for (int i = 0; i < w.Chart1->legend->itemCount(); ++i)
         legend << static_cast<QCPPlottableLegendItem*>(w.Chart1->legend->item(i))->plottable()->name();
-    EXPECT_EQ(legend, (QStringList{"ADEV", "Lower Bound", "Upper Bound", "MDEV", "TDEV", "HDEV"}));
+    EXPECT_EQ(legend, (QStringList { "ADEV", "Lower Bound", "Upper Bound", "MDEV", "TDEV", "HDEV" }));
     // The curves and bars span more than a decade: the automatic range, from the
     // lowest value or lower bound to the highest value or upper bound.
     double lo = ws.siginf(1), hi = ws.sigsup(1);
     for (std::size_t k = 1; k <= 9; ++k)
-        for (double v : {ws.siginf(k), ws.sigsup(k), ws.mdev(k), ws.tdev(k), ws.hdev(k)}) {
+        for (double v : { ws.siginf(k), ws.sigsup(k), ws.mdev(k), ws.tdev(k), ws.hdev(k) }) {
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }
@@ -131,7 +131,7 @@ TEST_F(AnalysisCommands, ProcessTwiceGivesTheSameResults)
 {
     TForm1& w = *window;
     w.preProc_btn->click();
-    for (bool phase : {false, true}) {
+    for (bool phase : { false, true }) {
         SCOPED_TRACE(phase ? "phase" : "frequency");
         if (w.Phase2Freq_chkbx_->isChecked() != phase)
             w.Phase2Freq_chkbx_->click();
@@ -159,12 +159,12 @@ TEST_F(AnalysisCommands, RefusalsAndConversionErrors)
         const char* text;
     };
     const Case cases[] = {
-        {"1", "1", "Kestra Warning", "Confidence Must be > 0 and < 1 !!"},
-        {"1", "0", "Kestra Warning", "Confidence Must be > 0 and < 1 !!"},
-        {"1", "-0.5", "Kestra Warning", "Confidence Must be > 0 and < 1 !!"},
-        {"1", "", "Kestra 5.0", "'' is not a valid floating point value."},
-        {"abc", "0.68", "Kestra 5.0", "'abc' is not a valid floating point value."},
-        {"0", "0.68", "Kestra Warning", "Tau(0) = 0 cannot be used.\nThe sample period must be a number > 0 !!"},
+        { "1", "1", "Kestra Warning", "Confidence Must be > 0 and < 1 !!" },
+        { "1", "0", "Kestra Warning", "Confidence Must be > 0 and < 1 !!" },
+        { "1", "-0.5", "Kestra Warning", "Confidence Must be > 0 and < 1 !!" },
+        { "1", "", "Kestra 5.0", "'' is not a valid floating point value." },
+        { "abc", "0.68", "Kestra 5.0", "'abc' is not a valid floating point value." },
+        { "0", "0.68", "Kestra Warning", "Tau(0) = 0 cannot be used.\nThe sample period must be a number > 0 !!" },
     };
     for (const Case& c : cases) {
         const QStringList logBefore = w.logLines();
@@ -204,7 +204,7 @@ TEST_F(AnalysisCommands, RefusalsAndConversionErrors)
 TEST_F(AnalysisCommands, TooShortDataIsRefusedByPreProcess)
 {
     TForm1& w = *window;
-    w.workspace().raw_data.assign(std::vector<double>{1, 2, 3, 4, 5});
+    w.workspace().raw_data.assign(std::vector<double> { 1, 2, 3, 4, 5 });
     w.preProc_btn->click();
     ASSERT_NE(lastMessage(), nullptr);
     EXPECT_EQ(lastMessage()->title, "Kestra Warning");

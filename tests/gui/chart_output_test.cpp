@@ -9,7 +9,7 @@ TEST(ChartOutput, EmfOfAChartIsAWellFormedMetafileWithItsTexts)
     KestraChart chart(QStringLiteral("Allan STD DEV"));
     chart.resize(500, 400);
     QCPGraph* curve = chart.addGraph();
-    curve->setData({1, 2, 4, 8}, {1e-11, 7e-12, 5e-12, 3.5e-12});
+    curve->setData({ 1, 2, 4, 8 }, { 1e-11, 7e-12, 5e-12, 3.5e-12 });
     chart.rescaleAxes();
 
     const QByteArray emf = chartAsEmf(&chart);

@@ -21,23 +21,22 @@
 
 namespace {
 
-struct Controls : WindowFixture {
-};
+struct Controls : WindowFixture { };
 
 } // namespace
 
 TEST_F(Controls, StartUpValues)
 {
     TForm1& w = *window;
-    for (QLineEdit* empty : {w.Edit1, w.Edit2, w.Edit4, w.Edit8})
+    for (QLineEdit* empty : { w.Edit1, w.Edit2, w.Edit4, w.Edit8 })
         EXPECT_TRUE(empty->text().isEmpty());
     EXPECT_EQ(w.Edit3->text(), "1");
     EXPECT_EQ(w.Edit5->text(), "0");
     EXPECT_EQ(w.Edit6->text(), "1");
-    for (QCheckBox* on : {w.CheckBox6, w.CheckBox7, w.CheckBox8, w.CheckBox4, w.CheckBox9, w.Showline_chkbx_})
+    for (QCheckBox* on : { w.CheckBox6, w.CheckBox7, w.CheckBox8, w.CheckBox4, w.CheckBox9, w.Showline_chkbx_ })
         EXPECT_TRUE(on->isChecked()) << on->text().toStdString();
-    for (QCheckBox* off : {w.CheckBox1, w.CheckBox2, w.CheckBox3, w.Freq_dom_chkbx_, w.Phase2Freq_chkbx_,
-                           w.Relative_Chkbx, w.CheckBox10})
+    for (QCheckBox* off : { w.CheckBox1, w.CheckBox2, w.CheckBox3, w.Freq_dom_chkbx_, w.Phase2Freq_chkbx_,
+             w.Relative_Chkbx, w.CheckBox10 })
         EXPECT_FALSE(off->isChecked()) << off->text().toStdString();
 
     EXPECT_EQ(w.NoiseType_Comb_->currentIndex(), -1);
@@ -57,9 +56,10 @@ TEST_F(Controls, ToolbarOrderAndSeparators)
     QStringList order;
     for (QAction* a : window->MainToolBar->actions())
         order << (a->isSeparator() ? QStringLiteral("|") : a->text());
-    EXPECT_EQ(order, (QStringList{"&Load Data ...", "Load &Report ...", "&Save Results ...", "|", "&Generate Report ",
-                                  "Print Plo&t ...", "|", "&Copy As MetaFile", "&Plot Options", "Plot Pre&view", "|",
-                                  "What's this?", "Contents ..."}));
+    EXPECT_EQ(order,
+        (QStringList { "&Load Data ...", "Load &Report ...", "&Save Results ...", "|", "&Generate Report ",
+            "Print Plo&t ...", "|", "&Copy As MetaFile", "&Plot Options", "Plot Pre&view", "|", "What's this?",
+            "Contents ..." }));
     EXPECT_EQ(window->LoadData1->toolTip(), "Read an ascci data file");
     EXPECT_EQ(window->Printreport1->statusTip(), "Generate & preview a Report");
 }
@@ -67,10 +67,17 @@ TEST_F(Controls, ToolbarOrderAndSeparators)
 TEST_F(Controls, HelpContextNumbers)
 {
     const std::pair<QObject*, int> expected[] = {
-        {window->LoadData1, 1000},      {window->LoadReport1, 1001},  {window->Freq_dom_chkbx_, 1003},
-        {window->preProc_btn, 1004},    {window->Phase2Freq_chkbx_, 1005}, {window->Relative_Chkbx, 1006},
-        {window->Edit3, 1007},          {window->Edit8, 1008},        {window->Proc_btn, 1009},
-        {window->NoiseType_Comb_, 1010}, {window->Fit_btn, 0},
+        { window->LoadData1, 1000 },
+        { window->LoadReport1, 1001 },
+        { window->Freq_dom_chkbx_, 1003 },
+        { window->preProc_btn, 1004 },
+        { window->Phase2Freq_chkbx_, 1005 },
+        { window->Relative_Chkbx, 1006 },
+        { window->Edit3, 1007 },
+        { window->Edit8, 1008 },
+        { window->Proc_btn, 1009 },
+        { window->NoiseType_Comb_, 1010 },
+        { window->Fit_btn, 0 },
     };
     for (const auto& [object, context] : expected)
         EXPECT_EQ(helpContext(object), context) << object->objectName().toStdString();
@@ -100,7 +107,7 @@ TEST_F(Controls, AboutCommandOpensTheBoxModally)
 
 TEST(AboutBox, ShowsFreshMemoryFiguresAndClosesOnEnterAndEscape)
 {
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Escape }) {
         TForm2 box(nullptr);
         EXPECT_EQ(box.PhysMem->text(), "0");
         box.show();

@@ -24,8 +24,8 @@ struct LoadData : WindowFixture {
     // What the Load Data File dialog showed when it came up.
     QStringList headerLines, columnHeaders, firstRow;
     QString estimate;
-    std::array<std::pair<int, int>, 3> spinRanges{};
-    std::array<int, 3> spinValues{};
+    std::array<std::pair<int, int>, 3> spinRanges {};
+    std::array<int, 3> spinValues {};
 
     LoadData()
     {
@@ -47,9 +47,9 @@ struct LoadData : WindowFixture {
                 firstRow << (cell ? cell->text() : QString());
             }
             estimate = dialog.nbcol_txt->text();
-            const QSpinBox* boxes[] = {dialog.CSpinEdit1, dialog.CSpinEdit2, dialog.CSpinEdit3};
+            const QSpinBox* boxes[] = { dialog.CSpinEdit1, dialog.CSpinEdit2, dialog.CSpinEdit3 };
             for (int i = 0; i < 3; ++i) {
-                spinRanges[i] = {boxes[i]->minimum(), boxes[i]->maximum()};
+                spinRanges[i] = { boxes[i]->minimum(), boxes[i]->maximum() };
                 spinValues[i] = boxes[i]->value();
             }
             (dialog.*button)->click();
@@ -71,8 +71,8 @@ struct LoadData : WindowFixture {
 
     QStringList edits() const
     {
-        return {window->Edit1->text(), window->Edit2->text(), window->Edit3->text(), window->Edit4->text(),
-                window->Edit8->text()};
+        return { window->Edit1->text(), window->Edit2->text(), window->Edit3->text(), window->Edit4->text(),
+            window->Edit8->text() };
     }
 };
 
@@ -81,9 +81,9 @@ struct LoadData : WindowFixture {
 TEST_F(LoadData, TwoLineHeaderFile)
 {
     load("two_line_header.dat");
-    EXPECT_EQ(headerLines, (QStringList{"Time Frequency Phase", "units: s, Hz and s"}));
-    EXPECT_EQ(columnHeaders, (QStringList{"Col [1]", "Col [2]", "Col [3]"}));
-    EXPECT_EQ(firstRow, (QStringList{"1", "1.5", "0.001"}));
+    EXPECT_EQ(headerLines, (QStringList { "Time Frequency Phase", "units: s, Hz and s" }));
+    EXPECT_EQ(columnHeaders, (QStringList { "Col [1]", "Col [2]", "Col [3]" }));
+    EXPECT_EQ(firstRow, (QStringList { "1", "1.5", "0.001" }));
     EXPECT_EQ(estimate, "Estimated Row numbers = 10");
     EXPECT_EQ(spinRanges[0], std::make_pair(0, 3));
     EXPECT_EQ(spinValues[0], 1);
@@ -100,9 +100,9 @@ TEST_F(LoadData, TwoLineHeaderFile)
     EXPECT_EQ(window->statusText(0), "File Load is OK !");
     EXPECT_EQ(window->windowTitle(), "Kestra 5.2 :  " + dataFile("two_line_header.dat"));
     EXPECT_EQ(window->logLines(),
-              (QStringList{QString(52, '-'), "File [" + dataFile("two_line_header.dat") + "]",
-                           "contains 1 column(s) of length 10", "The mean value of Data = 5.500000 "}));
-    EXPECT_EQ(edits(), (QStringList{"1.00", "0.00", "1.00", "-0.50", "0.683"}));
+        (QStringList { QString(52, '-'), "File [" + dataFile("two_line_header.dat") + "]",
+            "contains 1 column(s) of length 10", "The mean value of Data = 5.500000 " }));
+    EXPECT_EQ(edits(), (QStringList { "1.00", "0.00", "1.00", "-0.50", "0.683" }));
     EXPECT_EQ(window->currentPage(), TForm1::WelcomePage);
 }
 
@@ -110,9 +110,9 @@ TEST_F(LoadData, CommaDecimalFileSwitchesTheSeparator)
 {
     load("comma_decimal.dat");
     EXPECT_EQ(window->decimalSeparator(), ',');
-    EXPECT_EQ(firstRow, (QStringList{"1,5", "2,25"}));
+    EXPECT_EQ(firstRow, (QStringList { "1,5", "2,25" }));
     EXPECT_EQ(window->workspace().raw_data(1), 1.5);
-    EXPECT_EQ(edits(), (QStringList{"1,00", "0,00", "1,00", "-0,50", "0,683"}));
+    EXPECT_EQ(edits(), (QStringList { "1,00", "0,00", "1,00", "-0,50", "0,683" }));
 }
 
 TEST_F(LoadData, CancelChangesNothing)
@@ -177,13 +177,13 @@ TEST_F(LoadData, DropsOneFileAndRefusesSeveral)
     window->SetCommandStage(3);
     window->appendLog("a line of the earlier analysis");
     window->workspace().processed = true;
-    drop({dataFile("two_line_header.dat"), dataFile("ten_lines.dat")});
+    drop({ dataFile("two_line_header.dat"), dataFile("ten_lines.dat") });
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Kestra Warning");
     EXPECT_EQ(shown[0].text, "Only one file please!!");
     EXPECT_EQ(window->commandStage(), 3);
 
-    drop({dataFile("ten_lines.dat")});
+    drop({ dataFile("ten_lines.dat") });
     EXPECT_EQ(window->commandStage(), 1); // back to the start of the work
     EXPECT_FALSE(window->workspace().processed);
     EXPECT_FALSE(window->logLines().contains("a line of the earlier analysis"));

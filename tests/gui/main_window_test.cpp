@@ -4,10 +4,10 @@
 #include "window_fixture.h"
 
 #include <QAction>
-#include <QString>
 #include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QString>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ using MainWindow = WindowFixture;
 TEST_F(MainWindow, StartUpState)
 {
     EXPECT_EQ(window->windowTitle(), "Kestra 5.2");
-    EXPECT_EQ(window->logLines(), (QStringList{"Welcome to Kestra 5.2", "Intermediate results will be displayed here"}));
+    EXPECT_EQ(
+        window->logLines(), (QStringList { "Welcome to Kestra 5.2", "Intermediate results will be displayed here" }));
     EXPECT_EQ(window->statusText(0), "Ready");
     EXPECT_EQ(window->statusText(1), "Drag a file on Kestra or use File -> Load");
     EXPECT_EQ(window->currentPage(), TForm1::WelcomePage);
@@ -29,11 +30,11 @@ TEST_F(MainWindow, StartUpState)
 
     EXPECT_TRUE(window->LoadData1->isEnabled());
     EXPECT_TRUE(window->LoadReport1->isEnabled());
-    for (QAction* off : {window->SaveResults1, window->Printreport1, window->PrintSetup1, window->CopyAs1,
-                         window->CopyAsBitMap1, window->PlotOptions1, window->PlotPreview1})
+    for (QAction* off : { window->SaveResults1, window->Printreport1, window->PrintSetup1, window->CopyAs1,
+             window->CopyAsBitMap1, window->PlotOptions1, window->PlotPreview1 })
         EXPECT_FALSE(off->isEnabled()) << off->text().toStdString();
-    for (QAction* always : {window->Exit1, window->HelpIndex1, window->dxBarButton1, window->dxBarButton3,
-                            window->dxBarButton2, window->About1})
+    for (QAction* always : { window->Exit1, window->HelpIndex1, window->dxBarButton1, window->dxBarButton3,
+             window->dxBarButton2, window->About1 })
         EXPECT_TRUE(always->isEnabled()) << always->text().toStdString();
     EXPECT_FALSE(window->preProc_btn->isEnabled());
     EXPECT_FALSE(window->Proc_btn->isEnabled());

@@ -1,8 +1,8 @@
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "qstring_printer.h"
-#include "window_fixture.h"
 #include "report/gui/plot_edit_dialog.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -41,7 +41,7 @@ struct PlotOutput : WindowFixture {
         window->showPage(page);
         window->PrintSetup1->trigger();
         QProcess pdftotext;
-        pdftotext.start("pdftotext", {pdf, "-"});
+        pdftotext.start("pdftotext", { pdf, "-" });
         pdftotext.waitForFinished();
         return QString::fromUtf8(pdftotext.readAllStandardOutput());
     }

@@ -34,7 +34,7 @@ struct PlotPanel : WindowFixture {
         }
         ws.lbar.assign(lower);
         ws.hbar.assign(upper);
-        for (NamedVector* v : {&ws.mdev, &ws.tdev, &ws.hdev})
+        for (NamedVector* v : { &ws.mdev, &ws.tdev, &ws.hdev })
             v->assign(adev);
         ws.processed = true;
     }
@@ -63,8 +63,8 @@ TEST_F(PlotPanel, BoundSeriesExistFromStartUpOutOfTheLegend)
 TEST_F(PlotPanel, BeforeTheFirstProcessOnlyTheAdevBoxesAct)
 {
     window->MSigma_plot->addData(1, 1); // something the MDEV box must leave alone
-    window->CheckBox6->click();         // unchecked
-    window->CheckBox6->click();         // checked again: nothing to draw
+    window->CheckBox6->click(); // unchecked
+    window->CheckBox6->click(); // checked again: nothing to draw
     EXPECT_EQ(window->Sigma_plot->dataCount(), 0);
     EXPECT_TRUE(inLegend(window->Sigma_plot));
     window->CheckBox7->click();
@@ -74,7 +74,7 @@ TEST_F(PlotPanel, BeforeTheFirstProcessOnlyTheAdevBoxesAct)
 
 TEST_F(PlotPanel, AdevAndErrorBarBoxes)
 {
-    giveResults({1e-11, 7e-12, 4e-12, 2e-12});
+    giveResults({ 1e-11, 7e-12, 4e-12, 2e-12 });
     TForm1& w = *window;
 
     w.CheckBox6->click(); // ADEV off: curve and both bounds gone, whatever "Error Bar" says
@@ -106,7 +106,7 @@ TEST_F(PlotPanel, AdevAndErrorBarBoxes)
 
 TEST_F(PlotPanel, DeviationBoxesRedrawOnlyProcessedResults)
 {
-    giveResults({1e-11, 7e-12, 4e-12});
+    giveResults({ 1e-11, 7e-12, 4e-12 });
     window->workspace().processed = false; // a new file was loaded since
     window->CheckBox7->click();
     window->CheckBox7->click();
@@ -127,14 +127,14 @@ TEST_F(PlotPanel, DecadeRuleOnTheSigmaAxis)
 {
     // Only the ADEV curve is shown; its automatic range is that of its values.
     window->CheckBox9->click();
-    giveResults({1e-11, 6e-12, 2e-12});
+    giveResults({ 1e-11, 6e-12, 2e-12 });
     window->CheckBox6->click();
     window->CheckBox6->click();
     QCPRange range = KestraChart::insetRange(window->Chart1->yAxis);
     EXPECT_NEAR(range.lower, 1e-11 / 12, kInsetRoundTrip * 1e-11 / 12);
     EXPECT_NEAR(range.upper, 2.4e-11, kInsetRoundTrip * 2.4e-11);
 
-    giveResults({1e-11, 1e-12, 1e-13});
+    giveResults({ 1e-11, 1e-12, 1e-13 });
     window->CheckBox6->click();
     window->CheckBox6->click();
     range = KestraChart::insetRange(window->Chart1->yAxis);
@@ -142,12 +142,13 @@ TEST_F(PlotPanel, DecadeRuleOnTheSigmaAxis)
     EXPECT_NEAR(range.upper, 1e-11, kInsetRoundTrip * 1e-11);
     // The range shown leaves 5 % of the axis free at each end: the two decades
     // of the data take 90 % of it.
-    EXPECT_NEAR(std::log10(window->Chart1->yAxis->range().upper / window->Chart1->yAxis->range().lower), 2 / 0.9, 1e-12);
+    EXPECT_NEAR(
+        std::log10(window->Chart1->yAxis->range().upper / window->Chart1->yAxis->range().lower), 2 / 0.9, 1e-12);
 }
 
 TEST_F(PlotPanel, SwatchColoursTheCurveAndItsBarsAtOnce)
 {
-    giveResults({1e-11, 7e-12});
+    giveResults({ 1e-11, 7e-12 });
     dialogs->nextColour = std::nullopt; // the user cancels
     emit window->Shape1->pressed();
     EXPECT_EQ(window->Shape1->colour(), QColor(Qt::red));
@@ -167,7 +168,7 @@ TEST_F(PlotPanel, SwatchColoursTheCurveAndItsBarsAtOnce)
 
 TEST_F(PlotPanel, MarksTipShowsTheValuesOfThePointUnderTheMouse)
 {
-    giveResults({1e-11, 7e-12, 4e-12});
+    giveResults({ 1e-11, 7e-12, 4e-12 });
     window->Chart1->resize(600, 400);
     window->CheckBox6->click();
     window->CheckBox6->click();

@@ -17,27 +17,30 @@ public:
         QString text;
     };
 
-    explicit RecordingDialogs(std::vector<Shown>& log) : log_(log) {}
+    explicit RecordingDialogs(std::vector<Shown>& log)
+        : log_(log)
+    {
+    }
 
-    void message(const QString& title, const QString& text) override { log_.push_back({"message", title, text}); }
-    void errorBox(const QString& title, const QString& text) override { log_.push_back({"error", title, text}); }
+    void message(const QString& title, const QString& text) override { log_.push_back({ "message", title, text }); }
+    void errorBox(const QString& title, const QString& text) override { log_.push_back({ "error", title, text }); }
     // The open and save dialogs answer `nextOpenFile` and `nextSaveFile`
     // (nothing: the user cancels); the caption is recorded as the title.
     std::optional<QString> openFile(const QString& caption, const QString& filter, const QString&) override
     {
-        log_.push_back({"open", caption, filter});
+        log_.push_back({ "open", caption, filter });
         return nextOpenFile;
     }
     std::optional<QString> saveFile(const QString& caption, const QString& filter, const QString&) override
     {
-        log_.push_back({"save", caption, filter});
+        log_.push_back({ "save", caption, filter });
         return nextSaveFile;
     }
 
     // The colour dialog answers `nextColour` (nothing: the user cancels).
     std::optional<QColor> chooseColour(const QColor& initial) override
     {
-        log_.push_back({"colour", QString(), initial.name()});
+        log_.push_back({ "colour", QString(), initial.name() });
         return nextColour;
     }
 
@@ -45,7 +48,7 @@ public:
     // user cancels when it is unset.
     bool choosePrinter(QPrinter& printer) override
     {
-        log_.push_back({"print", QString(), QString()});
+        log_.push_back({ "print", QString(), QString() });
         return answerPrinter && answerPrinter(printer);
     }
 
@@ -53,7 +56,7 @@ public:
     // the user's part on the shown dialog and gives its result.
     int showModal(QDialog& dialog) override
     {
-        log_.push_back({"modal", dialog.windowTitle(), QString()});
+        log_.push_back({ "modal", dialog.windowTitle(), QString() });
         return answerModal ? answerModal(dialog) : QDialog::Rejected;
     }
 

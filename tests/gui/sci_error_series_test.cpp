@@ -54,7 +54,7 @@ struct RenderedSeries : ::testing::Test {
         std::optional<std::pair<int, int>> rows;
         for (int y = 0; y < image.height(); ++y)
             if (red(image, x, y))
-                rows = rows ? std::pair{rows->first, y} : std::pair{y, y};
+                rows = rows ? std::pair { rows->first, y } : std::pair { y, y };
         return rows;
     }
 
@@ -161,7 +161,7 @@ TEST(SciErrorSeries, ValueRangeForAutomaticScaling)
         TErrorSeriesStyle style;
         double min, max;
     };
-    for (const Case& c : {Case{essTopBottom, 1, 20}, Case{essBottom, 1, 20}, Case{essTop, 5, 20}}) {
+    for (const Case& c : { Case { essTopBottom, 1, 20 }, Case { essBottom, 1, 20 }, Case { essTop, 5, 20 } }) {
         series.SetErrorStyle(c.style);
         EXPECT_EQ(series.MinYValue(), c.min) << c.style;
         EXPECT_EQ(series.MaxYValue(), c.max) << c.style;

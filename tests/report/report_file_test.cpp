@@ -147,7 +147,8 @@ TEST(ReportFile, AFileOfFormatVersionOneIsRefused)
     // hostile input; such a file is refused before any figure is read.
     const ReportReadResult loaded = loadReportFile(KESTRA_TEST_DATA "/two_sheet_report_v1.frp");
     EXPECT_FALSE(loaded.report.has_value());
-    EXPECT_TRUE(loaded.error.contains("has format version 1; this Kestra reads version 2 only")) << loaded.error.toStdString();
+    EXPECT_TRUE(loaded.error.contains("has format version 1; this Kestra reads version 2 only"))
+        << loaded.error.toStdString();
     EXPECT_TRUE(loaded.error.contains("An older Kestra wrote it")) << loaded.error.toStdString();
 }
 

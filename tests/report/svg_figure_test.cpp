@@ -43,7 +43,11 @@ TEST(SvgFigure, KeepsTheClippingOfWhatWasDrawn)
         QColor colour;
     };
     const Case cases[] = {
-        { "line", [](QPainter& p) { p.setPen(QPen(Qt::red, 4)); p.drawLine(QPointF(0, 50), QPointF(100, 50)); },
+        { "line",
+            [](QPainter& p) {
+                p.setPen(QPen(Qt::red, 4));
+                p.drawLine(QPointF(0, 50), QPointF(100, 50));
+            },
             QPointF(25, 50), QPointF(10, 50), Qt::red },
         { "polyline",
             [](QPainter& p) {
@@ -175,16 +179,20 @@ protected:
 private:
     class Engine : public QPaintEngine {
     public:
-        explicit Engine(std::vector<Shape>& shapes) : QPaintEngine(AllFeatures), shapes_(shapes) {}
+        explicit Engine(std::vector<Shape>& shapes)
+            : QPaintEngine(AllFeatures)
+            , shapes_(shapes)
+        {
+        }
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
         Type type() const override { return User; }
-        void updateState(const QPaintEngineState& state) override
+        void updateState(const QPaintEngineState& changed) override
         {
-            if (state.state() & DirtyPen)
-                pen_ = state.pen();
-            if (state.state() & DirtyBrush)
-                brush_ = state.brush();
+            if (changed.state() & DirtyPen)
+                pen_ = changed.pen();
+            if (changed.state() & DirtyBrush)
+                brush_ = changed.brush();
         }
         void drawPath(const QPainterPath&) override { shapes_.push_back({ pen_.style(), brush_.color() }); }
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override
@@ -250,7 +258,7 @@ TEST(SvgFigure, RefersToNothingOutsideItself)
     EXPECT_TRUE(withImage("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk"
                           "+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==")
                     .isValid());
-    for (const char* href : { "/tmp/picture.png", "file:///tmp/picture.png", " picture.png", "http://example.org/a.png",
-             "/dev/stdin" })
+    for (const char* href :
+        { "/tmp/picture.png", "file:///tmp/picture.png", " picture.png", "http://example.org/a.png", "/dev/stdin" })
         EXPECT_FALSE(withImage(href).isValid()) << href;
 }

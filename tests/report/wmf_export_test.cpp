@@ -488,9 +488,11 @@ TEST(WmfWriter, TextTakesTheCharacterSetThatHoldsIt)
     };
     const Case cases[] = {
         { QStringLiteral("Tau 2.5e-11"), "Tau 2.5e-11", 0 },
-        { QStringLiteral("Müller ±1 µs"), "M\xFCller \xB1" "1 \xB5s", 0 },
-        { QStringLiteral("σ(τ)"), "\xF3(\xF4)", 161 },
-        { QStringLiteral("ΑΩαω ά"), "\xC1\xD9\xE1\xF9 \xDC", 161 },
+        { QStringLiteral("Müller ±1 µs"),
+            "M\xFCller \xB1"
+            "1 \xB5s",
+            0 },
+        { QStringLiteral("σ(τ)"), "\xF3(\xF4)", 161 }, { QStringLiteral("ΑΩαω ά"), "\xC1\xD9\xE1\xF9 \xDC", 161 },
         { QStringLiteral("σ µ"), "? \xB5", 0 }, // µ is not Greek-set ASCII: ANSI, σ unknown
     };
     for (const Case& c : cases) {

@@ -51,5 +51,5 @@ DirectDeviations directDeviations(std::span<const double> y, std::size_t n, doub
     h /= 6.0 * static_cast<double>(Mh);
 
     const double tau = static_cast<double>(n) * tau0;
-    return {std::sqrt(a), std::sqrt(m), tau * std::sqrt(m) / std::sqrt(3.0), std::sqrt(h)};
+    return { std::sqrt(a), std::sqrt(m), tau * std::sqrt(m) / std::sqrt(3.0), std::sqrt(h) };
 }

@@ -13,11 +13,11 @@ struct EmfRecords {
     int records = 0;
     std::map<std::uint32_t, int> countByType;
     // The header's bounds (left, top, right, bottom) in device pixels.
-    std::int32_t bounds[4] = {0, 0, 0, 0};
+    std::int32_t bounds[4] = { 0, 0, 0, 0 };
     // The last map mode, window extent and viewport extent set, 0 when none.
     std::uint32_t mapMode = 0;
-    std::int32_t windowExtent[2] = {0, 0};
-    std::int32_t viewportExtent[2] = {0, 0};
+    std::int32_t windowExtent[2] = { 0, 0 };
+    std::int32_t viewportExtent[2] = { 0, 0 };
 
     int count(std::uint32_t type) const
     {

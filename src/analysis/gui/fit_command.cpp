@@ -25,7 +25,8 @@ void TForm1::Fit_btn_Click()
     for (const std::string& line : outcome.log)
         appendLog(QString::fromStdString(line));
     if (outcome.warning)
-        dialogs_->message(QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
+        dialogs_->message(
+            QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
 }
 
 void TForm1::Showline_chkbx_Click()

@@ -32,8 +32,8 @@ void TForm1::PerProcess_btn_Click()
     if (!outcome.completed) {
         setArrow();
         if (outcome.warning)
-            dialogs_->message(QString::fromStdString(outcome.warning->title),
-                              QString::fromStdString(outcome.warning->text));
+            dialogs_->message(
+                QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
         return;
     }
     setStatusText(0, QString::fromStdString(outcome.status0));
@@ -51,7 +51,8 @@ void TForm1::PerProcess_btn_Click()
     if (outcome.commandStage)
         SetCommandStage(*outcome.commandStage);
     if (outcome.warning)
-        dialogs_->message(QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
+        dialogs_->message(
+            QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
 }
 
 void TForm1::NoiseType_Comb_Change(int index)

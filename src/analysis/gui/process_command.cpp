@@ -18,7 +18,10 @@ namespace {
 // with the progress bar, the banner and the hourglass.
 class ProcessProgress : public ProgressSink {
 public:
-    explicit ProcessProgress(TForm1& window) : window_(window) {}
+    explicit ProcessProgress(TForm1& window)
+        : window_(window)
+    {
+    }
 
     void setProgress(int percent) override
     {
@@ -53,7 +56,8 @@ void TForm1::Process_btn_Click()
     const ProcessOutcome outcome = runProcess(settings, ws_, progress);
     setArrow();
     if (outcome.warning && !outcome.completed) {
-        dialogs_->message(QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
+        dialogs_->message(
+            QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
         return;
     }
     if (outcome.noiseIndexToShow)

@@ -42,7 +42,7 @@ void styleLinearAxis(QCPAxis* axis, const char* format, const QString& title, in
 }
 
 QCPGraph* lineSeries(KestraChart* chart, const QString& title, const QColor& colour,
-                     QCPScatterStyle::ScatterShape marker, double markerSize)
+    QCPScatterStyle::ScatterShape marker, double markerSize)
 {
     QCPGraph* graph = chart->addGraph();
     graph->setName(title);
@@ -112,7 +112,7 @@ AnalysisCharts::AnalysisCharts()
     LineF_plot->setPen(QPen(Qt::black, 1, Qt::DotLine));
     LowerBound_plot = confidenceBoundSeries(Chart1, QStringLiteral("Lower Bound"), essBottom);
     UpperBound_plot = confidenceBoundSeries(Chart1, QStringLiteral("Upper Bound"), essTop);
-    for (QCPGraph* g : {Sigma_plot, MSigma_plot, TSigma_plot, HSigma_plot, LineF_plot})
+    for (QCPGraph* g : { Sigma_plot, MSigma_plot, TSigma_plot, HSigma_plot, LineF_plot })
         g->removeFromLegend();
 
     Chart2 = new KestraChart(QStringLiteral("Data Values"));
@@ -130,8 +130,8 @@ AnalysisCharts::AnalysisCharts()
     PSD_line = fastLineSeries(Chart4, QStringLiteral("PSD_Line"), Qt::red, 2);
     PSD_plot = fastLineSeries(Chart4, QStringLiteral("PSD"), QColor(0, 0, 128));
 
-    for (QCPAbstractPlottable* series : std::initializer_list<QCPAbstractPlottable*>{
-             Sigma_plot, MSigma_plot, TSigma_plot, LowerBound_plot, UpperBound_plot, Data_plot, PSD_plot, PSD_line})
+    for (QCPAbstractPlottable* series : std::initializer_list<QCPAbstractPlottable*> {
+             Sigma_plot, MSigma_plot, TSigma_plot, LowerBound_plot, UpperBound_plot, Data_plot, PSD_plot, PSD_line })
         KestraChart::setValueFormat(series, "%5.2g");
 }
 

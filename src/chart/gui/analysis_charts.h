@@ -18,12 +18,12 @@ struct CurveStyle {
 // How the sigma-tau chart shows the results; the defaults are the window's
 // start-up settings, which kestra-cli draws its report figures with.
 struct SigmaTauStyle {
-    CurveStyle adev{true, Qt::red};
+    CurveStyle adev { true, Qt::red };
     bool error_bars = true; // the ADEV confidence bounds, drawn only with the ADEV curve
-    CurveStyle mdev{true, Qt::green};
-    CurveStyle tdev{true, Qt::blue};
-    CurveStyle hdev{true, Qt::gray};
-    CurveStyle fit_line{true, Qt::black};
+    CurveStyle mdev { true, Qt::green };
+    CurveStyle tdev { true, Qt::blue };
+    CurveStyle hdev { true, Qt::gray };
+    CurveStyle fit_line { true, Qt::black };
 };
 
 // The three charts of an analysis, with their series: the sigma-tau chart

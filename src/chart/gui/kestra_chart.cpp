@@ -33,7 +33,8 @@ QString formatValue(const QCPAbstractPlottable* series, double value)
 
 } // namespace
 
-KestraChart::KestraChart(const QString& subtitle, QWidget* parent) : QCustomPlot(parent)
+KestraChart::KestraChart(const QString& subtitle, QWidget* parent)
+    : QCustomPlot(parent)
 {
     setBackground(Qt::white);
     // The chart's texts are in the program's font, not the application's
@@ -137,8 +138,8 @@ QString KestraChart::marksTipAt(const QPointF& pos)
     if (!nearest)
         return {};
     QCPPlottableInterface1D* points = nearest->interface1D();
-    return QString::fromStdString(cformat("%5.5g", points->dataMainKey(nearestIndex))).trimmed()
-           + QStringLiteral("  ") + formatValue(nearest, points->dataMainValue(nearestIndex));
+    return QString::fromStdString(cformat("%5.5g", points->dataMainKey(nearestIndex))).trimmed() + QStringLiteral("  ")
+        + formatValue(nearest, points->dataMainValue(nearestIndex));
 }
 
 void KestraChart::mouseMoveEvent(QMouseEvent* event)

@@ -10,10 +10,12 @@ QString printfTickLabel(const std::string& format, double tick);
 
 // An axis ticker of kind `Base` (QCPAxisTicker for a linear axis,
 // QCPAxisTickerLog for decades) whose labels use a printf format.
-template <typename Base>
-class PrintfTickerOf : public Base {
+template <typename Base> class PrintfTickerOf : public Base {
 public:
-    explicit PrintfTickerOf(std::string format) : format_(std::move(format)) {}
+    explicit PrintfTickerOf(std::string format)
+        : format_(std::move(format))
+    {
+    }
 
 protected:
     QString getTickLabel(double tick, const QLocale&, QChar, int) override { return printfTickLabel(format_, tick); }

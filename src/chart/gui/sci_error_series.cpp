@@ -6,7 +6,8 @@
 #include <random>
 
 TSciErrorSeries::TSciErrorSeries(QCPAxis* keyAxis, QCPAxis* valueAxis)
-    : QCPAbstractPlottable1D<SciErrorData>(keyAxis, valueAxis), errorPen_(Qt::black, 1)
+    : QCPAbstractPlottable1D<SciErrorData>(keyAxis, valueAxis)
+    , errorPen_(Qt::black, 1)
 {
     setPen(QPen(Qt::black));
     setBrush(Qt::NoBrush);
@@ -21,10 +22,10 @@ int TSciErrorSeries::AddErrorPoint(double x, double y, double error, const QStri
     int index = dataCount();
     if (!mDataContainer->isEmpty() && x < (mDataContainer->constEnd() - 1)->key) {
         const auto it = std::lower_bound(mDataContainer->constBegin(), mDataContainer->constEnd(), x,
-                                         [](const SciErrorData& d, double key) { return d.key < key; });
+            [](const SciErrorData& d, double key) { return d.key < key; });
         index = static_cast<int>(it - mDataContainer->constBegin());
     }
-    mDataContainer->add(SciErrorData{x, y, error, label, colour});
+    mDataContainer->add(SciErrorData { x, y, error, label, colour });
     return index;
 }
 
@@ -124,7 +125,7 @@ double TSciErrorSeries::MaxYValue() const
         return 0.0;
     double largest = -std::numeric_limits<double>::infinity();
     for (const SciErrorData& d : *mDataContainer)
-        largest = std::max({largest, d.value, d.value + d.error});
+        largest = std::max({ largest, d.value, d.value + d.error });
     return largest;
 }
 
@@ -156,7 +157,7 @@ void TSciErrorSeries::FillSampleValues(int count)
     clear();
     if (count > 0) {
         constexpr double range = 1000.0;
-        std::mt19937 engine(std::random_device{}());
+        std::mt19937 engine(std::random_device {}());
         std::uniform_int_distribution<int> y(0, static_cast<int>(std::lround(range)) - 1);
         std::uniform_int_distribution<int> spread(0, 3);
         for (int k = 0; k < count; ++k)
@@ -176,20 +177,22 @@ QCPRange TSciErrorSeries::getKeyRange(bool& foundRange, QCP::SignDomain inSignDo
     return mDataContainer->keyRange(foundRange, inSignDomain);
 }
 
-QCPRange TSciErrorSeries::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain, const QCPRange& inKeyRange) const
+QCPRange TSciErrorSeries::getValueRange(
+    bool& foundRange, QCP::SignDomain inSignDomain, const QCPRange& inKeyRange) const
 {
     // Every y, y + e and (but for essTop) y − e that lies in the sign domain.
     const bool restrictKeys = inKeyRange != QCPRange();
     const auto inDomain = [inSignDomain](double v) {
-        return std::isfinite(v) && (inSignDomain == QCP::sdBoth || (inSignDomain == QCP::sdPositive && v > 0)
-                                    || (inSignDomain == QCP::sdNegative && v < 0));
+        return std::isfinite(v)
+            && (inSignDomain == QCP::sdBoth || (inSignDomain == QCP::sdPositive && v > 0)
+                || (inSignDomain == QCP::sdNegative && v < 0));
     };
     QCPRange range;
     foundRange = false;
     for (const SciErrorData& d : *mDataContainer) {
         if (restrictKeys && !inKeyRange.contains(d.key))
             continue;
-        const double candidates[] = {d.value, d.value + d.error, errorStyle_ == essTop ? d.value : d.value - d.error};
+        const double candidates[] = { d.value, d.value + d.error, errorStyle_ == essTop ? d.value : d.value - d.error };
         for (double v : candidates) {
             if (!inDomain(v))
                 continue;
@@ -228,9 +231,9 @@ TSciErrorSeries::BarEnd TSciErrorSeries::barEnd(const QCPAxis* axis, double from
     if (axis->scaleType() == QCPAxis::stLogarithmic && (to <= 0) != (from <= 0)) {
         // The bound lies beyond the logarithmic axis: run the bar to the edge.
         const double edge = to < from ? axis->range().lower : axis->range().upper;
-        return {axis->coordToPixel(edge), false};
+        return { axis->coordToPixel(edge), false };
     }
-    return {axis->coordToPixel(to), true};
+    return { axis->coordToPixel(to), true };
 }
 
 void TSciErrorSeries::PrepareErrorPen(QCPPainter* painter, int index) const
@@ -245,8 +248,8 @@ void TSciErrorSeries::PrepareErrorPen(QCPPainter* painter, int index) const
     painter->setBackgroundMode(Qt::TransparentMode);
 }
 
-void TSciErrorSeries::DrawError(QCPPainter* painter, QPointF origin, int capWidth, BarEnd towardLarger,
-                                BarEnd towardSmaller) const
+void TSciErrorSeries::DrawError(
+    QCPPainter* painter, QPointF origin, int capWidth, BarEnd towardLarger, BarEnd towardSmaller) const
 {
     const int half = capWidth / 2; // rounds toward zero
     const auto bar = [&](BarEnd end) {
@@ -296,7 +299,7 @@ void TSciErrorSeries::drawValue(QCPPainter* painter, int index) const
     const double position = horizontal() ? d.key : d.value;
     PrepareErrorPen(painter, index);
     DrawError(painter, origin, capWidthPixels(), barEnd(axis, position, position + d.error),
-              barEnd(axis, position, position - d.error));
+        barEnd(axis, position, position - d.error));
 }
 
 void TSciErrorSeries::draw(QCPPainter* painter)
@@ -317,5 +320,5 @@ void TSciErrorSeries::drawLegendIcon(QCPPainter* painter, const QRectF& rect) co
     const double along = horizontal() ? centre.x() : centre.y();
     const double larger = horizontal() ? along + half : along - half; // screen Y grows downward
     const double smaller = horizontal() ? along - half : along + half;
-    DrawError(painter, centre, static_cast<int>(rect.width()), {larger, true}, {smaller, true});
+    DrawError(painter, centre, static_cast<int>(rect.width()), { larger, true }, { smaller, true });
 }

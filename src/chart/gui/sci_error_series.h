@@ -21,7 +21,7 @@ struct SciErrorData {
     QColor colour;
 
     double sortKey() const { return key; }
-    static SciErrorData fromSortKey(double sortKey) { return {sortKey, 0.0, 0.0, {}, {}}; }
+    static SciErrorData fromSortKey(double sortKey) { return { sortKey, 0.0, 0.0, {}, {} }; }
     static bool sortKeyIsMainKey() { return true; }
     double mainKey() const { return key; }
     double mainValue() const { return value; }
@@ -45,8 +45,8 @@ public:
 
     // Adds (x, y) with its error value; returns the index of the new point. An
     // invalid colour makes the point take the series' colour.
-    int AddErrorPoint(double x, double y, double error, const QString& label = QString(),
-                      const QColor& colour = QColor());
+    int AddErrorPoint(
+        double x, double y, double error, const QString& label = QString(), const QColor& colour = QColor());
     double GetErrorValue(int index) const;
     void SetErrorValue(int index, double value); // no repaint
     // Replaces the error values of the first points, one per value.
@@ -95,7 +95,7 @@ public:
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
     QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
-                           const QCPRange& inKeyRange = QCPRange()) const override;
+        const QCPRange& inKeyRange = QCPRange()) const override;
 
 protected:
     void draw(QCPPainter* painter) override;
@@ -113,8 +113,7 @@ private:
     // The bars of one point from `origin`, toward larger and toward smaller
     // values; the style says which of the two are drawn, larger values first for
     // vertical styles and smaller values first for horizontal ones.
-    void DrawError(QCPPainter* painter, QPointF origin, int capWidth, BarEnd towardLarger,
-                   BarEnd towardSmaller) const;
+    void DrawError(QCPPainter* painter, QPointF origin, int capWidth, BarEnd towardLarger, BarEnd towardSmaller) const;
     BarEnd barEnd(const QCPAxis* axis, double from, double to) const;
     void drawValue(QCPPainter* painter, int index) const;
     void repaint();

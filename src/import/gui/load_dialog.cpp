@@ -38,14 +38,14 @@ QSpinBox* spinBox(QWidget* parent, QRect geometry)
 // A whole-number box holds int; row counts of larger files stop at its maximum.
 int clampedToInt(std::int64_t value)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
 
-TForm4::TForm4(QWidget* parent, const QString& path, const QString& fileDate, const DataFileScan& scan,
-               char decimalSeparator)
+TForm4::TForm4(
+    QWidget* parent, const QString& path, const QString& fileDate, const DataFileScan& scan, char decimalSeparator)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Kestra 5.2 : Load Data File"));
@@ -65,9 +65,9 @@ void TForm4::createControls()
 {
     auto* GroupBox1 = new QGroupBox(QStringLiteral("File Information"), this);
     GroupBox1->setGeometry(8, 8, 553, 65);
-    File_Name_txt = label(GroupBox1, QString(), {8, 16, 537, 17});
-    f_date = label(GroupBox1, QStringLiteral("f_date"), {8, 40, 193, 17});
-    f_size = label(GroupBox1, QStringLiteral("f_size"), {352, 40, 193, 17});
+    File_Name_txt = label(GroupBox1, QString(), { 8, 16, 537, 17 });
+    f_date = label(GroupBox1, QStringLiteral("f_date"), { 8, 40, 193, 17 });
+    f_size = label(GroupBox1, QStringLiteral("f_size"), { 352, 40, 193, 17 });
 
     auto* Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -78,19 +78,19 @@ void TForm4::createControls()
     memoLayout->setContentsMargins(1, 1, 1, 1);
     memoLayout->addWidget(Memo1);
 
-    nbcol_txt = label(this, QStringLiteral("nbcol_txt"), {8, 160, 217, 17});
-    QLabel* Chx_col_txt = label(this, QStringLiteral("Choose Colomun Number to Load"), {312, 163, 209, 17});
+    nbcol_txt = label(this, QStringLiteral("nbcol_txt"), { 8, 160, 217, 17 });
+    QLabel* Chx_col_txt = label(this, QStringLiteral("Choose Colomun Number to Load"), { 312, 163, 209, 17 });
     QFont bold = Chx_col_txt->font();
     bold.setBold(true);
     Chx_col_txt->setFont(bold);
-    CSpinEdit1 = spinBox(this, {528, 160, 45, 22});
+    CSpinEdit1 = spinBox(this, { 528, 160, 45, 22 });
 
     auto* GroupBox2 = new QGroupBox(QStringLiteral("Sub Rows"), this);
     GroupBox2->setGeometry(16, 184, 161, 97);
-    label(GroupBox2, QStringLiteral("From"), {14, 24, 40, 17});
-    CSpinEdit2 = spinBox(GroupBox2, {56, 16, 81, 22});
-    label(GroupBox2, QStringLiteral("To"), {15, 54, 40, 17});
-    CSpinEdit3 = spinBox(GroupBox2, {56, 48, 81, 22});
+    label(GroupBox2, QStringLiteral("From"), { 14, 24, 40, 17 });
+    CSpinEdit2 = spinBox(GroupBox2, { 56, 16, 81, 22 });
+    label(GroupBox2, QStringLiteral("To"), { 15, 54, 40, 17 });
+    CSpinEdit3 = spinBox(GroupBox2, { 56, 48, 81, 22 });
 
     auto* Panel2 = new QFrame(this);
     Panel2->setGeometry(192, 192, 369, 113);
@@ -130,13 +130,13 @@ void TForm4::fillFromScan(const DataFileScan& scan, char decimalSeparator)
     for (int k = 1; k <= columns; ++k)
         columnHeaders << QStringLiteral("Col [%1]").arg(k);
     StringGrid1->setHorizontalHeaderLabels(columnHeaders);
-    StringGrid1->setVerticalHeaderLabels({QStringLiteral("Row [1]"), QStringLiteral("Row [2]"),
-                                          QStringLiteral("Row [3]"), QStringLiteral("Row [4]")});
+    StringGrid1->setVerticalHeaderLabels(
+        { QStringLiteral("Row [1]"), QStringLiteral("Row [2]"), QStringLiteral("Row [3]"), QStringLiteral("Row [4]") });
     for (std::size_t r = 0; r < scan.preview_rows.size() && r < 4; ++r) {
         const std::vector<double>& row = scan.preview_rows[r];
         for (std::size_t k = 0; k < row.size(); ++k)
             StringGrid1->setItem(static_cast<int>(r), static_cast<int>(k),
-                                 new QTableWidgetItem(QString::fromStdString(generalText(row[k], decimalSeparator))));
+                new QTableWidgetItem(QString::fromStdString(generalText(row[k], decimalSeparator))));
     }
 
     const int E = clampedToInt(scan.estimated_rows);

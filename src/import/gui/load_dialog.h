@@ -20,8 +20,8 @@ class TForm4 : public QDialog {
 public:
     // `fileDate` is the file's modification date as the report prints it;
     // numbers are shown with `decimalSeparator`.
-    TForm4(QWidget* parent, const QString& path, const QString& fileDate, const DataFileScan& scan,
-           char decimalSeparator);
+    TForm4(
+        QWidget* parent, const QString& path, const QString& fileDate, const DataFileScan& scan, char decimalSeparator);
 
     // The user's choice; header_line_count is the number of lines the header box
     // holds when the dialog closes (the user may delete some).

@@ -33,7 +33,9 @@ bool parseNumber(const QString& text, double& value)
 
 } // namespace
 
-PlotEditDialog::PlotEditDialog(KestraChart* chart, QWidget* parent) : QDialog(parent), chart_(chart)
+PlotEditDialog::PlotEditDialog(KestraChart* chart, QWidget* parent)
+    : QDialog(parent)
+    , chart_(chart)
 {
     setWindowTitle(QStringLiteral("Kestra 5.2 : Plot Edit"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -69,8 +71,8 @@ QWidget* PlotEditDialog::createTitlesPage()
 
 PlotEditDialog::AxisFields PlotEditDialog::axisFields(QCPAxis* axis)
 {
-    return {new QLineEdit(axis->label()), new QLineEdit(numberText(axis->range().lower)),
-            new QLineEdit(numberText(axis->range().upper))};
+    return { new QLineEdit(axis->label()), new QLineEdit(numberText(axis->range().lower)),
+        new QLineEdit(numberText(axis->range().upper)) };
 }
 
 QWidget* PlotEditDialog::createAxesPage()
@@ -102,22 +104,24 @@ QWidget* PlotEditDialog::createLegendPage()
 QWidget* PlotEditDialog::createSeriesPage()
 {
     seriesTitles = new QTableWidget(chart_->plottableCount(), 1);
-    seriesTitles->setHorizontalHeaderLabels({QStringLiteral("Series title")});
+    seriesTitles->setHorizontalHeaderLabels({ QStringLiteral("Series title") });
     seriesTitles->horizontalHeader()->setStretchLastSection(true);
     for (int i = 0; i < chart_->plottableCount(); ++i)
         seriesTitles->setItem(i, 0, new QTableWidgetItem(chart_->plottable(i)->name()));
     return seriesTitles;
 }
 
-bool PlotEditDialog::readRange(const AxisFields& fields, const QCPAxis* axis, double& lower, double& upper,
-                               QString& why) const
+bool PlotEditDialog::readRange(
+    const AxisFields& fields, const QCPAxis* axis, double& lower, double& upper, QString& why) const
 {
     if (!parseNumber(fields.minimum->text(), lower) || !parseNumber(fields.maximum->text(), upper)) {
-        why = QStringLiteral("'%1' .. '%2' is not a range of numbers").arg(fields.minimum->text(), fields.maximum->text());
+        why = QStringLiteral("'%1' .. '%2' is not a range of numbers")
+                  .arg(fields.minimum->text(), fields.maximum->text());
         return false;
     }
     if (!(lower < upper)) {
-        why = QStringLiteral("The minimum %1 must be below the maximum %2").arg(fields.minimum->text(), fields.maximum->text());
+        why = QStringLiteral("The minimum %1 must be below the maximum %2")
+                  .arg(fields.minimum->text(), fields.maximum->text());
         return false;
     }
     if (axis->scaleType() == QCPAxis::stLogarithmic && lower <= 0) {
@@ -131,7 +135,8 @@ void PlotEditDialog::accept()
 {
     double xLower = 0, xUpper = 0, yLower = 0, yUpper = 0;
     QString why;
-    if (!readRange(bottomAxis, chart_->xAxis, xLower, xUpper, why) || !readRange(leftAxis, chart_->yAxis, yLower, yUpper, why)) {
+    if (!readRange(bottomAxis, chart_->xAxis, xLower, xUpper, why)
+        || !readRange(leftAxis, chart_->yAxis, yLower, yUpper, why)) {
         problem->setText(why);
         return;
     }

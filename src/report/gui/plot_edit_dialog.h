@@ -28,11 +28,11 @@ public:
     QLineEdit* titleEdit = nullptr;
     QLineEdit* subtitleEdit = nullptr;
     QLineEdit* footerEdit = nullptr;
-    AxisFields bottomAxis{};
-    AxisFields leftAxis{};
+    AxisFields bottomAxis {};
+    AxisFields leftAxis {};
     QCheckBox* legendVisible = nullptr;
     QTableWidget* seriesTitles = nullptr; // one row per series, in the chart's order
-    QLabel* problem = nullptr;            // why OK was refused
+    QLabel* problem = nullptr; // why OK was refused
 
     void accept() override;
 

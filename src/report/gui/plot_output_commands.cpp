@@ -78,6 +78,6 @@ void TForm1::PlotPreview1Click()
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("Kestra 5.2 : Plot Preview"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this, chart](QPrinter* target) { printChart(chart, target, chartsPrintProportional_); });
+        [this, chart](QPrinter* target) { printChart(chart, target, chartsPrintProportional_); });
     dialogs_->showModal(preview);
 }

@@ -61,7 +61,8 @@ void TForm1::SaveResults1Click()
         return;
     }
     const PreparedReport report = prepareResultsReport();
-    std::optional<QString> path = dialogs_->saveFile(QStringLiteral("Save Results to a File"), kReportFilter, saveFolder_);
+    std::optional<QString> path
+        = dialogs_->saveFile(QStringLiteral("Save Results to a File"), kReportFilter, saveFolder_);
     if (!path)
         return;
     if (!path->contains(QStringLiteral(".frp")))

@@ -21,10 +21,10 @@ namespace {
 constexpr double kPointsToScreen = 96.0 / 72.0;
 constexpr int kSheetGap = 16;
 
-const QString kSaveFilter = QStringLiteral(
-    "Report File (*.frp);;PDF (*.pdf);;Rich Text (*.rtf);;HTML (*.html);;PNG pictures (*.png);;"
-    "JPEG pictures (*.jpg);;BMP pictures (*.bmp);;GIF pictures (*.gif);;SVG pictures (*.svg);;"
-    "Enhanced Metafiles (*.emf);;Windows Metafiles (*.wmf)");
+const QString kSaveFilter
+    = QStringLiteral("Report File (*.frp);;PDF (*.pdf);;Rich Text (*.rtf);;HTML (*.html);;PNG pictures (*.png);;"
+                     "JPEG pictures (*.jpg);;BMP pictures (*.bmp);;GIF pictures (*.gif);;SVG pictures (*.svg);;"
+                     "Enhanced Metafiles (*.emf);;Windows Metafiles (*.wmf)");
 
 // The texts of a sheet, one item a line, for finding.
 QString sheetText(const Sheet& sheet)
@@ -41,7 +41,10 @@ QString sheetText(const Sheet& sheet)
 // The sheets drawn one below the other on a grey desk, at the preview's zoom.
 class SheetView : public QWidget {
 public:
-    explicit SheetView(const PreparedReport& report) : report_(report) {}
+    explicit SheetView(const PreparedReport& report)
+        : report_(report)
+    {
+    }
 
     void setZoom(double zoom)
     {
@@ -85,12 +88,14 @@ private:
 };
 
 ReportPreview::ReportPreview(PreparedReport report, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Window), report_(std::move(report)), dialogs_(dialogs)
+    : QDialog(parent, Qt::Window)
+    , report_(std::move(report))
+    , dialogs_(dialogs)
 {
     setWindowTitle(QStringLiteral("Kestra 5.2 : Report Preview"));
     auto* tools = new QToolBar;
     zoomBox_ = new QComboBox;
-    for (int percent : {50, 75, 100, 125, 150, 200})
+    for (int percent : { 50, 75, 100, 125, 150, 200 })
         zoomBox_->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
     zoomBox_->setCurrentIndex(2);
     tools->addWidget(zoomBox_);
@@ -99,8 +104,8 @@ ReportPreview::ReportPreview(PreparedReport report, Dialogs& dialogs, QWidget* p
     tools->addAction(QStringLiteral("Print"), this, &ReportPreview::printReport);
     tools->addAction(QStringLiteral("Find"), this, [this] {
         bool ok = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Text:"),
-                                                   QLineEdit::Normal, QString(), &ok);
+        const QString text = QInputDialog::getText(
+            this, QStringLiteral("Find"), QStringLiteral("Text:"), QLineEdit::Normal, QString(), &ok);
         if (ok && !text.isEmpty() && find(text).isEmpty())
             dialogs_.message(QString::fromLatin1(kWarningTitle), QStringLiteral("'%1' is not in the report").arg(text));
     });
@@ -147,8 +152,8 @@ QList<int> ReportPreview::find(const QString& text)
 
 void ReportPreview::loadReport()
 {
-    const std::optional<QString> path =
-        dialogs_.openFile(QStringLiteral("Load a report"), QStringLiteral("Report File (*.frp)"), QString());
+    const std::optional<QString> path
+        = dialogs_.openFile(QStringLiteral("Load a report"), QStringLiteral("Report File (*.frp)"), QString());
     if (!path)
         return;
     ReportReadResult loaded = loadReportFile(*path);

@@ -176,7 +176,8 @@ public:
         drawImage(rect, pixmap.toImage(), source, Qt::AutoColor);
     }
 
-    void drawImage(const QRectF& rect, const QImage& image, const QRectF& source, Qt::ImageConversionFlags flags) override
+    void drawImage(
+        const QRectF& rect, const QImage& image, const QRectF& source, Qt::ImageConversionFlags flags) override
     {
         const QTransform& transform = state->transform();
         const Placement placement = place(rect, 0);
@@ -219,8 +220,9 @@ private:
         const QPen& pen = state->pen();
         if (pen.style() == Qt::NoPen)
             return 0;
-        const double width = pen.isCosmetic() ? std::max(pen.widthF(), 1.0)
-                                              : std::max(pen.widthF(), 1.0) * std::sqrt(std::abs(state->transform().determinant()));
+        const double width = pen.isCosmetic()
+            ? std::max(pen.widthF(), 1.0)
+            : std::max(pen.widthF(), 1.0) * std::sqrt(std::abs(state->transform().determinant()));
         return width * std::max(1.0, pen.miterLimit());
     }
 

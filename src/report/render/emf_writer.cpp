@@ -32,7 +32,7 @@ std::vector<POINT> devicePoints(const QPolygonF& polygon)
     std::vector<POINT> points;
     points.reserve(static_cast<std::size_t>(polygon.size()));
     for (const QPointF& p : polygon)
-        points.push_back(POINT{static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y()))});
+        points.push_back(POINT { static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y())) });
     return points;
 }
 
@@ -41,7 +41,10 @@ std::vector<POINT> devicePoints(const QPolygonF& polygon)
 // device pixels.
 class EmfPaintEngine : public MetafilePaintEngine {
 public:
-    explicit EmfPaintEngine(HDC dc) : dc_(dc) {}
+    explicit EmfPaintEngine(HDC dc)
+        : dc_(dc)
+    {
+    }
 
     bool begin(QPaintDevice*) override
     {
@@ -53,7 +56,7 @@ public:
     {
         QPolygonF polygon = transform_.map(QPolygonF(QList<QPointF>(points, points + count)));
         if (mode != PolylineMode && fills(brush_))
-            fillPolygons({polygon}, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+            fillPolygons({ polygon }, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
         if (strokes(pen_)) {
             if (mode != PolylineMode && !polygon.isEmpty())
                 polygon << polygon.first();
@@ -70,14 +73,14 @@ public:
         const GdiTextPlacement placement = gdiTextPlacement(position, font, transform_);
         const std::u16string face = font.family().toStdU16String();
         HFONT handle = CreateFontW(-static_cast<int>(std::lround(placement.height)), 0, placement.escapement,
-                                   placement.escapement, font.bold() ? FW_BOLD : FW_NORMAL,
-                                   font.italic(), font.underline(), font.strikeOut(), DEFAULT_CHARSET, 0, 0, 0, 0,
-                                   reinterpret_cast<LPCWSTR>(face.c_str()));
+            placement.escapement, font.bold() ? FW_BOLD : FW_NORMAL, font.italic(), font.underline(), font.strikeOut(),
+            DEFAULT_CHARSET, 0, 0, 0, 0, reinterpret_cast<LPCWSTR>(face.c_str()));
         HGDIOBJ previous = SelectObject(dc_, handle);
         SetTextColor(dc_, colourRef(pen_.color()));
         const std::u16string utf16 = text.toStdU16String();
         ExtTextOutW(dc_, static_cast<int>(std::lround(placement.origin.x())),
-                    static_cast<int>(std::lround(placement.origin.y())), 0, nullptr, reinterpret_cast<LPCWSTR>(utf16.c_str()), static_cast<UINT>(utf16.size()), nullptr);
+            static_cast<int>(std::lround(placement.origin.y())), 0, nullptr, reinterpret_cast<LPCWSTR>(utf16.c_str()),
+            static_cast<UINT>(utf16.size()), nullptr);
         SelectObject(dc_, previous);
         DeleteObject(handle);
     }
@@ -91,7 +94,7 @@ public:
     {
         const QImage part = image.copy(source.toRect());
         const QByteArray bits = dibRows(part);
-        BITMAPINFO info{};
+        BITMAPINFO info {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = part.width();
         info.bmiHeader.biHeight = part.height();
@@ -100,7 +103,7 @@ public:
         info.bmiHeader.biCompression = BI_RGB;
         const QRect area = transform_.mapRect(target).toRect();
         StretchDIBits(dc_, area.x(), area.y(), area.width(), area.height(), 0, 0, part.width(), part.height(),
-                      bits.constData(), &info, DIB_RGB_COLORS, SRCCOPY);
+            bits.constData(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
 
 private:
@@ -166,8 +169,8 @@ QByteArray renderEmf(const QSize& size, const std::function<void(QPaintDevice&)>
     if (!file)
         return {};
     // The frame in hundredths of a millimetre.
-    const RECT frame{0, 0, static_cast<LONG>(std::lround(size.width() * 2540 / kMetafileDpi)),
-                     static_cast<LONG>(std::lround(size.height() * 2540 / kMetafileDpi))};
+    const RECT frame { 0, 0, static_cast<LONG>(std::lround(size.width() * 2540 / kMetafileDpi)),
+        static_cast<LONG>(std::lround(size.height() * 2540 / kMetafileDpi)) };
     // The description: the program's name and the picture's, each ended by a zero.
     static const char16_t description[] = u"Kestra\0Plot\0";
     HDC dc = CreateEnhMetaFileWithFILEW(0, file, &frame, reinterpret_cast<LPCWSTR>(description));
@@ -181,13 +184,13 @@ QByteArray renderEmf(const QSize& size, const std::function<void(QPaintDevice&)>
     // device pixels. Mapping the drawing's pixels onto the frame's device pixels
     // keeps every reader's picture whole and at its size.
     const auto devicePixels = [dc](LONG hundredthsOfMm, int pixelsIndex, int millimetresIndex) {
-        return static_cast<int>(std::lround(hundredthsOfMm / 100.0 * GetDeviceCaps(dc, pixelsIndex)
-                                            / GetDeviceCaps(dc, millimetresIndex)));
+        return static_cast<int>(
+            std::lround(hundredthsOfMm / 100.0 * GetDeviceCaps(dc, pixelsIndex) / GetDeviceCaps(dc, millimetresIndex)));
     };
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExtEx(dc, size.width(), size.height(), nullptr);
-    SetViewportExtEx(dc, devicePixels(frame.right, HORZRES, HORZSIZE), devicePixels(frame.bottom, VERTRES, VERTSIZE),
-                     nullptr);
+    SetViewportExtEx(
+        dc, devicePixels(frame.right, HORZRES, HORZSIZE), devicePixels(frame.bottom, VERTRES, VERTSIZE), nullptr);
     {
         EmfPaintEngine engine(dc);
         MetafilePaintDevice device(engine, size);

@@ -45,7 +45,10 @@ private:
 // engines map coordinates by the painter's transform themselves.
 class MetafilePaintEngine : public QPaintEngine {
 public:
-    MetafilePaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    MetafilePaintEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
 
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }

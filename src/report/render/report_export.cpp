@@ -294,8 +294,7 @@ public:
             if (i > 0)
                 body += "\\sect";
             body += "\\sectd\\sbkpage\\pgwsxn" + QByteArray::number(twips(sheet.size.width())) + "\\pghsxn"
-                + QByteArray::number(twips(sheet.size.height()))
-                + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\n";
+                + QByteArray::number(twips(sheet.size.height())) + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\n";
             for (const SheetItem& item : sheet.items)
                 body += std::visit(*this, item);
         }

@@ -17,19 +17,19 @@ struct Output {
 };
 
 const std::array kOutputs = {
-    Output{"frp", &saveReportFile},
-    Output{"pdf", &exportPdf},
-    Output{"rtf", &exportRtf},
-    Output{"html", &exportHtml},
-    Output{"htm", &exportHtml},
-    Output{"png", [](const PreparedReport& r, const QString& p) { return exportImages(r, p, "PNG"); }},
-    Output{"jpg", [](const PreparedReport& r, const QString& p) { return exportImages(r, p, "JPEG"); }},
-    Output{"jpeg", [](const PreparedReport& r, const QString& p) { return exportImages(r, p, "JPEG"); }},
-    Output{"bmp", [](const PreparedReport& r, const QString& p) { return exportImages(r, p, "BMP"); }},
-    Output{"gif", [](const PreparedReport& r, const QString& p) { return exportGif(r, p); }},
-    Output{"svg", &exportSvg},
-    Output{"emf", &exportEmf},
-    Output{"wmf", &exportWmf},
+    Output { "frp", &saveReportFile },
+    Output { "pdf", &exportPdf },
+    Output { "rtf", &exportRtf },
+    Output { "html", &exportHtml },
+    Output { "htm", &exportHtml },
+    Output { "png", [](const PreparedReport& r, const QString& p) { return exportImages(r, p, "PNG"); } },
+    Output { "jpg", [](const PreparedReport& r, const QString& p) { return exportImages(r, p, "JPEG"); } },
+    Output { "jpeg", [](const PreparedReport& r, const QString& p) { return exportImages(r, p, "JPEG"); } },
+    Output { "bmp", [](const PreparedReport& r, const QString& p) { return exportImages(r, p, "BMP"); } },
+    Output { "gif", [](const PreparedReport& r, const QString& p) { return exportGif(r, p); } },
+    Output { "svg", &exportSvg },
+    Output { "emf", &exportEmf },
+    Output { "wmf", &exportWmf },
 };
 
 const Output* outputFor(const QString& path)

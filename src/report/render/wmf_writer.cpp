@@ -76,8 +76,7 @@ int greekCode(char16_t c)
         return 0xB7; // ano teleia, the middle dot
     default:
         // U+038B, U+038D and U+03A2 are no characters; their codes are others'.
-        return c >= u'\u0388' && c <= u'\u03CE' && c != u'\u038B' && c != u'\u038D' && c != u'\u03A2' ? c - 0x2D0
-                                                                                                       : -1;
+        return c >= u'\u0388' && c <= u'\u03CE' && c != u'\u038B' && c != u'\u038D' && c != u'\u03A2' ? c - 0x2D0 : -1;
     }
 }
 
@@ -87,11 +86,11 @@ int greekCode(char16_t c)
 GdiText gdiText(const QString& text)
 {
     const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-    const bool greek = std::all_of(text.begin(), text.end(),
-                                   [](QChar c) { return c.unicode() < 0x80 || greekCode(c.unicode()) >= 0; });
+    const bool greek = std::all_of(
+        text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 || greekCode(c.unicode()) >= 0; });
     if (latin1 || !greek)
-        return {text.toLatin1(), kAnsiCharset};
-    GdiText encoded{QByteArray(), kGreekCharset};
+        return { text.toLatin1(), kAnsiCharset };
+    GdiText encoded { QByteArray(), kGreekCharset };
     for (const QChar c : text)
         encoded.bytes += static_cast<char>(c.unicode() < 0x80 ? c.unicode() : greekCode(c.unicode()));
     return encoded;
