@@ -38,12 +38,7 @@ void expectSameItem(const SheetItem& a, const SheetItem& b)
         const PictureItem& picture = std::get<PictureItem>(a);
         const PictureItem& other = std::get<PictureItem>(b);
         EXPECT_EQ(picture.rect, other.rect);
-        ASSERT_EQ(picture.content.index(), other.content.index());
-        if (const auto* image = std::get_if<QImage>(&picture.content))
-            EXPECT_EQ(image->convertToFormat(QImage::Format_ARGB32),
-                std::get<QImage>(other.content).convertToFormat(QImage::Format_ARGB32));
-        else
-            EXPECT_EQ(std::get<SvgFigure>(picture.content).svg(), std::get<SvgFigure>(other.content).svg());
+        EXPECT_EQ(picture.figure.svg(), other.figure.svg());
     }
 }
 
@@ -60,13 +55,10 @@ void expectSameReport(const PreparedReport& a, const PreparedReport& b)
     }
 }
 
-// A report with every kind of item, also an image and a text of every script.
+// A report with every kind of item, also a text of every script.
 PreparedReport everyKindOfItem()
 {
     PreparedReport report = sampleReport(12);
-    QImage image(40, 30, QImage::Format_ARGB32);
-    image.fill(QColor(10, 20, 30, 128));
-    report.sheets.back().items.emplace_back(PictureItem { QRectF(10, 20, 80, 60), image });
     TextItem text;
     text.rect = QRectF(1.5, 2.25, 300, 40);
     text.text = QStringLiteral("τ₀ = 1 s\nÉcart-type d'Allan, 阿伦方差");
@@ -137,7 +129,7 @@ TEST(ReportFile, AFileOfFormatVersionTwoStillReads)
     for (const Sheet& sheet : report.sheets)
         for (const SheetItem& item : sheet.items)
             if (const auto* picture = std::get_if<PictureItem>(&item))
-                vectorFigures += std::holds_alternative<SvgFigure>(picture->content);
+                vectorFigures += picture->figure.isValid();
     EXPECT_EQ(vectorFigures, 3);
 }
 

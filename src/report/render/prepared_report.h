@@ -3,7 +3,6 @@
 #include "report/render/svg_figure.h"
 
 #include <QColor>
-#include <QImage>
 #include <QLineF>
 #include <QRectF>
 #include <QSizeF>
@@ -37,10 +36,10 @@ struct LineItem {
     QColor colour = Qt::black;
 };
 
-// A figure: a vector figure or an image, stretched into rect.
+// A vector figure, stretched into rect.
 struct PictureItem {
     QRectF rect;
-    std::variant<SvgFigure, QImage> content;
+    SvgFigure figure;
 };
 
 using SheetItem = std::variant<TextItem, LineItem, PictureItem>;

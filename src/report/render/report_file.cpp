@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <QImage>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -26,7 +25,8 @@ constexpr double kMaxFontSize = 1000.0;
 constexpr double kMaxSheetSide = 3400.0;
 
 enum ItemKind : quint8 { TextKind = 0, LineKind = 1, PictureKind = 2 };
-enum PictureKindCode : quint8 { VectorPicture = 0, ImagePicture = 1 };
+// The format of a picture's bytes; an SVG document is the only one.
+enum PictureKindCode : quint8 { SvgPicture = 0 };
 
 // The smallest number of bytes a sheet and an item occupy in the file.
 constexpr qint64 kMinSheetBytes = 8 + 8 + 4;
@@ -44,20 +44,6 @@ void putBytes(QDataStream& out, const QByteArray& bytes)
 void putRect(QDataStream& out, const QRectF& rect)
 {
     out << rect.x() << rect.y() << rect.width() << rect.height();
-}
-
-QByteArray pictureBytes(const PictureItem& item, quint8& kind)
-{
-    if (const SvgFigure* figure = std::get_if<SvgFigure>(&item.content)) {
-        kind = VectorPicture;
-        return figure->svg();
-    }
-    kind = ImagePicture;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    std::get<QImage>(item.content).save(&buffer, "PNG");
-    return bytes;
 }
 
 struct ItemWriter {
@@ -83,10 +69,8 @@ struct ItemWriter {
     {
         out << quint8(PictureKind);
         putRect(out, item.rect);
-        quint8 kind = VectorPicture;
-        const QByteArray bytes = pictureBytes(item, kind);
-        out << kind;
-        putBytes(out, bytes);
+        out << quint8(SvgPicture);
+        putBytes(out, item.figure.svg());
     }
 };
 
@@ -252,19 +236,11 @@ public:
         item.rect = rect();
         const quint8 kind = number<quint8>();
         const QByteArray data = bytes();
-        if (kind == VectorPicture) {
-            SvgFigure figure(data);
-            if (!figure.isValid())
-                throw Damaged("a figure cannot be read");
-            item.content = std::move(figure);
-        } else if (kind == ImagePicture) {
-            QImage image;
-            if (!image.loadFromData(data, "PNG"))
-                throw Damaged("a picture cannot be read");
-            item.content = image;
-        } else {
+        if (kind != SvgPicture)
             throw Damaged("it holds a picture of unknown kind");
-        }
+        item.figure = SvgFigure(data);
+        if (!item.figure.isValid())
+            throw Damaged("a figure cannot be read");
         return item;
     }
 

@@ -54,13 +54,9 @@ struct ItemPainter {
 
     void operator()(const PictureItem& item) const
     {
-        if (const QImage* image = std::get_if<QImage>(&item.content)) {
-            painter.drawImage(item.rect, *image);
-            return;
-        }
         painter.save();
         painter.setClipRect(item.rect, Qt::IntersectClip);
-        std::get<SvgFigure>(item.content).paint(painter, item.rect);
+        item.figure.paint(painter, item.rect);
         painter.restore();
     }
 };
