@@ -156,9 +156,9 @@ public:
     void drawTextItem(const QPointF& origin, const QTextItem& item) override
     {
         // Text goes on as the outlines of its glyphs, filled in the text's
-        // colour: Qt's SVG renderer strokes a <text> element with the stroke of
-        // its group, which outlines every letter in black; outlines also look
-        // the same on any computer, whatever fonts it has.
+        // colour: Qt's SVG renderer draws a <text> element's glyphs with a
+        // black pen of its own, which outlines every letter; outlines also
+        // look the same on any computer, whatever fonts it has.
         const QRectF box(origin.x(), origin.y() - item.ascent(), item.width(), item.ascent() + item.descent());
         const Placement placement = place(box, 0);
         if (placement == Outside)

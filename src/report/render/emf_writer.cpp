@@ -85,11 +85,6 @@ public:
         DeleteObject(handle);
     }
 
-    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override
-    {
-        drawImage(target, pixmap.toImage(), source, Qt::AutoColor);
-    }
-
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override
     {
         const QImage part = image.copy(source.toRect());

@@ -4,6 +4,7 @@
 #include <QGradient>
 #include <QImage>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,11 @@ void MetafilePaintEngine::drawPath(const QPainterPath& path)
     if (strokes(pen_))
         for (const QPolygonF& polygon : polygons)
             strokePolyline(polygon);
+}
+
+void MetafilePaintEngine::drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source)
+{
+    drawImage(target, pixmap.toImage(), source, Qt::AutoColor);
 }
 
 bool strokes(const QPen& pen)

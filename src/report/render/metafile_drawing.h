@@ -54,6 +54,8 @@ public:
     Type type() const override { return QPaintEngine::User; }
     void updateState(const QPaintEngineState& changed) override;
     void drawPath(const QPainterPath& path) override;
+    // Pixmaps go in as the images they hold.
+    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override;
 
 protected:
     // Polygons already in device pixels.

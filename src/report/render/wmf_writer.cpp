@@ -253,11 +253,6 @@ public:
         out_.record(wmf::kExtTextOut, params);
     }
 
-    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override
-    {
-        drawImage(target, pixmap.toImage(), source, Qt::AutoColor);
-    }
-
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override
     {
         const QImage part = image.copy(source.toRect());
