@@ -27,19 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string commandOutput(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, got);
-    pclose(pipe);
-    return out;
-}
-
 std::string fileStart(const fs::path& path, std::size_t length)
 {
     std::ifstream in(path, std::ios::binary);
@@ -106,13 +93,17 @@ TEST_F(CliReport, PdfHoldsTheAnalysisTheTableAndTheThreeFigures)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
 
-    const std::string info = commandOutput("pdfinfo '" + pdf + "'");
+    const CliRun pdfinfo = runCommand("pdfinfo '" + pdf + "'");
+    ASSERT_EQ(pdfinfo.status, 0);
+    const std::string& info = pdfinfo.out;
     const std::size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     const int pageCount = std::stoi(info.substr(pages + 6));
     EXPECT_GE(pageCount, 2);
 
-    const std::string text = commandOutput("pdftotext -layout '" + pdf + "' -");
+    const CliRun pdftotext = runCommand("pdftotext -layout '" + pdf + "' -");
+    ASSERT_EQ(pdftotext.status, 0);
+    const std::string& text = pdftotext.out;
     for (const std::string& expected : { data_.string(), std::string("Column # 1 was processed"),
              std::string("Data length N = 4096 points."), std::string("The computation of the 3 ALLAN STD DEVs"),
              std::string("ADEV(tau) was fitted to a line"), std::string("Page 1 of " + std::to_string(pageCount)) })
@@ -135,7 +126,7 @@ TEST_F(CliReport, PdfHoldsTheAnalysisTheTableAndTheThreeFigures)
     // The pages as a viewer shows them: the data (red) and the spectrum (navy)
     // on the first sheet, the MDEV (green) and TDEV (blue) curves on the last.
     const std::string prefix = (folder_ / "page").string();
-    commandOutput("pdftoppm -r 50 -png '" + pdf + "' '" + prefix + "'");
+    ASSERT_EQ(runCommand("pdftoppm -r 50 -png '" + pdf + "' '" + prefix + "'").status, 0);
     const QImage first(QString::fromStdString(prefix + "-1.png"));
     const QImage last(QString::fromStdString(prefix + "-" + std::to_string(pageCount) + ".png"));
     ASSERT_FALSE(first.isNull());

@@ -28,6 +28,21 @@ std::string uniqueName(const std::string& name)
 
 } // namespace
 
+CliRun runCommand(const std::string& command)
+{
+    CliRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, got);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 CliRun runCli(const std::vector<std::string>& args, const std::string& environment)
 {
     const TempFile errFile("", "stderr.txt");
@@ -41,16 +56,7 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& environme
     command += " 2>";
     command += shellQuoted(errFile.string());
 
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    CliRun run = runCommand(command);
     std::ifstream err(errFile.path(), std::ios::binary);
     run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     return run;

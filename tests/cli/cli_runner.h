@@ -11,6 +11,9 @@ struct CliRun {
     std::string err;
 };
 
+// Runs a shell command; its exit status and standard output.
+CliRun runCommand(const std::string& command);
+
 // Runs kestra-cli with `args` (each passed as one argument, whatever it holds)
 // and `environment` assignments ("LC_ALL=de_DE.UTF-8") in front.
 CliRun runCli(const std::vector<std::string>& args, const std::string& environment = {});
