@@ -1,3 +1,4 @@
+#include "report/render/metafile_drawing.h"
 #include "report/render/svg_figure.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST(SvgFigure, PensKeepTheirKindWhenTheFigureIsScaled)
 
 // What a vector output (PDF, EMF, WMF) is given to draw: the pen and brush of
 // every shape.
-class ShapeRecorder : public QPaintDevice {
+class ShapeRecorder : public QPaintEngine {
 public:
     struct Shape {
         Qt::PenStyle pen;
@@ -151,62 +152,30 @@ public:
     };
     std::vector<Shape> shapes;
 
-    QPaintEngine* paintEngine() const override { return &engine_; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
+    ShapeRecorder()
+        : QPaintEngine(AllFeatures)
     {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 200;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 24;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            return 1;
-        }
     }
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+    void updateState(const QPaintEngineState& changed) override
+    {
+        if (changed.state() & DirtyPen)
+            pen_ = changed.pen();
+        if (changed.state() & DirtyBrush)
+            brush_ = changed.brush();
+    }
+    void drawPath(const QPainterPath&) override { shapes.push_back({ pen_.style(), brush_.color() }); }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override
+    {
+        shapes.push_back({ pen_.style(), brush_.color() });
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
 
 private:
-    class Engine : public QPaintEngine {
-    public:
-        explicit Engine(std::vector<Shape>& shapes)
-            : QPaintEngine(AllFeatures)
-            , shapes_(shapes)
-        {
-        }
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        Type type() const override { return User; }
-        void updateState(const QPaintEngineState& changed) override
-        {
-            if (changed.state() & DirtyPen)
-                pen_ = changed.pen();
-            if (changed.state() & DirtyBrush)
-                brush_ = changed.brush();
-        }
-        void drawPath(const QPainterPath&) override { shapes_.push_back({ pen_.style(), brush_.color() }); }
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override
-        {
-            shapes_.push_back({ pen_.style(), brush_.color() });
-        }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
-
-    private:
-        std::vector<Shape>& shapes_;
-        QPen pen_;
-        QBrush brush_;
-    };
-    mutable Engine engine_ { shapes };
+    QPen pen_;
+    QBrush brush_;
 };
 
 // Text reaches a vector output filled in its colour and not outlined: an
@@ -224,7 +193,8 @@ TEST(SvgFigure, TextIsFilledInItsColourWithoutAnOutline)
     });
     ShapeRecorder recorder;
     {
-        QPainter painter(&recorder);
+        MetafilePaintDevice device(recorder, QSize(200, 200));
+        QPainter painter(&device);
         figure.paint(painter, QRectF(0, 0, 200, 200));
     }
     ASSERT_FALSE(recorder.shapes.empty());
