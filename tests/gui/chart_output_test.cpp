@@ -2,6 +2,10 @@
 #include "report/gui/chart_output.h"
 #include "support/emf_records.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
 #include <gtest/gtest.h>
 
 TEST(ChartOutput, EmfOfAChartIsAWellFormedMetafileWithItsTexts)
@@ -21,4 +25,36 @@ TEST(ChartOutput, EmfOfAChartIsAWellFormedMetafileWithItsTexts)
     const QString title = QStringLiteral("Allan STD DEV");
     const QByteArray utf16(reinterpret_cast<const char*>(title.utf16()), title.size() * 2);
     EXPECT_TRUE(emf.contains(utf16));
+}
+
+TEST(ChartOutput, SvgOfAZoomedChartKeepsItsCurveInsideTheAxes)
+{
+    // The curve climbs from 0 to 10 while the axis shows 4 to 6 only.
+    KestraChart chart(QStringLiteral("Data Values"));
+    chart.resize(500, 400);
+    QCPGraph* curve = chart.addGraph();
+    curve->setPen(QPen(Qt::magenta, 3));
+    curve->setData({ 0, 5, 10 }, { 0, 5, 10 });
+    chart.xAxis->setRange(0, 10);
+    chart.yAxis->setRange(4, 6);
+
+    QSvgRenderer svg(chartAsSvg(&chart));
+    ASSERT_TRUE(svg.isValid());
+    QImage picture(500, 400, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    svg.render(&painter, QRectF(0, 0, 500, 400));
+    painter.end();
+
+    const QRect axes = chart.axisRect()->rect().adjusted(-3, -3, 3, 3); // the pen's width around the clip
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() > 200)
+                ++(axes.contains(x, y) ? inside : outside);
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
 }

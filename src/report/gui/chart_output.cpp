@@ -1,5 +1,6 @@
 #include "report/gui/chart_output.h"
 
+#include "report/render/clipping_device.h"
 #include "report/render/emf_writer.h"
 
 #include <qcustomplot.h>
@@ -18,6 +19,17 @@ constexpr double kScreenDpi = 96.0;
 QSize chartSize(const QCustomPlot* chart)
 {
     return chart->size().isEmpty() ? QSize(800, 600) : chart->size();
+}
+
+// The chart at `size` on a device that ignores clipping, as the SVG generator
+// and the metafile writer do: the clipping is applied on the way, or the
+// curves of a zoomed chart would run past its axes over the whole picture.
+void paintChartClipped(QCustomPlot* chart, QPaintDevice& device, const QSize& size)
+{
+    QPainter target(&device);
+    ClippingDevice clipped(target, ClippingDevice::Text::AsText);
+    QCPPainter painter(&clipped);
+    chart->toPainter(&painter, size.width(), size.height());
 }
 
 } // namespace
@@ -50,19 +62,14 @@ QByteArray chartAsSvg(QCustomPlot* chart)
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setTitle(QStringLiteral("Kestra plot"));
-    QCPPainter painter(&generator);
-    chart->toPainter(&painter, size.width(), size.height());
-    painter.end();
+    paintChartClipped(chart, generator, size);
     return svg;
 }
 
 QByteArray chartAsEmf(QCustomPlot* chart)
 {
     const QSize size = chartSize(chart);
-    return renderEmf(size, [chart, size](QPaintDevice& device) {
-        QCPPainter painter(&device);
-        chart->toPainter(&painter, size.width(), size.height());
-    });
+    return renderEmf(size, [chart, size](QPaintDevice& device) { paintChartClipped(chart, device, size); });
 }
 
 QImage chartAsImage(QCustomPlot* chart)

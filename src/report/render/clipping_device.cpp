@@ -56,9 +56,10 @@ void addClippedPolyline(const QPolygonF& line, const QRectF& rect, QPainterPath&
 
 class ClippingEngine : public QPaintEngine {
 public:
-    explicit ClippingEngine(QPainter& target)
+    ClippingEngine(QPainter& target, ClippingDevice::Text text)
         : QPaintEngine(AllFeatures)
         , target_(target)
+        , text_(text)
     {
     }
 
@@ -155,14 +156,14 @@ public:
 
     void drawTextItem(const QPointF& origin, const QTextItem& item) override
     {
-        // Text goes on as the outlines of its glyphs, filled in the text's
-        // colour: Qt's SVG renderer draws a <text> element's glyphs with a
-        // black pen of its own, which outlines every letter; outlines also
-        // look the same on any computer, whatever fonts it has.
         const QRectF box(origin.x(), origin.y() - item.ascent(), item.width(), item.ascent() + item.descent());
         const Placement placement = place(box, 0);
         if (placement == Outside)
             return;
+        if (placement == Inside && text_ == ClippingDevice::Text::AsText) {
+            target_.drawTextItem(origin, item);
+            return;
+        }
         QPainterPath glyphs;
         glyphs.addText(origin, item.font(), item.text());
         if (placement == Inside)
@@ -261,14 +262,15 @@ private:
     }
 
     QPainter& target_;
+    ClippingDevice::Text text_;
     std::optional<QRectF> clip_;
 };
 
 } // namespace
 
-ClippingDevice::ClippingDevice(QPainter& target)
+ClippingDevice::ClippingDevice(QPainter& target, Text text)
     : device_(*target.device())
-    , engine_(std::make_unique<ClippingEngine>(target))
+    , engine_(std::make_unique<ClippingEngine>(target, text))
 {
 }
 

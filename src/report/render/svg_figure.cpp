@@ -49,8 +49,12 @@ SvgFigure SvgFigure::record(const QSizeF& size, int dpi, const std::function<voi
     generator.setViewBox(QRectF(QPointF(0, 0), size));
     // The generator leaves clipping out of the document, and the renderer
     // knows no clip paths; the clipping is applied while recording instead.
+    // Texts go in as the outlines of their glyphs, filled in the text's
+    // colour: Qt's SVG renderer draws a <text> element's glyphs with a black
+    // pen of its own, which outlines every letter; outlines also look the same
+    // on any computer, whatever fonts it has.
     QPainter target(&generator);
-    ClippingDevice device(target);
+    ClippingDevice device(target, ClippingDevice::Text::AsOutlines);
     draw(device);
     target.end();
     return SvgFigure(svg);
