@@ -67,8 +67,10 @@ void HelpRouter::showTopic(int topic)
     HelpWindow* w = window();
     if (!w)
         return;
-    w->showContents();
+    // The page first, so that the contents view does not load the home page
+    // before it.
     w->showPage(service_->topicPage(topic));
+    w->showContents();
 }
 
 void HelpRouter::showPopup(int topic, const QPoint& position, QWidget* control)

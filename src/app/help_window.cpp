@@ -21,14 +21,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kContentsTab = 0;
-constexpr int kIndexTab = 1;
-constexpr int kSearchTab = 2;
-
-} // namespace
-
 HelpWindow::HelpWindow(HelpService& help, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , help_(help)
@@ -94,16 +86,16 @@ HelpWindow::HelpWindow(HelpService& help, QWidget* parent)
     connect(
         engine.indexModel(), &QHelpIndexModel::indexCreated, this, [this] { index_->filterIndices(keyword_->text()); });
 
-    searchPage_ = new QWidget;
-    searchLayout_ = new QVBoxLayout(searchPage_);
+    auto* searchPage = new QWidget;
+    searchLayout_ = new QVBoxLayout(searchPage);
     searchLayout_->setContentsMargins(4, 4, 4, 4);
 
     tabs_ = new QTabWidget;
-    tabs_->insertTab(kContentsTab, contents_, QStringLiteral("Contents"));
-    tabs_->insertTab(kIndexTab, indexPage, QStringLiteral("Index"));
-    tabs_->insertTab(kSearchTab, searchPage_, QStringLiteral("Search"));
+    tabs_->insertTab(int(View::Contents), contents_, QStringLiteral("Contents"));
+    tabs_->insertTab(int(View::Index), indexPage, QStringLiteral("Index"));
+    tabs_->insertTab(int(View::Search), searchPage, QStringLiteral("Search"));
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
-        if (tab == kSearchTab)
+        if (tab == int(View::Search))
             createSearchView();
     });
 
@@ -148,20 +140,12 @@ void HelpWindow::showPage(const QUrl& page)
 
 HelpWindow::View HelpWindow::currentView() const
 {
-    switch (tabs_->currentIndex()) {
-    case kIndexTab:
-        return View::Index;
-    case kSearchTab:
-        return View::Search;
-    default:
-        return View::Contents;
-    }
+    return View(tabs_->currentIndex());
 }
 
 void HelpWindow::bringUp(View view)
 {
-    const int tab = view == View::Index ? kIndexTab : view == View::Search ? kSearchTab : kContentsTab;
-    tabs_->setCurrentIndex(tab);
+    tabs_->setCurrentIndex(int(view));
     if (view == View::Contents)
         contents_->expandToDepth(0);
     showHomeIfBlank();
@@ -185,9 +169,8 @@ void HelpWindow::selectInContents(const QUrl& page)
 
 void HelpWindow::createSearchView()
 {
-    if (searchCreated_)
+    if (searchLayout_->count() > 0)
         return;
-    searchCreated_ = true;
     QHelpSearchEngine* search = help_.searchEngine();
     if (!search) {
         searchLayout_->addWidget(
@@ -196,14 +179,14 @@ void HelpWindow::createSearchView()
     }
     QHelpSearchQueryWidget* query = search->queryWidget();
     QHelpSearchResultWidget* results = search->resultWidget();
-    searchStatus_ = new QLabel(QStringLiteral("Building the search index ..."));
+    auto* status = new QLabel(QStringLiteral("Building the search index ..."));
     searchLayout_->addWidget(query);
-    searchLayout_->addWidget(searchStatus_);
+    searchLayout_->addWidget(status);
     searchLayout_->addWidget(results, 1);
 
-    auto indexReady = [this, query] {
+    auto indexReady = [query, status] {
         query->setEnabled(true);
-        searchStatus_->hide();
+        status->hide();
     };
     query->setEnabled(false);
     if (help_.searchIndexReady())

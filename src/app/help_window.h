@@ -7,7 +7,6 @@ class HelpBrowser;
 class HelpService;
 class QHelpContentWidget;
 class QHelpIndexWidget;
-class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QVBoxLayout;
@@ -19,6 +18,7 @@ class HelpWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // The views, numbered as their tabs.
     enum class View { Contents, Index, Search };
 
     explicit HelpWindow(HelpService& help, QWidget* parent = nullptr);
@@ -47,9 +47,6 @@ private:
     QHelpContentWidget* contents_ = nullptr;
     QHelpIndexWidget* index_ = nullptr;
     QLineEdit* keyword_ = nullptr;
-    QWidget* searchPage_ = nullptr;
-    QVBoxLayout* searchLayout_ = nullptr;
-    QLabel* searchStatus_ = nullptr;
-    bool searchCreated_ = false;
+    QVBoxLayout* searchLayout_ = nullptr; // empty until the Search tab is first shown
     HelpBrowser* browser_ = nullptr;
 };

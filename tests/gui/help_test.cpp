@@ -22,21 +22,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 
 namespace {
-
-// The help models are filled by worker threads; give them time.
-bool waitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    for (int waited = 0; !done(); waited += 20) {
-        if (waited >= ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 QString bundlePath()
 {
@@ -118,8 +106,9 @@ TEST_F(HelpCommands, ContentsOpensTheContentsAndBothSearchCommandsTheIndex)
 
     QHelpContentWidget* contents = router.helpWindow()->findChild<QHelpContentWidget*>();
     ASSERT_NE(contents, nullptr);
-    ASSERT_TRUE(waitFor([&] { return contents->model()->rowCount() > 0; }));
-    EXPECT_TRUE(waitFor([&] { return contents->isExpanded(contents->model()->index(0, 0)); }))
+    // The help models are filled by worker threads; they are given time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return contents->model()->rowCount() > 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return contents->isExpanded(contents->model()->index(0, 0)); }, 10000))
         << "the chapters show at once";
     EXPECT_TRUE(router.helpWindow()->browser()->toPlainText().contains("Kestra user guide"));
 
@@ -140,12 +129,23 @@ TEST_F(HelpCommands, IndexAtAKeywordLeadsToItsPage)
     EXPECT_EQ(help->indexKeywordBox()->text(), "Tau(0)");
 
     QHelpIndexWidget* index = help->findChild<QHelpIndexWidget*>();
-    ASSERT_TRUE(waitFor([&] { return index->model()->rowCount() > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return index->model()->rowCount() > 0; }, 10000));
     index->setCurrentIndex(index->model()->index(0, 0));
     index->activateCurrentItem();
     EXPECT_EQ(help->browser()->source().fileName(), "process.html");
     EXPECT_EQ(help->browser()->source().fragment(), "tau0");
     EXPECT_TRUE(help->browser()->toPlainText().contains("The sampling period"));
+    help->close();
+}
+
+TEST_F(HelpCommands, ATopicOpensOnItsPageAlone)
+{
+    router.showTopic(1007);
+    HelpWindow* help = router.helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->currentView(), HelpWindow::View::Contents);
+    EXPECT_EQ(help->browser()->source().fileName(), "process.html");
+    EXPECT_FALSE(help->browser()->isBackwardAvailable()) << "no home page before the topic";
     help->close();
 }
 
@@ -160,7 +160,7 @@ TEST_F(HelpCommands, SearchTabBuildsItsIndexWhenFirstShown)
     EXPECT_EQ(help->currentView(), HelpWindow::View::Search);
     QHelpSearchQueryWidget* query = help->findChild<QHelpSearchQueryWidget*>();
     ASSERT_NE(query, nullptr);
-    EXPECT_TRUE(waitFor([&] { return query->isEnabled(); }, 30000)) << "enabled once the index is built";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return query->isEnabled(); }, 30000)) << "enabled once the index is built";
     help->close();
 }
 
