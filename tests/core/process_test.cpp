@@ -1,6 +1,7 @@
 #include "analysis/noise_selection.h"
 #include "analysis/process.h"
 #include "support/random_series.h"
+#include "support/recording_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,6 @@ void expectUnchanged(const AnalysisWorkspace& before, const AnalysisWorkspace& a
     EXPECT_EQ(after.bars_computed, before.bars_computed);
     EXPECT_EQ(after.processed, before.processed);
 }
-
-class RecordingSink : public ProgressSink {
-public:
-    void setProgress(int percent) override { positions.push_back(percent); }
-    std::vector<int> positions;
-};
 
 } // namespace
 

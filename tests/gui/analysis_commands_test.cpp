@@ -266,7 +266,11 @@ TEST_F(AnalysisCommands, ReportsAreGeneratedSavedAndLoadedBack)
 
     // Generate Report shows the same kind of report without saving it.
     sheets = 0;
+    shown.clear();
     w.Printreport1->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "modal");
+    EXPECT_EQ(shown[0].title, "Kestra 5.2 : Report Preview");
     EXPECT_GE(sheets, 2u);
 
     // Anything but a report file is refused.

@@ -12,7 +12,7 @@
 class RecordingDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "message", "error", "modal" or "colour"
+        QString kind; // "message", "error", "open", "save", "colour", "print" or "modal"
         QString title;
         QString text;
     };

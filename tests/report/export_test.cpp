@@ -102,7 +102,8 @@ TEST_F(ReportExport, OnePicturePerSheetAtTheSheetSize)
 
     const QString gif = dir.filePath("report.gif");
     ASSERT_EQ(exportGif(report, gif), QString());
-    for (const QString& name : sheetFileNames(gif, sheets)) {
+    const QStringList gifs = sheetFileNames(gif, sheets);
+    for (const QString& name : gifs) {
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_TRUE(file.read(6).startsWith("GIF8")) << name.toStdString();
@@ -111,8 +112,8 @@ TEST_F(ReportExport, OnePicturePerSheetAtTheSheetSize)
         EXPECT_EQ(image.size(), a4At96) << name.toStdString();
     }
     // The figure of the first sheet keeps its colour through the palette.
-    const QImage first(sheetFileNames(gif, sheets).first(), "GIF");
-    EXPECT_EQ(first.pixelColor((chartRect(report.sheets[0], 0).center() * 96 / 72).toPoint()), kFigureColours[0]);
+    const QImage first(gifs.first(), "GIF");
+    EXPECT_EQ(pixelAt(first, chartRect(report.sheets[0], 0).center(), 96), kFigureColours[0]);
 }
 
 TEST_F(ReportExport, SvgFilesParse)
@@ -130,7 +131,8 @@ TEST_F(ReportExport, EmfFilesAreWellFormedMetafilesWithTheTexts)
 {
     const QString path = dir.filePath("report.emf");
     ASSERT_EQ(exportEmf(report, path), QString());
-    for (const QString& name : sheetFileNames(path, sheets)) {
+    const QStringList names = sheetFileNames(path, sheets);
+    for (const QString& name : names) {
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray emf = file.readAll();
@@ -144,12 +146,11 @@ TEST_F(ReportExport, EmfFilesAreWellFormedMetafilesWithTheTexts)
         EXPECT_EQ(records.windowExtent[1], qRound(report.sheets[0].size.height() * 96 / 72));
         EXPECT_NEAR(records.viewportExtent[0], records.bounds[2] - records.bounds[0], 1);
         EXPECT_NEAR(records.viewportExtent[1], records.bounds[3] - records.bounds[1], 1);
+        // The page footer is text.
+        const QString page = QStringLiteral("Page %1 of %2").arg(names.indexOf(name) + 1).arg(sheets);
+        EXPECT_TRUE(emf.contains(QByteArray(reinterpret_cast<const char*>(page.utf16()), page.size() * 2)))
+            << name.toStdString();
     }
-    // The page footer is text on the first sheet.
-    QFile first(sheetFileNames(path, sheets).first());
-    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-    const QString page = QStringLiteral("Page 1 of %1").arg(sheets);
-    EXPECT_TRUE(first.readAll().contains(QByteArray(reinterpret_cast<const char*>(page.utf16()), page.size() * 2)));
 }
 
 TEST_F(ReportExport, NothingToExportIsSaid)

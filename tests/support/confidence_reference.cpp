@@ -25,6 +25,10 @@ double referenceAdevEdf(int code, double m, double Nx)
     }
 }
 
+namespace {
+
+// The x at which the chi-square distribution with df degrees of freedom has
+// lower-tail probability p, to about 1e-13 relative.
 double referenceChiSquareQuantile(double p, double df)
 {
     double low = 0.0;
@@ -37,6 +41,8 @@ double referenceChiSquareQuantile(double p, double df)
     }
     return 0.5 * (low + high);
 }
+
+} // namespace
 
 AdevBounds referenceAdevBounds(double adev, double edf, double c)
 {

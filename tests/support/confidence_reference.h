@@ -9,10 +9,6 @@
 // points, noise code −3 (White PM) … 1 (Random Walk FM).
 double referenceAdevEdf(int code, double m, double Nx);
 
-// The x at which the chi-square distribution with df degrees of freedom has
-// lower-tail probability p, to about 1e-13 relative.
-double referenceChiSquareQuantile(double p, double df);
-
 struct AdevBounds {
     double lower, upper;
 };

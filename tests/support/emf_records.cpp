@@ -34,7 +34,7 @@ EmfRecords parseEmf(std::string_view bytes)
         ++parsed.records;
         at += size;
     }
-    parsed.wellFormed
-        = at == bytes.size() && type == 14 && parsed.headerRecordCount == static_cast<std::uint32_t>(parsed.records);
+    parsed.wellFormed = at == bytes.size() && type == kEmrEof
+        && parsed.headerRecordCount == static_cast<std::uint32_t>(parsed.records);
     return parsed;
 }

@@ -30,10 +30,10 @@ EmfRecords parseEmf(std::string_view bytes);
 
 // Record types looked for by the tests.
 inline constexpr std::uint32_t kEmrPolyline = 4;
-inline constexpr std::uint32_t kEmrPolyPolygon = 8;
 inline constexpr std::uint32_t kEmrExtTextOutW = 84;
 inline constexpr std::uint32_t kEmrPolyline16 = 87;
 inline constexpr std::uint32_t kEmrSetWindowExtEx = 9;
 inline constexpr std::uint32_t kEmrSetViewportExtEx = 11;
 inline constexpr std::uint32_t kEmrSetMapMode = 17;
+inline constexpr std::uint32_t kEmrEof = 14;
 inline constexpr std::uint32_t kMmAnisotropic = 8;
