@@ -108,59 +108,78 @@ bool isHelp(std::string_view arg)
     return arg == "--help" || arg == "-h";
 }
 
-bool takesValue(std::string_view name)
-{
-    constexpr std::array<std::string_view, 12> names = { "--column", "--from", "--to", "--multiply", "--add", "--tau0",
-        "--confidence", "--noise", "--fixed-slope", "--skip-begin", "--skip-end", "--report" };
-    for (std::string_view n : names)
-        if (name == n)
-            return true;
-    return false;
-}
-
 struct FitRequest {
     bool fit = false;
     FitSettings settings;
     bool skipGiven = false;
 };
 
-void setValue(std::string_view name, std::string_view value, CliOptions& options, FitRequest& fit)
+// An option that takes a value, and what the value sets.
+struct ValueOption {
+    std::string_view name;
+    void (*set)(std::string_view name, std::string_view value, CliOptions& options, FitRequest& fit);
+};
+
+const ValueOption kValueOptions[] = {
+    { "--column",
+        [](auto name, auto value, CliOptions& o, FitRequest&) { o.request.column = parsePositive<int>(name, value); } },
+    { "--from",
+        [](auto name, auto value, CliOptions& o, FitRequest&) {
+            o.request.fromRow = parsePositive<std::int64_t>(name, value);
+        } },
+    { "--to",
+        [](auto name, auto value, CliOptions& o, FitRequest&) {
+            o.request.toRow = parsePositive<std::int64_t>(name, value);
+        } },
+    { "--multiply",
+        [](auto name, auto value, CliOptions& o, FitRequest&) {
+            o.request.preprocess.c = parseNumber(name, value);
+            o.reportControls.multiply = true;
+            o.reportControls.multiply_text = value;
+        } },
+    { "--add",
+        [](auto name, auto value, CliOptions& o, FitRequest&) {
+            o.request.preprocess.a = parseNumber(name, value);
+            o.reportControls.add_constant = true;
+            o.reportControls.add_constant_text = value;
+        } },
+    { "--tau0",
+        [](auto name, auto value, CliOptions& o, FitRequest&) { o.request.process.tau0 = parseNumber(name, value); } },
+    { "--confidence",
+        [](auto name, auto value, CliOptions& o, FitRequest&) {
+            o.request.process.confidence = parseNumber(name, value);
+        } },
+    { "--noise",
+        [](auto name, auto value, CliOptions& o, FitRequest&) { o.request.noiseIndex = parseNoise(name, value); } },
+    { "--fixed-slope",
+        [](auto name, auto value, CliOptions&, FitRequest& fit) {
+            fit.settings.fixedSlope = parseNumber(name, value);
+            fit.fit = true;
+        } },
+    { "--skip-begin",
+        [](auto name, auto value, CliOptions&, FitRequest& fit) {
+            fit.settings.removeFromBegin = parseInteger<int>(name, value);
+            fit.skipGiven = true;
+        } },
+    { "--skip-end",
+        [](auto name, auto value, CliOptions&, FitRequest& fit) {
+            fit.settings.removeFromEnd = parseInteger<int>(name, value);
+            fit.skipGiven = true;
+        } },
+    { "--report",
+        [](auto, auto value, CliOptions& o, FitRequest&) {
+            if (value.empty())
+                throw UsageError("--report needs a file name");
+            o.reportPath = value;
+        } },
+};
+
+const ValueOption* valueOption(std::string_view name)
 {
-    BatchRequest& r = options.request;
-    if (name == "--column")
-        r.column = parsePositive<int>(name, value);
-    else if (name == "--from")
-        r.fromRow = parsePositive<std::int64_t>(name, value);
-    else if (name == "--to")
-        r.toRow = parsePositive<std::int64_t>(name, value);
-    else if (name == "--multiply") {
-        r.preprocess.c = parseNumber(name, value);
-        options.reportControls.multiply = true;
-        options.reportControls.multiply_text = value;
-    } else if (name == "--add") {
-        r.preprocess.a = parseNumber(name, value);
-        options.reportControls.add_constant = true;
-        options.reportControls.add_constant_text = value;
-    } else if (name == "--tau0")
-        r.process.tau0 = parseNumber(name, value);
-    else if (name == "--confidence")
-        r.process.confidence = parseNumber(name, value);
-    else if (name == "--noise")
-        r.noiseIndex = parseNoise(name, value);
-    else if (name == "--fixed-slope") {
-        fit.settings.fixedSlope = parseNumber(name, value);
-        fit.fit = true;
-    } else if (name == "--skip-begin") {
-        fit.settings.removeFromBegin = parseInteger<int>(name, value);
-        fit.skipGiven = true;
-    } else if (name == "--skip-end") {
-        fit.settings.removeFromEnd = parseInteger<int>(name, value);
-        fit.skipGiven = true;
-    } else if (name == "--report") {
-        if (value.empty())
-            throw UsageError("--report needs a file name");
-        options.reportPath = value;
-    }
+    for (const ValueOption& option : kValueOptions)
+        if (option.name == name)
+            return &option;
+    return nullptr;
 }
 
 bool setFlag(std::string_view name, CliOptions& options, FitRequest& fit)
@@ -216,7 +235,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        if (takesValue(name)) {
+        if (const ValueOption* option = valueOption(name)) {
             std::string_view value;
             if (equals != std::string_view::npos)
                 value = arg.substr(equals + 1);
@@ -224,7 +243,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 value = args[++i];
             else
                 throw UsageError(std::string(name) + " needs a value");
-            setValue(name, value, options, fit);
+            option->set(name, value, options, fit);
         } else if (equals != std::string_view::npos || !setFlag(name, options, fit)) {
             throw UsageError("unknown option '" + std::string(arg) + "'");
         }
