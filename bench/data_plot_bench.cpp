@@ -2,6 +2,7 @@
 // drawn once, offscreen. QCustomPlot's adaptive sampling keeps the drawing
 // itself nearly independent of the number of values.
 
+#include "bench_data.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/series_data.h"
 
@@ -9,18 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include <vector>
 
 namespace {
 
 void BM_DataPageDraw(benchmark::State& state)
 {
-    const auto n = static_cast<qsizetype>(state.range(0));
-    std::mt19937_64 engine(7);
-    std::normal_distribution<double> normal(0.0, 1e-11);
-    std::vector<double> values(static_cast<std::size_t>(n));
-    for (double& v : values)
-        v = normal(engine);
+    const std::vector<double> values = whiteFrequencyNoise(static_cast<std::size_t>(state.range(0)));
     KestraChart chart(QStringLiteral("Data Values"));
     chart.resize(680, 480);
     QCPGraph* data = chart.addGraph();
