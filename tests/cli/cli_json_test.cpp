@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,6 @@ constexpr double kBoundTolerance = 1e-7;
 // operations on sums of at most a few thousand terms.
 constexpr double kArithmeticTolerance = 1e-9;
 
-const char* const kNoiseNames[] = { "Random Walk FM", "Flicker FM", "White FM", "Flicker PM", "White PM" };
 const char* const kNoiseOptions[] = { "random-walk-fm", "flicker-fm", "white-fm", "flicker-pm", "white-pm" };
 
 std::vector<double> scaled(std::vector<double> values, double factor, double offset = 0.0)
@@ -68,6 +68,10 @@ struct JsonCase {
     std::vector<double> raw;
     std::vector<std::string> options;
     ReferenceSettings settings;
+    // What the case is made to show, where it is made for it: the noise code
+    // the spectrum predicts, the number of outliers removed.
+    std::optional<int> noiseCode = {};
+    std::optional<int> outliers = {};
 };
 
 void checkAgainstReference(const JsonCase& c)
@@ -90,7 +94,13 @@ void checkAgainstReference(const JsonCase& c)
     EXPECT_EQ(json["n_points"].toInt(), ref.n_points);
     expectNear(json["b"].toDouble(), ref.b, kArithmeticTolerance, "b");
     EXPECT_EQ(json["noise_code"].toInt(), ref.noise_code);
-    EXPECT_EQ(json["noise_name"].toString().toStdString(), kNoiseNames[1 - ref.noise_code]);
+    if (c.noiseCode) {
+        EXPECT_EQ(json["noise_code"].toInt(), *c.noiseCode);
+    }
+    if (c.outliers) {
+        EXPECT_EQ(json["n_outliers"].toInt(), *c.outliers);
+    }
+    EXPECT_EQ(json["noise_name"].toString().toStdString(), referenceNoiseName(ref.noise_code));
     EXPECT_EQ(json["tau0"].toDouble(), c.settings.tau0);
     EXPECT_EQ(json["n_tau"].toInt(), static_cast<int>(ref.tau.size()));
     expectArray(json, "tau", ref.tau, 0.0);
@@ -137,19 +147,16 @@ TEST(CliJson, FrequencyDataOfEachNoiseAgreeWithTheDefinitions)
     ReferenceSettings white;
     white.tau0 = 0.5;
     white.confidence = 0.9;
+    // The spectrum names the noise each series was made of.
     const JsonCase cases[] = {
         { "white FM", scaled(whiteNoise(1000, 42), 1e-11, 1e-9), { "--tau0", "0.5", "--confidence", "0.9", "--fit" },
-            withFit(white) },
-        { "flicker FM", scaled(flickerNoise(1024, 7), 1e-12), {}, {} },
+            withFit(white), -1 },
+        { "flicker FM", scaled(flickerNoise(1024, 7), 1e-12), {}, {}, 0 },
         { "random-walk FM", scaled(randomWalk(1000, 3), 1e-13), { "--fit", "--skip-begin", "1", "--skip-end", "2" },
-            withFit({}, 1, 2) },
+            withFit({}, 1, 2), 1 },
     };
-    const int predictedCodes[] = { -1, 0, 1 };
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        checkAgainstReference(cases[i]);
-        // The spectrum names the noise each series was made of.
-        EXPECT_EQ(referenceAnalysis(cases[i].raw, cases[i].settings).noise_code, predictedCodes[i]) << cases[i].name;
-    }
+    for (const JsonCase& c : cases)
+        checkAgainstReference(c);
 }
 
 TEST(CliJson, PhaseDataAreDifferencedAndTheirNoiseCodeLowered)
@@ -161,11 +168,12 @@ TEST(CliJson, PhaseDataAreDifferencedAndTheirNoiseCodeLowered)
     relativePhase.relative = true;
     const JsonCase cases[] = {
         // Phase of white FM: the phase spectrum falls as 1/f², Random Walk FM, then White FM.
-        { "phase of white FM", scaled(randomWalk(1001, 21), 1e-9, 5e-7), { "--phase", "--tau0", "2" }, phase },
+        { "phase of white FM", scaled(randomWalk(1001, 21), 1e-9, 5e-7), { "--phase", "--tau0", "2" }, phase, -1 },
         // White phase: White FM from the spectrum, White PM after the conversion.
-        { "white PM", scaled(whiteNoise(1001, 22), 1e-9), { "--phase", "--tau0", "2" }, phase },
+        { "white PM", scaled(whiteNoise(1001, 22), 1e-9), { "--phase", "--tau0", "2" }, phase, -3 },
         // Flicker phase: Flicker FM from the spectrum, Flicker PM after the conversion.
-        { "flicker PM", scaled(flickerNoise(1001, 23), 1e-9), { "--phase", "--tau0", "2", "--fit" }, withFit(phase) },
+        { "flicker PM", scaled(flickerNoise(1001, 23), 1e-9), { "--phase", "--tau0", "2", "--fit" }, withFit(phase),
+            -2 },
         // A drifting phase: the differenced series has a mean to divide by.
         { "relative phase",
             [] {
@@ -174,13 +182,10 @@ TEST(CliJson, PhaseDataAreDifferencedAndTheirNoiseCodeLowered)
                     x[k] += 3e-7 * static_cast<double>(k);
                 return x;
             }(),
-            { "--phase", "--tau0", "2", "--relative" }, relativePhase },
+            { "--phase", "--tau0", "2", "--relative" }, relativePhase, -1 },
     };
-    const int codes[] = { -1, -3, -2, -1 };
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        checkAgainstReference(cases[i]);
-        EXPECT_EQ(referenceAnalysis(cases[i].raw, cases[i].settings).noise_code, codes[i]) << cases[i].name;
-    }
+    for (const JsonCase& c : cases)
+        checkAgainstReference(c);
 }
 
 TEST(CliJson, ScalingOutliersAndRelativeDeviations)
@@ -195,8 +200,7 @@ TEST(CliJson, ScalingOutliersAndRelativeDeviations)
     s.relative = true;
     s.confidence = 0.95;
     checkAgainstReference({ "scaled, outliers removed, relative", raw,
-        { "--multiply", "4", "--add", "-1e-9", "--remove-outliers", "--relative", "--confidence", "0.95" }, s });
-    EXPECT_EQ(referenceAnalysis(raw, s).n_outliers, 2);
+        { "--multiply", "4", "--add", "-1e-9", "--remove-outliers", "--relative", "--confidence", "0.95" }, s, {}, 2 });
 }
 
 TEST(CliJson, EveryNoiseTypePickedOverridesThePrediction)
@@ -255,7 +259,10 @@ TEST(CliJson, ValuesThatAreNotFiniteAreNull)
     const CliRun run = runCli({ file.string(), "--relative", "--json" });
     ASSERT_EQ(run.status, 0) << run.err;
     const QJsonObject json = parseJson(run.out);
-    ASSERT_GT(json["n_tau"].toInt(), 0);
+    const qsizetype n_tau = json["n_tau"].toInt();
+    ASSERT_GT(n_tau, 0);
+    for (const char* key : { "adev", "mdev", "tdev", "siginf", "sigsup", "lbar", "hbar", "hdev" })
+        ASSERT_EQ(json[key].toArray().size(), n_tau) << key;
     for (const char* key : { "adev", "mdev", "tdev", "siginf", "sigsup", "lbar", "hbar" })
         for (const QJsonValue value : json[key].toArray())
             EXPECT_TRUE(value.isNull()) << key;

@@ -18,8 +18,6 @@
 
 namespace {
 
-const char* const kNoiseNames[] = { "Random Walk FM", "Flicker FM", "White FM", "Flicker PM", "White PM" };
-
 std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string printed(const char* format, ...)
 {
@@ -97,7 +95,7 @@ TEST(CliText, PrintsTheLogOfEveryCommand)
     double sum = 0.0;
     for (double v : values)
         sum += v;
-    const char* noiseName = kNoiseNames[1 - ref.noise_code];
+    const char* noiseName = referenceNoiseName(ref.noise_code);
     const std::size_t K = ref.tau.size();
 
     const std::vector<std::string> out = lines(run.out);
@@ -133,7 +131,7 @@ TEST(CliText, PrintsTheLogOfEveryCommand)
     EXPECT_NEAR(numberIn(out[at++], "The Solpe of the line is =", " "), ref.pente, 1e-5 * std::abs(ref.pente));
     EXPECT_NEAR(numberIn(out[at++], "The fit result is ADEV(tau=1) = Stability =", " "), ref.stab, 1e-5 * ref.stab);
     EXPECT_EQ(out[at++],
-        std::string("This slope presents a noise type close to a ") + kNoiseNames[1 - ref.fit_noise_code] + " ");
+        std::string("This slope presents a noise type close to a ") + referenceNoiseName(ref.fit_noise_code) + " ");
     if (ref.fit_noise_code == -2) {
         EXPECT_EQ(out[at++], "Or White PM");
     }
@@ -159,9 +157,9 @@ TEST(CliText, PhaseDataAddTheConvertedNoiseType)
     ASSERT_GE(out.size(), 12u) << run.out;
     // Load Data (4 lines), the spectrum (3 lines), then the phase lines.
     EXPECT_EQ(out[7], "Phase Data is computed. The noise Type for The phase data is ");
-    EXPECT_EQ(out[8], kNoiseNames[1 - ref.noise_code]);
+    EXPECT_EQ(out[8], referenceNoiseName(ref.noise_code));
     EXPECT_TRUE(out[9].starts_with("** The computation of the 3 ALLAN STD DEVs lasted ")) << out[9];
-    EXPECT_EQ(out[10], std::string("The error bars were computed for a : ") + kNoiseNames[1 - ref.noise_code] + " ");
+    EXPECT_EQ(out[10], std::string("The error bars were computed for a : ") + referenceNoiseName(ref.noise_code) + " ");
     EXPECT_EQ(out[out.size() - 3], "Sigma(tau) is fitted with a line of a fixed slope = -0.5 ");
     EXPECT_TRUE(out[out.size() - 2].starts_with("The fit result is ADEV(tau=1) = Stability =")) << out[out.size() - 2];
     EXPECT_EQ(out.back(), "This slope presents a noise type close to a White FM ");

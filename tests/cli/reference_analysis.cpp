@@ -2,10 +2,10 @@
 
 #include "support/confidence_reference.h"
 #include "support/direct_deviations.h"
+#include "support/direct_periodogram.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <numeric>
 
 namespace {
@@ -37,19 +37,11 @@ double referenceSpectralSlope(const std::vector<double>& data)
 {
     const std::size_t N = std::min<std::size_t>(data.size(), 40000);
     const std::vector<double> x(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(N));
-    const double mx = average(x);
     const std::size_t Nmax = std::max<std::size_t>(15 * N / 128, 2);
-    std::vector<double> lf, lP;
-    for (std::size_t k = 1; k <= Nmax; ++k) {
-        double re = 0.0, im = 0.0;
-        for (std::size_t j = 0; j < N; ++j) {
-            const double phase = -2.0 * std::numbers::pi * static_cast<double>((j * k) % N) / static_cast<double>(N);
-            re += (x[j] - mx) * std::cos(phase);
-            im += (x[j] - mx) * std::sin(phase);
-        }
+    std::vector<double> lf;
+    for (std::size_t k = 1; k <= Nmax; ++k)
         lf.push_back(std::log(static_cast<double>(k) / static_cast<double>(N)));
-        lP.push_back(std::log((re * re + im * im) / static_cast<double>(N * N)));
-    }
+    const std::vector<double> lP = directLogPeriodogram(x, Nmax);
     return leastSquares(lf, lP).slope;
 }
 

@@ -29,7 +29,7 @@ struct ReferenceResults {
     long n_outliers = 0;
     long n_points = 0;
     double b = 0.0;
-    int noise_code = 0;
+    int noise_code = 0; // 1 Random Walk FM … −3 White PM
     std::vector<double> tau, adev, mdev, tdev, hdev, degl, siginf, sigsup;
     double pente = 0.0;
     double stab = 0.0;
@@ -43,3 +43,10 @@ ReferenceResults referenceAnalysis(const std::vector<double>& raw, const Referen
 // Nmax = max(floor(15 N / 128), 2), P the periodogram of the first min(n, 40000)
 // values less their mean.
 double referenceSpectralSlope(const std::vector<double>& data);
+
+// The name Kestra prints for a noise code, 1 (Random Walk FM) … −3 (White PM).
+inline const char* referenceNoiseName(int code)
+{
+    const char* const names[] = { "Random Walk FM", "Flicker FM", "White FM", "Flicker PM", "White PM" };
+    return names[1 - code];
+}

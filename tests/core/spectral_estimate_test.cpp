@@ -1,12 +1,12 @@
 #include "analysis/numerical_fault.h"
 #include "analysis/spectral_estimate.h"
+#include "support/direct_periodogram.h"
 #include "support/random_series.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <vector>
 
 namespace {
@@ -18,29 +18,6 @@ constexpr double kTransformVsDirect = 1e-9;
 constexpr double kLeastSquares = 1e-10;
 // A fitted spectral slope on 2048 random samples scatters by about 0.1.
 constexpr double kRandomSlopeSpread = 0.3;
-
-// ln |Y_k|², Y_k = (1/N) Σ (x_j − mean) e^(−2πi jk/N), summed directly.
-std::vector<double> directLogPeriodogram(const std::vector<double>& x)
-{
-    const std::size_t N = x.size();
-    double mx = 0.0;
-    for (double v : x)
-        mx += v;
-    mx /= static_cast<double>(N);
-    std::vector<double> lP;
-    for (std::size_t k = 1; k <= N / 2 - 1; ++k) {
-        double re = 0.0, im = 0.0;
-        for (std::size_t j = 0; j < N; ++j) {
-            const double angle = -2.0 * std::numbers::pi * static_cast<double>(j * k % N) / static_cast<double>(N);
-            re += (x[j] - mx) * std::cos(angle);
-            im += (x[j] - mx) * std::sin(angle);
-        }
-        re /= static_cast<double>(N);
-        im /= static_cast<double>(N);
-        lP.push_back(std::log(re * re + im * im));
-    }
-    return lP;
-}
 
 std::vector<double> runningSum(std::vector<double> x)
 {
@@ -79,7 +56,7 @@ TEST(SpectralEstimate, PeriodogramOfAnyLengthMatchesTheDirectTransform)
         for (double& v : x)
             v += 40.0; // the mean is removed before the transform
         const SpectralEstimate s = estimateSpectrum(x);
-        const std::vector<double> lP = directLogPeriodogram(x);
+        const std::vector<double> lP = directLogPeriodogram(x, x.size() / 2 - 1);
         ASSERT_EQ(s.lP.size(), lP.size());
         for (std::size_t i = 1; i <= lP.size(); ++i)
             EXPECT_NEAR(s.lP(i), lP[i - 1], kTransformVsDirect) << "i = " << i;
