@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 #include <functional>
 #include <vector>
@@ -212,7 +213,7 @@ TEST(SvgFigure, AnythingButAnSvgDocumentIsNotAFigure)
     EXPECT_FALSE(SvgFigure("<svg").isValid());
     const SvgFigure figure = SvgFigure::record(QSizeF(40, 30), 96, [](QPaintDevice&) {});
     EXPECT_TRUE(figure.isValid());
-    EXPECT_EQ(figure.size(), QSizeF(40, 30));
+    EXPECT_EQ(QSvgRenderer(figure.svg()).viewBoxF(), QRectF(0, 0, 40, 30));
 }
 
 TEST(SvgFigure, RefersToNothingOutsideItself)

@@ -14,7 +14,8 @@
 // 13 bytes "KESTRA-REPORT", the format version (quint16), the sheet count; per
 // sheet its size and item count; per item a kind byte and its fields. Texts
 // and pictures are a byte count followed by the bytes (UTF-8 for texts); a
-// vector figure is an SVG document, an image a PNG file.
+// picture's fields end with the format of its bytes (0, the only one: an SVG
+// document) and the bytes.
 
 inline constexpr quint16 kReportFormatVersion = 2;
 

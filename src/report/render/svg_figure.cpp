@@ -65,11 +65,6 @@ bool SvgFigure::isValid() const
     return renderer_ && renderer_->isValid();
 }
 
-QSizeF SvgFigure::size() const
-{
-    return isValid() ? renderer_->viewBoxF().size() : QSizeF();
-}
-
 void SvgFigure::paint(QPainter& painter, const QRectF& target) const
 {
     if (isValid())

@@ -32,9 +32,6 @@ public:
 
     bool isValid() const;
 
-    // The figure's own coordinates: the size of its view box.
-    QSizeF size() const;
-
     // Draws the whole figure stretched into `target` (the painter's
     // coordinates); the painter's state is restored afterwards.
     void paint(QPainter& painter, const QRectF& target) const;
