@@ -347,6 +347,34 @@ TEST(DataFileReader, FieldConversionIsStrict)
     EXPECT_DOUBLE_EQ(value, 1.0);
 }
 
+// The read converts each line's first field in one pass where it can; every
+// line must give what finding, testing and converting the field in turn give.
+TEST(DataFileReader, FirstFieldInOnePassAgreesWithTheLongWay)
+{
+    const auto longWay = [](std::string_view line, char separator, double& value) {
+        const std::string_view field = firstField(line);
+        if (field.empty())
+            return FieldValue::Missing;
+        if (!beginsWithNumber(field))
+            return FieldValue::NotANumber;
+        return convertField(field, separator, value) ? FieldValue::Converted : FieldValue::NotConvertible;
+    };
+    const std::string digits64 = "1," + std::string(62, '5');
+    const std::string lines[] = { "", "   ", "1.5", "1,5", "1,5 2,5", "12 1,5", "1.5,3", "1,5,3", "1e5,3", "-1,25E1",
+        "+1,5", "-1.25e-11\t7", "  -,5", ",5", "1,5e999", "1.5e999 2", "12abc", "-", "abc 1", digits64, digits64 + "5",
+        digits64 + " 7", "1" + std::string(70, '0') + ",5" };
+    for (const char separator : { '.', ',' })
+        for (const std::string& line : lines) {
+            double quick = -42.0;
+            double slow = -42.0;
+            const FieldValue expected = longWay(line, separator, slow);
+            EXPECT_EQ(convertFirstField(line, separator, quick), expected) << line << " with " << separator;
+            if (expected == FieldValue::Converted) {
+                EXPECT_EQ(quick, slow) << line << " with " << separator;
+            }
+        }
+}
+
 TEST(DataFileReader, NumbersDoNotDependOnTheProcessLocale)
 {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
