@@ -5,7 +5,7 @@
 
 #include "bench_data.h"
 #include "cli/batch_analysis.h"
-#include "report/gui/analysis_report.h"
+#include "report/figures/analysis_report.h"
 #include "report/report_texts.h"
 
 #include <QDir>

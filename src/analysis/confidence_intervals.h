@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/named_vector.h"
+#include "common/named_vector.h"
 
 // Equivalent degrees of freedom of the overlapping Allan variance at averaging
 // factor m for Nx phase points and the noise code `code` (−3 White PM … 1 Random

@@ -1,6 +1,6 @@
 #include "analysis/deviation_engine.h"
 
-#include "analysis/numerical_fault.h"
+#include "common/numerical_fault.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/named_vector.h"
-#include "analysis/progress_sink.h"
+#include "common/named_vector.h"
+#include "common/progress_sink.h"
 
 #include <cstddef>
 #include <span>

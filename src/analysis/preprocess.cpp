@@ -1,9 +1,9 @@
 #include "analysis/preprocess.h"
 
 #include "analysis/basic_statistics.h"
-#include "analysis/c_format.h"
 #include "analysis/noise_selection.h"
 #include "analysis/spectral_estimate.h"
+#include "common/c_format.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/message_titles.h"
 #include "analysis/workspace.h"
+#include "common/message_titles.h"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
 #include "analysis/process.h"
 
 #include "analysis/basic_statistics.h"
-#include "analysis/c_format.h"
 #include "analysis/confidence_intervals.h"
 #include "analysis/deviation_engine.h"
 #include "analysis/noise_selection.h"
 #include "analysis/noise_types.h"
 #include "analysis/results_table.h"
+#include "common/c_format.h"
 
 #include <chrono>
 #include <cmath>

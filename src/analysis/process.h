@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis/message_titles.h"
-#include "analysis/progress_sink.h"
 #include "analysis/workspace.h"
+#include "common/message_titles.h"
+#include "common/progress_sink.h"
 
 #include <optional>
 #include <string>

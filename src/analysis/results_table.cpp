@@ -1,6 +1,6 @@
 #include "analysis/results_table.h"
 
-#include "analysis/c_format.h"
+#include "common/c_format.h"
 
 const char* const kResultsTableHeader
     = " \t Tau  \t   ADEV  \t   ADEV_Min \t   ADEV_Max \t    MDEV \t      TDEV \t  HDEV";

@@ -1,8 +1,8 @@
 #include "analysis/spectral_estimate.h"
 
 #include "analysis/basic_statistics.h"
-#include "analysis/c_format.h"
-#include "analysis/numerical_fault.h"
+#include "common/c_format.h"
+#include "common/numerical_fault.h"
 
 #include <Eigen/Dense>
 #include <fftw3.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/named_vector.h"
+#include "common/named_vector.h"
 
 #include <cstddef>
 #include <span>

@@ -1,7 +1,8 @@
 #include "app/about_box.h"
 
 #include "app/memory_status.h"
-#include "app/program_icon.h"
+#include "common/app_texts.h"
+#include "common/gui/program_icon.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -32,7 +33,7 @@ TForm2::TForm2(QWidget* parent)
     Image1->setGeometry(16, 8, 105, 105);
     Image1->setPixmap(programIcon(105));
 
-    auto* Label2 = new QLabel(QStringLiteral("Kestra 5.2"), this);
+    auto* Label2 = new QLabel(QString::fromLatin1(AppTexts::kMainCaption), this);
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setPixelSize(32);
     title.setBold(true);

@@ -1,8 +1,8 @@
 // The commands of the Help menu that open the help window. "What's this?" has
 // no handler of its own: it belongs to the context help (context_help.h).
 
-#include "app/help_router.h"
 #include "app/main_window.h"
+#include "help/gui/help_router.h"
 
 void TForm1::HelpIndex1Click()
 {

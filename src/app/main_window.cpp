@@ -3,17 +3,17 @@
 #include "analysis/command_stage.h"
 #include "app/about_box.h"
 #include "app/analog_clock.h"
-#include "app/app_texts.h"
-#include "app/command_guard.h"
-#include "app/context_help.h"
-#include "app/help_context.h"
-#include "app/help_router.h"
-#include "app/program_icon.h"
 #include "app/qt_dialogs.h"
 #include "app/scrolling_banner.h"
 #include "app/splash_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
+#include "common/app_texts.h"
+#include "common/gui/command_guard.h"
+#include "common/gui/help_context.h"
+#include "common/gui/program_icon.h"
+#include "help/gui/context_help.h"
+#include "help/gui/help_router.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,7 +103,7 @@ QWidget* TForm1::createWelcomePage()
 {
     auto* page = new QWidget;
     LMDScrollText1 = new ScrollingBanner(
-        { QStringLiteral("Welcome to Kestra"), QString(), QStringLiteral("Version 5.2 September 2003"), QString(),
+        { QStringLiteral("Welcome to Kestra"), QString(), QString::fromLatin1(AppTexts::kBannerVersion), QString(),
             QStringLiteral("Frequency stability analysis"), QStringLiteral("of oscillators and clocks"),
             QStringLiteral("Free software under the GNU GPL"), QStringLiteral("by the Kestra developers") },
         page);

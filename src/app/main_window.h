@@ -1,8 +1,8 @@
 #pragma once
 
 #include "analysis/workspace.h"
-#include "app/dialogs.h"
 #include "chart/gui/analysis_charts.h"
+#include "common/gui/dialogs.h"
 #include "report/render/prepared_report.h"
 
 #include <QMainWindow>

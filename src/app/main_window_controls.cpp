@@ -3,9 +3,9 @@
 // help-context numbers.
 
 #include "analysis/noise_types.h"
-#include "app/colour_swatch.h"
-#include "app/help_context.h"
 #include "app/main_window.h"
+#include "common/gui/colour_swatch.h"
+#include "common/gui/help_context.h"
 
 #include <QCheckBox>
 #include <QComboBox>

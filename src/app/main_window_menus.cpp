@@ -1,9 +1,9 @@
 // The menu bar and the toolbar of the main window: one QAction per command,
 // shared by menu and toolbar, with its caption, hint and icon.
 
-#include "app/help_context.h"
-#include "app/help_router.h"
 #include "app/main_window.h"
+#include "common/gui/help_context.h"
+#include "help/gui/help_router.h"
 
 #include <QAction>
 #include <QMenuBar>

@@ -1,10 +1,10 @@
 // The plot panel's controls: the curve and error bar check boxes and the
 // colour swatches, wired to the analysis charts.
 
-#include "app/colour_swatch.h"
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
+#include "common/gui/colour_swatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>

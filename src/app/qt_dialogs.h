@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "common/gui/dialogs.h"
 
 class QWidget;
 

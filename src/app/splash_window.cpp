@@ -1,6 +1,7 @@
 #include "app/splash_window.h"
 
-#include "app/program_icon.h"
+#include "common/app_texts.h"
+#include "common/gui/program_icon.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -26,7 +27,7 @@ void TSplash::paintEvent(QPaintEvent*)
     font.setBold(true);
     p.setFont(font);
     const QRect label(48, 320, 284, 64);
-    const QString name = QStringLiteral("Kestra 5.2");
+    const QString name = QString::fromLatin1(AppTexts::kMainCaption);
     p.setPen(palette().color(QPalette::Dark));
     p.drawText(label.translated(2, 2), Qt::AlignCenter, name);
     p.setPen(QColor(192, 192, 192));

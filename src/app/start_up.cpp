@@ -1,9 +1,9 @@
 #include "app/start_up.h"
 
-#include "app/app_texts.h"
-#include "app/command_guard.h"
 #include "app/main_window.h"
 #include "app/splash_window.h"
+#include "common/app_texts.h"
+#include "common/gui/command_guard.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/progress_sink.h"
+#include "common/progress_sink.h"
 
 class TForm1;
 

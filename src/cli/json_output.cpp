@@ -1,7 +1,7 @@
 #include "cli/json_output.h"
 
-#include "analysis/c_format.h"
 #include "analysis/line_fit.h"
+#include "common/c_format.h"
 
 #include <cmath>
 #include <cstdint>

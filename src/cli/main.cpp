@@ -1,11 +1,11 @@
 // kestra-cli: the batch form of Kestra's analysis, same core, same texts, same numbers.
 
-#include "analysis/numerical_fault.h"
 #include "cli/batch_analysis.h"
 #include "cli/cli_options.h"
 #include "cli/json_output.h"
-#include "report/gui/analysis_report.h"
-#include "report/render/file_date_text.h"
+#include "common/numerical_fault.h"
+#include "import/gui/file_date_text.h"
+#include "report/figures/analysis_report.h"
 #include "report/render/report_output.h"
 
 #include <QApplication>

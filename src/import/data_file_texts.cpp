@@ -1,6 +1,6 @@
 #include "import/data_file_texts.h"
 
-#include "analysis/c_format.h"
+#include "common/c_format.h"
 
 std::string verifyDecimalSeparatorText(char decimalSeparator)
 {

@@ -1,6 +1,6 @@
 #include "import/load_log.h"
 
-#include "analysis/c_format.h"
+#include "common/c_format.h"
 
 std::vector<std::string> loadLogLines(const std::string& path, long column, long length, double mean)
 {

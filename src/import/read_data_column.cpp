@@ -1,6 +1,6 @@
 #include "import/read_data_column.h"
 
-#include "analysis/large_memory.h"
+#include "common/large_memory.h"
 #include "import/data_fields.h"
 #include "import/data_file_texts.h"
 #include "import/line_reader.h"

@@ -1,6 +1,6 @@
 #include "import/separator_text.h"
 
-#include "analysis/c_format.h"
+#include "common/c_format.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "report/report_texts.h"
 
-#include "analysis/c_format.h"
+#include "common/c_format.h"
 
 #include <cstddef>
 

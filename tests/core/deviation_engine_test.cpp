@@ -1,5 +1,5 @@
 #include "analysis/deviation_engine.h"
-#include "analysis/numerical_fault.h"
+#include "common/numerical_fault.h"
 #include "support/direct_deviations.h"
 #include "support/random_series.h"
 #include "support/recording_sink.h"

@@ -1,5 +1,5 @@
-#include "analysis/named_vector.h"
-#include "analysis/numerical_fault.h"
+#include "common/named_vector.h"
+#include "common/numerical_fault.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "analysis/numerical_fault.h"
+#include "common/numerical_fault.h"
 #include "report/report_texts.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "analysis/numerical_fault.h"
 #include "analysis/spectral_estimate.h"
+#include "common/numerical_fault.h"
 #include "support/direct_periodogram.h"
 #include "support/random_series.h"
 

@@ -1,6 +1,6 @@
-#include "app/context_help.h"
-#include "app/help_context.h"
 #include "app/main_window.h"
+#include "common/gui/help_context.h"
+#include "help/gui/context_help.h"
 #include "qstring_printer.h"
 #include "window_fixture.h"
 

@@ -1,9 +1,9 @@
 #include "app/about_box.h"
-#include "app/colour_swatch.h"
-#include "app/help_context.h"
 #include "app/main_window.h"
 #include "app/memory_status.h"
 #include "app/scrolling_banner.h"
+#include "common/gui/colour_swatch.h"
+#include "common/gui/help_context.h"
 #include "qstring_printer.h"
 #include "window_fixture.h"
 

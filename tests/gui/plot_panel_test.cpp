@@ -1,7 +1,7 @@
-#include "app/colour_swatch.h"
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
+#include "common/gui/colour_swatch.h"
 #include "qstring_printer.h"
 #include "window_fixture.h"
 

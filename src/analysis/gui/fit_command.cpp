@@ -2,10 +2,10 @@
 // sigma-tau chart when "Show the Line" is checked.
 
 #include "analysis/line_fit.h"
-#include "app/colour_swatch.h"
-#include "app/edit_values.h"
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
+#include "common/gui/colour_swatch.h"
+#include "common/gui/edit_values.h"
 
 #include <QCheckBox>
 

@@ -4,9 +4,9 @@
 
 #include "analysis/noise_selection.h"
 #include "analysis/preprocess.h"
-#include "app/edit_values.h"
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
+#include "common/gui/edit_values.h"
 
 #include <QCheckBox>
 #include <QComboBox>

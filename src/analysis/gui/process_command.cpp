@@ -3,10 +3,10 @@
 // the sigma-tau chart.
 
 #include "analysis/process.h"
-#include "app/colour_swatch.h"
-#include "app/edit_values.h"
 #include "app/main_window.h"
 #include "chart/gui/sci_error_series.h"
+#include "common/gui/colour_swatch.h"
+#include "common/gui/edit_values.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #include "chart/gui/kestra_chart.h"
 
-#include "analysis/c_format.h"
+#include "common/app_texts.h"
+#include "common/c_format.h"
 
 #include <QToolTip>
 
@@ -46,10 +47,11 @@ KestraChart::KestraChart(const QString& subtitle, QWidget* parent)
         axis->setLabelFont(font());
     }
     legend->setFont(font());
-    title_ = new QCPTextElement(this, QStringLiteral("Kestra 5.2"), pixelFont(19, true));
+    title_ = new QCPTextElement(this, QString::fromLatin1(AppTexts::kMainCaption), pixelFont(19, true));
     title_->setTextColor(QColor(0, 0, 128));
     subtitle_ = new QCPTextElement(this, subtitle, pixelFont(13, true));
-    footer_ = new QCPTextElement(this, QStringLiteral("Produced by Kestra 5.2"), pixelFont(11));
+    footer_ = new QCPTextElement(
+        this, QStringLiteral("Produced by ") + QString::fromLatin1(AppTexts::kMainCaption), pixelFont(11));
     footer_->setTextFlags(Qt::AlignRight | Qt::AlignVCenter);
     plotLayout()->insertRow(0);
     plotLayout()->addElement(0, 0, title_);

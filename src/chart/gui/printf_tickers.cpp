@@ -1,6 +1,6 @@
 #include "chart/gui/printf_tickers.h"
 
-#include "analysis/c_format.h"
+#include "common/c_format.h"
 
 QString printfTickLabel(const std::string& format, double tick)
 {

@@ -1,6 +1,6 @@
 #include "chart/gui/series_data.h"
 
-#include "analysis/large_memory.h"
+#include "common/large_memory.h"
 
 #include <cmath>
 

@@ -3,16 +3,17 @@
 // dialog, and the values read become the workspace's raw data.
 
 #include "analysis/basic_statistics.h"
-#include "analysis/message_titles.h"
 #include "app/main_window.h"
 #include "app/window_progress_sink.h"
+#include "common/app_texts.h"
+#include "common/message_titles.h"
 #include "import/data_file_scan.h"
 #include "import/data_file_texts.h"
+#include "import/gui/file_date_text.h"
 #include "import/gui/load_dialog.h"
 #include "import/load_log.h"
 #include "import/read_data_column.h"
 #include "import/separator_text.h"
-#include "report/render/file_date_text.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -107,7 +108,7 @@ void TForm1::LoadData1Click(bool fromDropTarget)
     SetCommandStage(1);
     setArrow();
     setStatusText(0, QStringLiteral("File Load is OK !"));
-    setWindowTitle(QStringLiteral("Kestra 5.2 :  ") + path);
+    setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" :  ") + path);
 
     clearLog();
     for (const std::string& line : loadLogLines(ws_.file_name, ws_.column_no, ws_.loaded_length, mean(read.values)))

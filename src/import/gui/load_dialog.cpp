@@ -1,5 +1,6 @@
 #include "import/gui/load_dialog.h"
 
+#include "common/app_texts.h"
 #include "import/data_file_texts.h"
 #include "import/separator_text.h"
 
@@ -48,7 +49,7 @@ TForm4::TForm4(
     QWidget* parent, const QString& path, const QString& fileDate, const DataFileScan& scan, char decimalSeparator)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Kestra 5.2 : Load Data File"));
+    setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" : Load Data File"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(579, 362);
     createControls();

@@ -1,7 +1,8 @@
 #include "report/gui/plot_edit_dialog.h"
 
-#include "analysis/c_format.h"
 #include "chart/gui/kestra_chart.h"
+#include "common/app_texts.h"
+#include "common/c_format.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -37,7 +38,7 @@ PlotEditDialog::PlotEditDialog(KestraChart* chart, QWidget* parent)
     : QDialog(parent)
     , chart_(chart)
 {
-    setWindowTitle(QStringLiteral("Kestra 5.2 : Plot Edit"));
+    setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" : Plot Edit"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* tabs = new QTabWidget;
     tabs->addTab(createTitlesPage(), QStringLiteral("Titles"));

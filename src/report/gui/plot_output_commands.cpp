@@ -2,9 +2,10 @@
 // the plot on screen sent to the printer, the clipboard, the editor or a print
 // preview. The welcome page has no plot.
 
-#include "analysis/message_titles.h"
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
+#include "common/app_texts.h"
+#include "common/message_titles.h"
 #include "report/gui/chart_output.h"
 #include "report/gui/plot_edit_dialog.h"
 
@@ -76,7 +77,7 @@ void TForm1::PlotPreview1Click()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(QStringLiteral("Kestra 5.2 : Plot Preview"));
+    preview.setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" : Plot Preview"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
         [this, chart](QPrinter* target) { printChart(chart, target, chartsPrintProportional_); });
     dialogs_->showModal(preview);

@@ -2,9 +2,9 @@
 // from the workspace, the controls and the live charts, prepared into sheets,
 // previewed, saved to a report file or read back from one.
 
-#include "analysis/message_titles.h"
 #include "app/main_window.h"
-#include "report/gui/analysis_report.h"
+#include "common/message_titles.h"
+#include "report/figures/analysis_report.h"
 #include "report/gui/report_preview.h"
 #include "report/render/report_file.h"
 #include "report/report_texts.h"

@@ -1,7 +1,8 @@
 #include "report/gui/report_preview.h"
 
-#include "analysis/message_titles.h"
-#include "app/dialogs.h"
+#include "common/app_texts.h"
+#include "common/gui/dialogs.h"
+#include "common/message_titles.h"
 #include "report/render/report_export.h"
 #include "report/render/report_file.h"
 #include "report/render/report_output.h"
@@ -92,7 +93,7 @@ ReportPreview::ReportPreview(PreparedReport report, Dialogs& dialogs, QWidget* p
     , report_(std::move(report))
     , dialogs_(dialogs)
 {
-    setWindowTitle(QStringLiteral("Kestra 5.2 : Report Preview"));
+    setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" : Report Preview"));
     auto* tools = new QToolBar;
     zoomBox_ = new QComboBox;
     for (int percent : { 50, 75, 100, 125, 150, 200 })

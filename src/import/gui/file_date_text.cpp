@@ -1,4 +1,4 @@
-#include "report/render/file_date_text.h"
+#include "import/gui/file_date_text.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "analysis/named_vector.h"
+#include "common/named_vector.h"
 
-#include "analysis/large_memory.h"
-#include "analysis/numerical_fault.h"
+#include "common/large_memory.h"
+#include "common/numerical_fault.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "report/gui/analysis_report.h"
+#include "report/figures/analysis_report.h"
 
 #include "analysis/workspace.h"
 #include "chart/gui/analysis_charts.h"

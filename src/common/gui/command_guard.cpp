@@ -1,6 +1,6 @@
-#include "app/command_guard.h"
+#include "common/gui/command_guard.h"
 
-#include "analysis/numerical_fault.h"
+#include "common/numerical_fault.h"
 
 QString errorBoxText(const std::exception& error)
 {

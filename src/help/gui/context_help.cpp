@@ -1,7 +1,7 @@
-#include "app/context_help.h"
+#include "help/gui/context_help.h"
 
-#include "app/help_context.h"
-#include "app/help_router.h"
+#include "common/gui/help_context.h"
+#include "help/gui/help_router.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "app/help_window.h"
+#include "help/gui/help_window.h"
 
-#include "app/app_texts.h"
-#include "app/help_browser.h"
-#include "app/help_service.h"
-#include "app/program_icon.h"
+#include "common/app_texts.h"
+#include "common/gui/program_icon.h"
+#include "help/gui/help_browser.h"
+#include "help/gui/help_service.h"
 
 #include <QAction>
 #include <QHelpContentWidget>

@@ -1,4 +1,4 @@
-#include "app/edit_values.h"
+#include "common/gui/edit_values.h"
 
 #include "import/data_fields.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/large_memory.h"
+#include "common/large_memory.h"
 
 #include <cstdint>
 #include <sys/mman.h>

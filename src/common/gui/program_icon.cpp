@@ -1,4 +1,4 @@
-#include "app/program_icon.h"
+#include "common/gui/program_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "app/help_service.h"
+#include "help/gui/help_service.h"
 
-#include "app/popup_texts.h"
+#include "help/gui/popup_texts.h"
 
 #include <QFileInfo>
 #include <QHelpEngine>

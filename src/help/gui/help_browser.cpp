@@ -1,4 +1,4 @@
-#include "app/help_browser.h"
+#include "help/gui/help_browser.h"
 
 #include <QDesktopServices>
 #include <QHelpEngineCore>

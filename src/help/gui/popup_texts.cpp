@@ -1,4 +1,4 @@
-#include "app/popup_texts.h"
+#include "help/gui/popup_texts.h"
 
 #include <QStringList>
 

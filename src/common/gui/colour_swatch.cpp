@@ -1,4 +1,4 @@
-#include "app/colour_swatch.h"
+#include "common/gui/colour_swatch.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "app/help_router.h"
+#include "help/gui/help_router.h"
 
-#include "analysis/message_titles.h"
-#include "app/app_texts.h"
-#include "app/dialogs.h"
-#include "app/help_service.h"
-#include "app/help_window.h"
+#include "common/app_texts.h"
+#include "common/gui/dialogs.h"
+#include "common/message_titles.h"
+#include "help/gui/help_service.h"
+#include "help/gui/help_window.h"
 
 #include <QCoreApplication>
 #include <QDir>

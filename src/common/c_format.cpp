@@ -1,4 +1,4 @@
-#include "analysis/c_format.h"
+#include "common/c_format.h"
 
 #include <clocale>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "app/help_context.h"
+#include "common/gui/help_context.h"
 
 #include <QObject>
 #include <QVariant>
