@@ -10,7 +10,7 @@ packages=(
   libeigen3-dev libfftw3-dev libboost-math-dev
   libgif-dev libemf-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation
   xvfb xauth imagemagick poppler-utils locales
 )

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "analysis/command_defaults.h"
 #include "analysis/workspace.h"
-#include "common/message_titles.h"
+#include "common/command_outcome.h"
 #include "common/progress_sink.h"
 
 #include <optional>
@@ -10,8 +11,8 @@
 
 // What the Process command reads from its controls.
 struct ProcessSettings {
-    double tau0 = 1.0; // "Tau(0)": sampling period
-    double confidence = 0.683; // "Confidence": level c, 0 < c < 1
+    double tau0 = kDefaultTau0.value; // "Tau(0)": sampling period
+    double confidence = kDefaultConfidence.value; // "Confidence": level c, 0 < c < 1
     bool phaseToFrequency = false; // "Phase to Frequency": difference phase samples into frequency
     bool relative = false; // "Compute Relative Sigma ": divide ADEV, MDEV, TDEV by |mu|
 };
@@ -25,29 +26,13 @@ inline constexpr const char* kStdStartStatus = "Starting STD computation .... !"
 inline constexpr const char* kStdOverStatus = "STD computation is Over !";
 inline constexpr const char* kFitNowStatus = "You can Fit Now !";
 
-// One text of a status-bar panel (0 left, 1 right), in the order the command
-// writes them.
-struct StatusText {
-    int panel;
-    std::string text;
-
-    bool operator==(const StatusText&) const = default;
-};
-
-// What the window shows after Process; it renders this and decides nothing.
-struct ProcessOutcome {
-    // True when every result is stored: the sigma-tau plot is redrawn from the
-    // workspace, the stage becomes 3.
-    bool completed = false;
-    // The refusal (confidence, sampling period or series length); nothing in
-    // the workspace has changed then.
-    std::optional<UserMessage> warning;
-    // Lines for the log pane, in order, the results table included.
-    std::vector<std::string> log;
-    std::vector<StatusText> statuses;
+// What the window shows after Process: completed when every result is stored
+// (the sigma-tau plot is redrawn from the workspace, the stage becomes 3); the
+// warning is a refusal (confidence, sampling period or series length), after
+// which nothing in the workspace has changed; the log holds the results table.
+struct ProcessOutcome : CommandOutcome {
     // The "Noise Type" entry to select after a phase conversion.
     std::optional<int> noiseIndexToShow;
-    std::optional<int> commandStage;
 };
 
 // The Process command on ws.data (preprocessed), reporting progress to `progress`:

@@ -21,7 +21,7 @@ QLabel* labelAt(QWidget* parent, const QString& text, QPoint position)
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("About Kestra 5.0"));
@@ -58,7 +58,7 @@ TForm2::TForm2(QWidget* parent)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TForm2::showEvent(QShowEvent* event)
+void AboutBox::showEvent(QShowEvent* event)
 {
     const MemoryStatus status = currentMemoryStatus();
     PhysMem->setText(formatPhysicalMemory(status.totalPhysicalBytes, QLocale()));

@@ -6,11 +6,11 @@ class QLabel;
 
 // "About Kestra 5.0": the program's name and notice, and the machine's memory,
 // read anew each time the box is shown.
-class TForm2 : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget* parent);
+    explicit AboutBox(QWidget* parent);
 
     QLabel* PhysMem = nullptr;
     QLabel* FreeRes = nullptr;

@@ -1,29 +1,39 @@
 #include "app/main_window.h"
 
 #include "analysis/command_stage.h"
+#include "analysis/gui/curve_commands.h"
+#include "analysis/gui/fit_command.h"
+#include "analysis/gui/fit_controls.h"
+#include "analysis/gui/preprocess_command.h"
+#include "analysis/gui/preprocess_controls.h"
+#include "analysis/gui/process_command.h"
+#include "analysis/gui/process_controls.h"
 #include "app/about_box.h"
 #include "app/analog_clock.h"
 #include "app/qt_dialogs.h"
 #include "app/scrolling_banner.h"
 #include "app/splash_window.h"
-#include "chart/gui/kestra_chart.h"
-#include "chart/gui/sci_error_series.h"
 #include "common/app_texts.h"
-#include "common/gui/command_guard.h"
+#include "common/gui/colour_swatch.h"
 #include "common/gui/help_context.h"
 #include "common/gui/program_icon.h"
 #include "help/gui/context_help.h"
 #include "help/gui/help_router.h"
+#include "report/report_texts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
-#include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,7 +43,6 @@
 #include <QTextBlock>
 #include <QThread>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -53,199 +62,286 @@ unsigned long splashWaitMs()
     return 3000;
 }
 
-} // namespace
-
-namespace {
-
 // The system's decimal separator, where it is one of the two a data file can use.
 char systemDecimalSeparator()
 {
     return QLocale::system().decimalPoint() == QStringLiteral(",") ? ',' : '.';
 }
 
+QStringList localFiles(const QMimeData* mime)
+{
+    QStringList files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
 } // namespace
 
-TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
+MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     : QMainWindow(parent)
     , dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
+    , guard_(*dialogs_)
+    , charts_(std::make_unique<AnalysisCharts>())
     , decimalSeparator_(systemDecimalSeparator())
 {
     setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption));
     setWindowIcon(programIcon(64));
     resize(905, 717);
-    createActions();
-    createMenus();
+    actions_ = createMainActions(*this);
+    addMenusAndToolBar(*this, actions_);
+    helpRouter_ = new HelpRouter(*dialogs_, this);
 
-    Panel1 = new QFrame;
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto* columns = new QHBoxLayout(Panel1);
+    auto* frame = new QFrame;
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* columns = new QHBoxLayout(frame);
     columns->setContentsMargins(1, 1, 1, 1);
     columns->setSpacing(0);
     columns->addWidget(createControlColumn());
     columns->addWidget(createDisplayArea(), 1);
-    setCentralWidget(Panel1);
+    setCentralWidget(frame);
     createStatusBar();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - frameGeometry().center());
 
-    FormCreate();
-}
+    analysis_ = std::unique_ptr<AnalysisPanel>(
+        new AnalysisPanel { *this, ws_, *charts_, *preprocessControls_, *processControls_, *fitControls_ });
+    loadDataCommand_ = std::make_unique<LoadDataCommand>(*this, ws_, folders_);
+    reportCommands_
+        = std::make_unique<ReportCommands>(*this, ws_, *charts_, folders_, [this] { return reportControls(); });
+    plotOutputCommands_ = std::make_unique<PlotOutputCommands>(*this, *charts_);
 
-TForm1::~TForm1() = default;
-
-void TForm1::setSplash(TSplash* splash)
-{
-    splash_ = splash;
-}
-
-QWidget* TForm1::createWelcomePage()
-{
-    auto* page = new QWidget;
-    LMDScrollText1 = new ScrollingBanner(
-        { QStringLiteral("Welcome to Kestra"), QString(), QString::fromLatin1(AppTexts::kBannerVersion), QString(),
-            QStringLiteral("Frequency stability analysis"), QStringLiteral("of oscillators and clocks"),
-            QStringLiteral("Free software under the GNU GPL"), QStringLiteral("by the Kestra developers") },
-        page);
-    LMDScrollText1->setGeometry(128, 56, 385, 281);
-    OvcClock1 = new AnalogClock(page);
-    OvcClock1->setGeometry(512, 8, 145, 137);
-    setHelpContext(OvcClock1, 1012);
-    Label1 = new QLabel(page);
-    Label1->setGeometry(208, 400, 233, 25);
-    Label1->setAlignment(Qt::AlignCenter);
-    ProgressBar1 = new QProgressBar(page);
-    ProgressBar1->setGeometry(184, 432, 281, 17);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    return page;
-}
-
-QWidget* TForm1::createDisplayArea()
-{
-    auto* Panel3 = new QWidget;
-    auto* rows = new QVBoxLayout(Panel3);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-
-    auto* Panel4 = new QFrame;
-    auto* notebookLayout = new QVBoxLayout(Panel4);
-    notebookLayout->setContentsMargins(0, 0, 0, 0);
-    Notebook1 = new QStackedWidget;
-    Notebook1->addWidget(Chart1);
-    Notebook1->addWidget(Chart2);
-    Notebook1->addWidget(createWelcomePage());
-    Notebook1->addWidget(Chart4);
-    notebookLayout->addWidget(Notebook1);
-    rows->addWidget(Panel4, 1);
-
-    auto* Panel5 = new QWidget;
-    Panel5->setFixedHeight(147);
-    auto* logLayout = new QVBoxLayout(Panel5);
-    logLayout->setContentsMargins(0, 0, 0, 0);
-    Memo1 = new QPlainTextEdit;
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont fixed(QStringLiteral("DejaVu Sans Mono"));
-    fixed.setStyleHint(QFont::Monospace);
-    fixed.setPixelSize(11);
-    Memo1->setFont(fixed);
-    QPalette logColours = Memo1->palette();
-    logColours.setColor(QPalette::Base, QColor(240, 251, 255));
-    logColours.setColor(QPalette::Text, Qt::black);
-    Memo1->setPalette(logColours);
-    logLayout->addWidget(Memo1);
-    rows->addWidget(Panel5);
-    return Panel3;
-}
-
-void TForm1::createStatusBar()
-{
-    QStatusBar* StatusBar1 = statusBar();
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setFixedHeight(25);
-    StatusBar1->setToolTip(QString::fromLatin1(AppTexts::kStatusBarHint));
-    for (QLabel*& panel : statusPanels_) {
-        panel = new QLabel;
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    }
-    statusPanels_[0]->setFixedWidth(200);
-    StatusBar1->addWidget(statusPanels_[0]);
-    StatusBar1->addWidget(statusPanels_[1], 1);
-}
-
-void TForm1::FormCreate()
-{
     // The workspace starts in its start-up state by construction.
     appendLog(QString::fromLatin1(AppTexts::kLogWelcome));
     appendLog(QString::fromLatin1(AppTexts::kLogIntermediate));
     setStatusText(0, QString::fromLatin1(AppTexts::kStatusReady));
     setStatusText(1, QString::fromLatin1(AppTexts::kStatusDragHint));
     showPage(WelcomePage);
-    connectPlotControls();
-    connectCommands();
+    connectControls();
+    connectActions();
     setAcceptDrops(true);
     startBanner();
-    openFolder_ = saveFolder_ = QCoreApplication::applicationDirPath();
-    SetCommandStage(0);
-    WhatsThis1 = new ContextHelp(this, dxBarButton2, HelpRouter1);
+    folders_.open = folders_.save = QCoreApplication::applicationDirPath();
+    setCommandStage(0);
+    contextHelp_ = new ContextHelp(this, actions_.whatsThis, helpRouter_);
 }
 
-void TForm1::showEvent(QShowEvent* event)
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setSplash(SplashWindow* splash)
+{
+    splash_ = splash;
+}
+
+QWidget* MainWindow::createControlColumn()
+{
+    auto* column = new QWidget;
+    column->setFixedWidth(225);
+    preprocessControls_ = new PreprocessControls(column);
+    preprocessControls_->setGeometry(8, 8, 209, 161);
+    processControls_ = new ProcessControls(column);
+    processControls_->setGeometry(8, 184, 209, 257);
+    fitControls_ = new FitControls(column);
+    fitControls_->setGeometry(8, 448, 209, 161);
+    // Tab order runs down the column, from one group into the next.
+    QWidget::setTabOrder(preprocessControls_->preprocessButton, processControls_->phaseToFrequencyCheck);
+    QWidget::setTabOrder(processControls_->processButton, fitControls_->fixedSlopeCheck);
+    return column;
+}
+
+QWidget* MainWindow::createWelcomePage()
+{
+    auto* page = new QWidget;
+    banner_ = new ScrollingBanner(
+        { QStringLiteral("Welcome to Kestra"), QString(), QString::fromLatin1(AppTexts::kBannerVersion), QString(),
+            QStringLiteral("Frequency stability analysis"), QStringLiteral("of oscillators and clocks"),
+            QStringLiteral("Free software under the GNU GPL"), QStringLiteral("by the Kestra developers") },
+        page);
+    banner_->setGeometry(128, 56, 385, 281);
+    clock_ = new AnalogClock(page);
+    clock_->setGeometry(512, 8, 145, 137);
+    setHelpContext(clock_, 1012);
+    progressLabel_ = new QLabel(page);
+    progressLabel_->setGeometry(208, 400, 233, 25);
+    progressLabel_->setAlignment(Qt::AlignCenter);
+    progressBar_ = new QProgressBar(page);
+    progressBar_->setGeometry(184, 432, 281, 17);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    return page;
+}
+
+QWidget* MainWindow::createDisplayArea()
+{
+    auto* area = new QWidget;
+    auto* rows = new QVBoxLayout(area);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    notebook_ = new QStackedWidget;
+    notebook_->addWidget(charts_->sigmaTauChart);
+    notebook_->addWidget(charts_->dataChart);
+    notebook_->addWidget(createWelcomePage());
+    notebook_->addWidget(charts_->spectrumChart);
+    rows->addWidget(notebook_, 1);
+
+    auto* logPane = new QWidget;
+    logPane->setFixedHeight(147);
+    auto* logLayout = new QVBoxLayout(logPane);
+    logLayout->setContentsMargins(0, 0, 0, 0);
+    logView_ = new QPlainTextEdit;
+    logView_->setObjectName(QStringLiteral("Memo1"));
+    logView_->setReadOnly(true);
+    logView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont fixed(QStringLiteral("DejaVu Sans Mono"));
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setPixelSize(11);
+    logView_->setFont(fixed);
+    QPalette logColours = logView_->palette();
+    logColours.setColor(QPalette::Base, QColor(240, 251, 255));
+    logColours.setColor(QPalette::Text, Qt::black);
+    logView_->setPalette(logColours);
+    logLayout->addWidget(logView_);
+    rows->addWidget(logPane);
+    return area;
+}
+
+void MainWindow::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(25);
+    bar->setToolTip(QString::fromLatin1(AppTexts::kStatusBarHint));
+    for (QLabel*& panel : statusPanels_) {
+        panel = new QLabel;
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+    statusPanels_[0]->setFixedWidth(200);
+    bar->addWidget(statusPanels_[0]);
+    bar->addWidget(statusPanels_[1], 1);
+}
+
+void MainWindow::connectControls()
+{
+    AnalysisPanel& panel = *analysis_;
+    const PreprocessControls& pre = *preprocessControls_;
+    const ProcessControls& proc = *processControls_;
+    const FitControls& fit = *fitControls_;
+    bind(pre.preprocessButton, &QPushButton::clicked, [&panel] { runPreprocessCommand(panel); });
+    // The box changes by a click or by PreProcess; either way the page follows it.
+    bind(pre.frequencyDomainCheck, &QCheckBox::toggled, [&panel] { showFrequencyDomain(panel); });
+    bind(proc.processButton, &QPushButton::clicked, [&panel] { runProcessCommand(panel); });
+    // Only a pick by the user; the program's own selections do not come here.
+    connect(proc.noiseTypeList, &QComboBox::activated, this,
+        [this, &panel](int index) { runCommand([&panel, index] { pickNoiseType(panel, index); }); });
+    bind(proc.adevCheck, &QCheckBox::clicked, [&panel] { showAdevCurve(panel); });
+    bind(proc.errorBarCheck, &QCheckBox::clicked, [&panel] { showAdevCurve(panel); });
+    bind(proc.mdevCheck, &QCheckBox::clicked, [&panel] { showMdevCurve(panel); });
+    bind(proc.tdevCheck, &QCheckBox::clicked, [&panel] { showTdevCurve(panel); });
+    bind(proc.hdevCheck, &QCheckBox::clicked, [&panel] { showHdevCurve(panel); });
+    bind(proc.adevSwatch, &ColourSwatch::pressed, [&panel] { recolourAdevCurve(panel); });
+    bind(proc.mdevSwatch, &ColourSwatch::pressed, [&panel] { recolourMdevCurve(panel); });
+    bind(proc.tdevSwatch, &ColourSwatch::pressed, [&panel] { recolourTdevCurve(panel); });
+    bind(proc.hdevSwatch, &ColourSwatch::pressed, [&panel] { recolourHdevCurve(panel); });
+    bind(fit.fitButton, &QPushButton::clicked, [&panel] { runFitCommand(panel); });
+    bind(fit.showLineCheck, &QCheckBox::clicked, [&panel] { showFitLine(panel); });
+    bind(fit.lineSwatch, &ColourSwatch::pressed, [&panel] { recolourFitLine(panel); });
+}
+
+void MainWindow::connectActions()
+{
+    const MainActions& a = actions_;
+    LoadDataCommand& load = *loadDataCommand_;
+    ReportCommands& report = *reportCommands_;
+    PlotOutputCommands& plot = *plotOutputCommands_;
+    HelpRouter& help = *helpRouter_;
+    bind(a.loadData, &QAction::triggered, [this, &load] { loadData([&load] { return load.loadChosenFile(); }); });
+    bind(a.loadReport, &QAction::triggered, [&report] { report.loadReport(); });
+    bind(a.saveResults, &QAction::triggered, [&report] { report.saveResults(); });
+    bind(a.generateReport, &QAction::triggered, [&report] { report.generateReport(); });
+    bind(a.printPlot, &QAction::triggered, [&plot] { plot.printPlot(); });
+    bind(a.copyAsMetafile, &QAction::triggered, [&plot] { plot.copyAsMetafile(); });
+    bind(a.copyAsBitmap, &QAction::triggered, [&plot] { plot.copyAsBitmap(); });
+    bind(a.plotOptions, &QAction::triggered, [&plot] { plot.plotOptions(); });
+    bind(a.plotPreview, &QAction::triggered, [&plot] { plot.plotPreview(); });
+    bind(a.exit, &QAction::triggered, [this] { exit(); });
+    bind(a.about, &QAction::triggered, [this] { showAbout(); });
+    bind(a.helpContents, &QAction::triggered, [&help] { help.showContents(); });
+    bind(a.searchKeywords, &QAction::triggered, [&help] { help.showIndex(); });
+    // The same view as Search keywords: the index, from which the help
+    // window's Search tab is one click away.
+    bind(a.fullTextSearch, &QAction::triggered, [&help] { help.showIndex(); });
+}
+
+void MainWindow::loadData(const std::function<bool()>& load)
+{
+    if (!load())
+        return;
+    setWindowTitle(
+        QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" :  ") + QString::fromStdString(ws_.file_name));
+    preprocessControls_->resetEdits(decimalSeparator_);
+    processControls_->resetEdits(decimalSeparator_);
+    fitControls_->resetEdits(decimalSeparator_);
+}
+
+ReportControls MainWindow::reportControls()
+{
+    ReportControls controls;
+    preprocessControls_->describeForReport(controls);
+    processControls_->describeForReport(controls);
+    if (preprocessControls_->frequencyDomainCheck->isChecked()) {
+        preprocessControls_->untickFrequencyDomainQuietly();
+        showFrequencyDomain(*analysis_);
+    }
+    return controls;
+}
+
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        QTimer::singleShot(0, this, &TForm1::FormShow);
+        QTimer::singleShot(0, this, &MainWindow::finishStartUp);
     }
 }
 
-void TForm1::FormShow()
+void MainWindow::finishStartUp()
 {
     // The wait blocks on purpose: the splash stays the one thing on screen.
     QThread::msleep(splashWaitMs());
     delete splash_;
     if (!startUpDataFile_.isEmpty())
-        runCommand([this] {
-            ws_.setSourcePath(startUpDataFile_.toStdString());
-            LoadData1Click(true);
-        });
+        runCommand([this] { loadData([this] { return loadDataCommand_->loadFile(startUpDataFile_); }); });
 }
 
-bool TForm1::event(QEvent* event)
+bool MainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+        helpRouter_->setHelpFile(QString::fromLatin1(AppTexts::kHelpFileName));
     return QMainWindow::event(event);
 }
 
-void TForm1::FormActivate()
+void MainWindow::showAbout()
 {
-    HelpRouter1->setHelpFile(QString::fromLatin1(AppTexts::kHelpFileName));
-}
-
-void TForm1::About1Click()
-{
-    TForm2 box(this);
+    AboutBox box(this);
     dialogs_->showModal(box);
 }
 
-void TForm1::Exit1Click()
+void MainWindow::exit()
 {
-    Chart1->removePlottable(LowerBound_plot);
-    Chart1->removePlottable(UpperBound_plot);
-    LowerBound_plot = UpperBound_plot = nullptr;
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A command that lets window messages run is still on the stack: closing now
     // would destroy what it works on. The window closes once it has finished.
-    if (commandRunning_) {
+    if (guard_.running()) {
         closeRequested_ = true;
         event->ignore();
         return;
@@ -253,120 +349,135 @@ void TForm1::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::runCommand(const std::function<void()>& command)
+void MainWindow::runCommand(const std::function<void()>& command)
 {
-    if (commandRunning_) {
-        QApplication::beep();
+    if (!guard_.run(command))
         return;
-    }
-    commandRunning_ = true;
-    try {
-        command();
-    } catch (const std::exception& error) {
-        setArrow();
-        dialogs_->errorBox(QString::fromLatin1(AppTexts::kApplicationTitle), errorBoxText(error));
-    }
-    commandRunning_ = false;
     if (closeRequested_) {
         closeRequested_ = false;
         QTimer::singleShot(0, this, &QWidget::close);
     }
 }
 
-void TForm1::appendLog(const QString& line)
+void MainWindow::dropFiles(const QStringList& files)
 {
-    if (Memo1->document()->isEmpty())
-        Memo1->setPlainText(line);
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    loadData([this, &files] { return loadDataCommand_->loadDroppedFiles(files); });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!localFiles(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    event->acceptProposedAction();
+    runCommand([this, files] { dropFiles(files); });
+}
+
+void MainWindow::appendLog(const QString& line)
+{
+    if (logView_->document()->isEmpty())
+        logView_->setPlainText(line);
     else
-        Memo1->appendPlainText(line);
+        logView_->appendPlainText(line);
 }
 
-void TForm1::clearLog()
+void MainWindow::clearLog()
 {
-    Memo1->clear();
+    logView_->clear();
 }
 
-QStringList TForm1::logLines() const
+QStringList MainWindow::logLines() const
 {
     QStringList lines;
-    if (Memo1->document()->isEmpty())
+    if (logView_->document()->isEmpty())
         return lines;
-    for (QTextBlock block = Memo1->document()->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = logView_->document()->begin(); block.isValid(); block = block.next())
         lines << block.text();
     return lines;
 }
 
-void TForm1::setStatusText(int panel, const QString& text)
+void MainWindow::setStatusText(int panel, const QString& text)
 {
     statusPanels_[panel]->setText(text);
     statusPanels_[panel]->repaint();
 }
 
-QString TForm1::statusText(int panel) const
+QString MainWindow::statusText(int panel) const
 {
     return statusPanels_[panel]->text();
 }
 
-void TForm1::setProgress(int percent)
+void MainWindow::setProgress(int percent)
 {
-    ProgressBar1->setValue(percent);
-    ProgressBar1->repaint();
+    progressBar_->setValue(percent);
+    progressBar_->repaint();
 }
 
-void TForm1::setProgressLabel(const QString& text)
+void MainWindow::setProgressLabel(const QString& text)
 {
-    Label1->setText(text);
-    Label1->repaint();
+    progressLabel_->setText(text);
+    progressLabel_->repaint();
 }
 
-void TForm1::showPage(Page page)
+void MainWindow::showPage(Page page)
 {
-    Notebook1->setCurrentIndex(page);
+    notebook_->setCurrentIndex(page);
 }
 
-int TForm1::currentPage() const
+int MainWindow::currentPage() const
 {
-    return Notebook1->currentIndex();
+    return notebook_->currentIndex();
 }
 
-void TForm1::setHourglass()
+void MainWindow::setHourglass()
 {
     if (!QApplication::overrideCursor())
         QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-void TForm1::setArrow()
+void MainWindow::setArrow()
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }
 
-void TForm1::letMessagesRun()
+void MainWindow::letMessagesRun()
 {
     QCoreApplication::processEvents();
 }
 
-void TForm1::startBanner()
+void MainWindow::startBanner()
 {
-    LMDScrollText1->start();
+    banner_->start();
 }
 
-void TForm1::stopBanner()
+void MainWindow::stopBanner()
 {
-    LMDScrollText1->stop();
+    banner_->stop();
 }
 
-void TForm1::SetCommandStage(int stage)
+void MainWindow::setCommandStage(int stage)
 {
     const CommandEnablement on = commandEnablementAtStage(stage);
     stage_ = stage;
-    for (QAction* a : { LoadData1, LoadReport1 })
+    for (QAction* a : { actions_.loadData, actions_.loadReport })
         a->setEnabled(on.loadDataAndReport);
-    for (QAction* a : { Printreport1, SaveResults1 })
+    for (QAction* a : { actions_.generateReport, actions_.saveResults })
         a->setEnabled(on.reportOutput);
-    for (QAction* a : { PrintSetup1, CopyAs1, CopyAsBitMap1, PlotOptions1, PlotPreview1 })
+    for (QAction* a : { actions_.printPlot, actions_.copyAsMetafile, actions_.copyAsBitmap, actions_.plotOptions,
+             actions_.plotPreview })
         a->setEnabled(on.plotOutput);
-    preProc_btn->setEnabled(on.preProcess);
-    Proc_btn->setEnabled(on.process);
-    Fit_btn->setEnabled(on.fit);
+    preprocessControls_->preprocessButton->setEnabled(on.preProcess);
+    processControls_->processButton->setEnabled(on.process);
+    fitControls_->fitButton->setEnabled(on.fit);
 }

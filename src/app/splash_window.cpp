@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 
-TSplash::TSplash()
+SplashWindow::SplashWindow()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setFixedSize(381, 397);
@@ -15,7 +15,7 @@ TSplash::TSplash()
         move(screen->geometry().center() - rect().center());
 }
 
-void TSplash::paintEvent(QPaintEvent*)
+void SplashWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

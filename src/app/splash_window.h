@@ -4,11 +4,11 @@
 
 // The start-up window: borderless, on top, centred, the program's name with a
 // raised shadow under a picture of a sigma-tau curve.
-class TSplash : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 
 public:
-    TSplash();
+    SplashWindow();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

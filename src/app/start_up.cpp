@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include <cfenv>
 #include <clocale>
 #include <memory>
 
@@ -19,11 +18,8 @@ int runKestra(int argc, char** argv)
     // Qt sets the C locale from the environment; numbers in logs and reports must
     // keep "." as decimal point on every desktop.
     std::setlocale(LC_NUMERIC, "C");
-    // Division by zero and invalid operations give infinities and NaNs that flow
-    // into the results; they never trap.
-    std::feclearexcept(FE_ALL_EXCEPT);
 
-    QPointer<TSplash> splash = new TSplash;
+    QPointer<SplashWindow> splash = new SplashWindow;
     splash->show();
     splash->repaint();
     QApplication::processEvents();
@@ -36,9 +32,9 @@ int runKestra(int argc, char** argv)
     QApplication::setFont(font);
 
     int exitCode = 0;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
     try {
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<MainWindow>();
         window->setSplash(splash);
         if (argc > 1)
             window->setStartUpDataFile(QString::fromLocal8Bit(argv[1]));

@@ -1,12 +1,9 @@
 #include "cli/batch_analysis.h"
 
-#include "analysis/basic_statistics.h"
 #include "analysis/noise_selection.h"
-#include "import/data_file_scan.h"
 #include "import/data_file_texts.h"
 #include "import/load_choice.h"
-#include "import/load_log.h"
-#include "import/read_data_column.h"
+#include "import/load_data.h"
 
 #include <filesystem>
 #include <utility>
@@ -17,68 +14,57 @@ namespace {
 // the file needs it.
 constexpr char kStartSeparator = '.';
 
-void fail(BatchResult& result, std::string text)
-{
-    result.messages.push_back(std::move(text));
-    result.exitStatus = 1;
-}
-
-void appendLog(BatchResult& result, std::vector<std::string> lines)
-{
-    for (std::string& line : lines)
-        result.log.push_back(std::move(line));
-}
-
-// Load Data: scan, the dialog's choice, read; false when the load stopped.
-bool loadData(const BatchRequest& request, BatchResult& result)
-{
-    AnalysisWorkspace& ws = result.ws;
-    ws.setSourcePath(request.dataFile);
-    const std::filesystem::path path(request.dataFile);
-
-    const DataFileScan scan = ScanDataFile(path, kStartSeparator);
-    if (scan.failed()) {
-        fail(result, scan.error);
-        return false;
-    }
-    if (!scan.opened) {
-        // The dialog shows that the file cannot be opened; the read then finds nothing.
-        fail(result, kCannotOpenFile);
-        fail(result, kDataIsEmpty);
-        return false;
+// The Load Data File dialog as the command line answers it: --column, --from
+// and --to over the dialog's initial choice. A file the scan could not open is
+// named on standard error, where the dialog would show it.
+class CommandLineRows : public LoadDataSteps {
+public:
+    CommandLineRows(const BatchRequest& request, BatchResult& result)
+        : request_(request)
+        , result_(result)
+    {
     }
 
-    LoadChoice choice = initialLoadChoice(scan);
-    choice.column = request.column;
-    choice.from_row = request.fromRow.value_or(choice.from_row);
-    choice.to_row = request.toRow.value_or(choice.to_row);
-    DataColumnRead read = ReadDataColumn(path, choice, scan.decimal_separator);
-    if (read.failed()) {
-        fail(result, read.error);
-        return false;
+    std::optional<LoadChoice> chooseRows(const DataFileScan& scan, const std::string&, char) override
+    {
+        if (!scan.opened)
+            result_.messages.emplace_back(kCannotOpenFile);
+        LoadChoice choice = initialLoadChoice(scan);
+        choice.column = request_.column;
+        choice.from_row = request_.fromRow.value_or(choice.from_row);
+        choice.to_row = request_.toRow.value_or(choice.to_row);
+        return choice;
     }
-    if (read.values.empty()) {
-        fail(result, kDataIsEmpty);
-        return false;
-    }
-    const double readMean = mean(read.values);
-    ws.column_no = choice.column;
-    ws.loaded_length = static_cast<long>(read.values.size());
-    ws.raw_data.assign(std::move(read.values));
-    appendLog(result, loadLogLines(ws.file_name, ws.column_no, ws.loaded_length, readMean));
-    return true;
-}
+
+private:
+    const BatchRequest& request_;
+    BatchResult& result_;
+};
 
 // Logs what a command wrote and its message; false when the command stopped,
-// which ends the run with status 1.
-template <typename Outcome> bool recordOutcome(Outcome&& outcome, BatchResult& result)
+// which ends the run with status 1. A command that stops without a message
+// box (a load that gave no value) has its log lines as its message: the run
+// ends there, and they must reach standard error in every output form.
+bool recordOutcome(CommandOutcome&& outcome, BatchResult& result)
 {
-    appendLog(result, std::move(outcome.log));
+    if (!outcome.completed && !outcome.warning) {
+        for (std::string& line : outcome.log)
+            result.messages.push_back(std::move(line));
+    } else {
+        for (std::string& line : outcome.log)
+            result.log.push_back(std::move(line));
+    }
     if (outcome.warning)
         result.messages.push_back(outcome.warning->text);
     if (!outcome.completed)
         result.exitStatus = 1;
     return outcome.completed;
+}
+
+bool loadData(const BatchRequest& request, BatchResult& result)
+{
+    CommandLineRows rows(request, result);
+    return recordOutcome(runLoadData({ request.dataFile, std::string(), kStartSeparator }, rows, result.ws), result);
 }
 
 bool preProcess(const BatchRequest& request, BatchResult& result)

@@ -2,13 +2,12 @@
 
 #include "cli/batch_analysis.h"
 #include "cli/cli_options.h"
+#include "cli/figures/figures_module_loader.h"
 #include "cli/json_output.h"
 #include "common/numerical_fault.h"
-#include "import/gui/file_date_text.h"
-#include "report/figures/analysis_report.h"
 #include "report/render/report_output.h"
 
-#include <QApplication>
+#include <QString>
 
 #include <cstdio>
 #include <exception>
@@ -51,22 +50,10 @@ int analyse(const CliOptions& options, char* programName)
         std::fputs("kestra-cli: no report, as the analysis stopped\n", stderr);
         return result.exitStatus;
     }
-    // The report's charts are widgets: they need an application, which opens no
-    // window here and needs no display. It is given none of the arguments, which
-    // are ours alone. Qt's notices about the session it runs in (no runtime
-    // folder, no display) would mix with the analysis' messages on standard
-    // error; only its errors are passed on.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "kestra-cli: %s\n", text.toLocal8Bit().constData());
-    });
-    int argc = 1;
-    QApplication application(argc, &programName);
-    result.ws.file_date = fileDateText(QString::fromStdString(result.ws.file_name)).toStdString();
-    const QString error = writeAnalysisReport(result.ws, options.reportControls, reportPath);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "kestra-cli: %s\n", error.toLocal8Bit().constData());
+    std::string error;
+    if (loadReportFiguresModule()(result.ws, options.reportControls, options.reportPath.c_str(), programName, error)
+        != 0) {
+        std::fprintf(stderr, "kestra-cli: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -56,13 +56,13 @@ TEST(AnalysisCharts, SigmaTauChartFollowsTheStyle)
         AnalysisCharts charts;
         const AnalysisWorkspace ws = processedWorkspace(c.fitted);
         charts.drawSigmaTau(ws, c.style);
-        EXPECT_EQ(charts.Sigma_plot->dataCount(), c.adevPoints) << c.name;
-        EXPECT_EQ(charts.LowerBound_plot->count(), c.boundPoints) << c.name;
-        EXPECT_EQ(charts.UpperBound_plot->count(), c.boundPoints) << c.name;
-        EXPECT_EQ(charts.MSigma_plot->dataCount(), c.mdevPoints) << c.name;
-        EXPECT_EQ(charts.LineF_plot->dataCount(), c.fitPoints) << c.name;
-        EXPECT_EQ(charts.Chart1->legend->hasItemWithPlottable(charts.LineF_plot), c.fitPoints > 0) << c.name;
-        EXPECT_EQ(charts.Chart1->legend->hasItemWithPlottable(charts.LowerBound_plot), c.boundPoints > 0) << c.name;
+        EXPECT_EQ(charts.adevCurve->dataCount(), c.adevPoints) << c.name;
+        EXPECT_EQ(charts.lowerBounds->count(), c.boundPoints) << c.name;
+        EXPECT_EQ(charts.upperBounds->count(), c.boundPoints) << c.name;
+        EXPECT_EQ(charts.mdevCurve->dataCount(), c.mdevPoints) << c.name;
+        EXPECT_EQ(charts.fitLine->dataCount(), c.fitPoints) << c.name;
+        EXPECT_EQ(charts.sigmaTauChart->legend->hasItemWithPlottable(charts.fitLine), c.fitPoints > 0) << c.name;
+        EXPECT_EQ(charts.sigmaTauChart->legend->hasItemWithPlottable(charts.lowerBounds), c.boundPoints > 0) << c.name;
     }
 }
 
@@ -73,10 +73,10 @@ TEST(AnalysisCharts, CurvesTakeTheirStyleColours)
     style.adev.colour = QColor(10, 20, 30);
     style.tdev.colour = QColor(200, 100, 0);
     charts.drawSigmaTau(processedWorkspace(true), style);
-    EXPECT_EQ(charts.Sigma_plot->pen().color(), style.adev.colour);
-    EXPECT_EQ(charts.LowerBound_plot->pen().color(), style.adev.colour);
-    EXPECT_EQ(charts.TSigma_plot->pen().color(), style.tdev.colour);
-    EXPECT_EQ(charts.LineF_plot->pen().color(), style.fit_line.colour);
+    EXPECT_EQ(charts.adevCurve->pen().color(), style.adev.colour);
+    EXPECT_EQ(charts.lowerBounds->pen().color(), style.adev.colour);
+    EXPECT_EQ(charts.tdevCurve->pen().color(), style.tdev.colour);
+    EXPECT_EQ(charts.fitLine->pen().color(), style.fit_line.colour);
 }
 
 // Off screen nobody sets the window's application font; the charts' texts must
@@ -87,7 +87,7 @@ TEST(AnalysisCharts, TextsAreInTheProgramFontWhateverTheApplicationDefault)
     QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 17));
     AnalysisCharts charts;
     QApplication::setFont(before);
-    for (KestraChart* chart : { charts.Chart1, charts.Chart2, charts.Chart4 })
+    for (KestraChart* chart : { charts.sigmaTauChart, charts.dataChart, charts.spectrumChart })
         for (QCPAxis* axis : chart->axisRect()->axes()) {
             EXPECT_EQ(axis->tickLabelFont().family(), QStringLiteral("Liberation Sans"));
             EXPECT_EQ(axis->tickLabelFont().pixelSize(), 11);

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
-#include "import/gui/load_dialog.h"
+#include "import/gui/load_data_dialog.h"
 #include "qstring_printer.h"
 #include "report/gui/report_preview.h"
 #include "support/random_series.h"
@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -30,7 +31,7 @@ struct AnalysisCommands : WindowFixture {
     {
         window->setDecimalSeparator('.');
         dialogs->answerModal = [](QDialog& d) {
-            static_cast<TForm4&>(d).Valid_btn_->click();
+            static_cast<LoadDataDialog&>(d).Valid_btn_->click();
             return d.result();
         };
         const QString path = folder.filePath("white_fm.dat");
@@ -41,7 +42,7 @@ struct AnalysisCommands : WindowFixture {
                 out << 1e-11 * v << '\n';
         }
         dialogs->nextOpenFile = path;
-        window->LoadData1->trigger();
+        window->actions().loadData->trigger();
     }
 
     QStringList logFrom(qsizetype first) const { return window->logLines().mid(first); }
@@ -52,30 +53,30 @@ struct AnalysisCommands : WindowFixture {
 
 TEST_F(AnalysisCommands, LoadPreProcessProcessFit)
 {
-    TForm1& w = *window;
+    MainWindow& w = *window;
     ASSERT_EQ(w.commandStage(), 1);
 
-    w.preProc_btn->click();
+    w.preprocessControls().preprocessButton->click();
     EXPECT_EQ(w.commandStage(), 2);
     EXPECT_EQ(w.statusText(0), "PreProcess is Over !");
     EXPECT_EQ(w.statusText(1), "You can Start The STD Computation by pressing Process !");
-    EXPECT_EQ(w.currentPage(), TForm1::DataPage);
-    EXPECT_EQ(w.Data_plot->dataCount(), 1000);
-    EXPECT_EQ(w.PSD_plot->dataCount(), 499);
-    EXPECT_EQ(w.PSD_line->dataCount(), 499);
+    EXPECT_EQ(w.currentPage(), MainWindow::DataPage);
+    EXPECT_EQ(w.charts().dataCurve->dataCount(), 1000);
+    EXPECT_EQ(w.charts().periodogram->dataCount(), 499);
+    EXPECT_EQ(w.charts().spectrumLine->dataCount(), 499);
     EXPECT_EQ(w.logLines().back(), "White FM");
-    EXPECT_EQ(w.NoiseType_Comb_->currentText(), "White FM");
+    EXPECT_EQ(w.processControls().noiseTypeList->currentText(), "White FM");
 
-    w.Freq_dom_chkbx_->click();
-    EXPECT_EQ(w.currentPage(), TForm1::SpectrumPage);
-    w.Freq_dom_chkbx_->click();
-    EXPECT_EQ(w.currentPage(), TForm1::DataPage);
+    w.preprocessControls().frequencyDomainCheck->click();
+    EXPECT_EQ(w.currentPage(), MainWindow::SpectrumPage);
+    w.preprocessControls().frequencyDomainCheck->click();
+    EXPECT_EQ(w.currentPage(), MainWindow::DataPage);
 
     const qsizetype beforeProcess = w.logLines().size();
-    w.Edit8->setText("0.68");
-    w.Proc_btn->click();
+    w.processControls().confidenceEdit->setText("0.68");
+    w.processControls().processButton->click();
     EXPECT_EQ(w.commandStage(), 3);
-    EXPECT_EQ(w.currentPage(), TForm1::SigmaTauPage);
+    EXPECT_EQ(w.currentPage(), MainWindow::SigmaTauPage);
     EXPECT_EQ(w.statusText(0), "You can Fit Now !");
     EXPECT_TRUE(w.statusText(1).startsWith("** The computation of the 3 ALLAN STD DEVs lasted "));
     const QStringList processLog = logFrom(beforeProcess);
@@ -85,18 +86,20 @@ TEST_F(AnalysisCommands, LoadPreProcessProcessFit)
 
     const AnalysisWorkspace& ws = w.workspace();
     ASSERT_EQ(ws.n_tau, 9);
-    for (QCPGraph* curve : { w.Sigma_plot, w.MSigma_plot, w.TSigma_plot, w.HSigma_plot })
+    for (QCPGraph* curve : { w.charts().adevCurve, w.charts().mdevCurve, w.charts().tdevCurve, w.charts().hdevCurve })
         EXPECT_EQ(curve->dataCount(), 9) << curve->name().toStdString();
-    ASSERT_EQ(w.LowerBound_plot->count(), 9);
+    ASSERT_EQ(w.charts().lowerBounds->count(), 9);
     for (int i = 0; i < 9; ++i) {
         const auto k = static_cast<std::size_t>(i + 1);
         // The bars reach the bounds that the table prints.
-        EXPECT_DOUBLE_EQ(w.LowerBound_plot->point(i).value - w.LowerBound_plot->GetErrorValue(i), ws.siginf(k));
-        EXPECT_DOUBLE_EQ(w.UpperBound_plot->point(i).value + w.UpperBound_plot->GetErrorValue(i), ws.sigsup(k));
+        EXPECT_DOUBLE_EQ(
+            w.charts().lowerBounds->point(i).value - w.charts().lowerBounds->GetErrorValue(i), ws.siginf(k));
+        EXPECT_DOUBLE_EQ(
+            w.charts().upperBounds->point(i).value + w.charts().upperBounds->GetErrorValue(i), ws.sigsup(k));
     }
     QStringList legend;
-    for (int i = 0; i < w.Chart1->legend->itemCount(); ++i)
-        legend << static_cast<QCPPlottableLegendItem*>(w.Chart1->legend->item(i))->plottable()->name();
+    for (int i = 0; i < w.charts().sigmaTauChart->legend->itemCount(); ++i)
+        legend << static_cast<QCPPlottableLegendItem*>(w.charts().sigmaTauChart->legend->item(i))->plottable()->name();
     EXPECT_EQ(legend, (QStringList { "ADEV", "Lower Bound", "Upper Bound", "MDEV", "TDEV", "HDEV" }));
     // The curves and bars span more than a decade: the automatic range, from the
     // lowest value or lower bound to the highest value or upper bound.
@@ -107,51 +110,51 @@ TEST_F(AnalysisCommands, LoadPreProcessProcessFit)
             hi = std::max(hi, v);
         }
     ASSERT_GT(hi, 10 * lo);
-    const QCPRange sigmas = KestraChart::insetRange(w.Chart1->yAxis);
+    const QCPRange sigmas = KestraChart::insetRange(w.charts().sigmaTauChart->yAxis);
     EXPECT_NEAR(sigmas.lower, lo, 1e-12 * lo);
     EXPECT_NEAR(sigmas.upper, hi, 1e-12 * hi);
 
     const qsizetype beforeFit = w.logLines().size();
-    w.Fit_btn->click();
+    w.fitControls().fitButton->click();
     EXPECT_TRUE(ws.fitted);
-    EXPECT_EQ(w.LineF_plot->dataCount(), 9);
+    EXPECT_EQ(w.charts().fitLine->dataCount(), 9);
     const QStringList fitLog = logFrom(beforeFit);
     ASSERT_GE(fitLog.size(), 4);
     EXPECT_EQ(fitLog[0], "ADEV(tau) is fitted with a line :");
     EXPECT_TRUE(fitLog[1].startsWith("The Solpe of the line is ="));
     EXPECT_EQ(w.commandStage(), 3);
 
-    w.Showline_chkbx_->click(); // off: the line goes
-    EXPECT_EQ(w.LineF_plot->dataCount(), 0);
-    w.Showline_chkbx_->click();
-    EXPECT_EQ(w.LineF_plot->dataCount(), 9);
+    w.fitControls().showLineCheck->click(); // off: the line goes
+    EXPECT_EQ(w.charts().fitLine->dataCount(), 0);
+    w.fitControls().showLineCheck->click();
+    EXPECT_EQ(w.charts().fitLine->dataCount(), 9);
 }
 
 TEST_F(AnalysisCommands, ProcessTwiceGivesTheSameResults)
 {
-    TForm1& w = *window;
-    w.preProc_btn->click();
+    MainWindow& w = *window;
+    w.preprocessControls().preprocessButton->click();
     for (bool phase : { false, true }) {
         SCOPED_TRACE(phase ? "phase" : "frequency");
-        if (w.Phase2Freq_chkbx_->isChecked() != phase)
-            w.Phase2Freq_chkbx_->click();
-        w.Proc_btn->click();
+        if (w.processControls().phaseToFrequencyCheck->isChecked() != phase)
+            w.processControls().phaseToFrequencyCheck->click();
+        w.processControls().processButton->click();
         const std::vector<double> first(w.workspace().siginf.values().begin(), w.workspace().siginf.values().end());
-        const QString noise = w.NoiseType_Comb_->currentText();
-        w.Proc_btn->click();
+        const QString noise = w.processControls().noiseTypeList->currentText();
+        w.processControls().processButton->click();
         const std::vector<double> second(w.workspace().siginf.values().begin(), w.workspace().siginf.values().end());
         EXPECT_EQ(first, second);
-        EXPECT_EQ(w.NoiseType_Comb_->currentText(), noise);
-        EXPECT_EQ(w.Sigma_plot->dataCount(), w.workspace().n_tau); // no points pile up
+        EXPECT_EQ(w.processControls().noiseTypeList->currentText(), noise);
+        EXPECT_EQ(w.charts().adevCurve->dataCount(), w.workspace().n_tau); // no points pile up
     }
     // White FM read from the data, less two for phase: White PM is shown.
-    EXPECT_EQ(w.NoiseType_Comb_->currentText(), "White PM");
+    EXPECT_EQ(w.processControls().noiseTypeList->currentText(), "White PM");
 }
 
 TEST_F(AnalysisCommands, RefusalsAndConversionErrors)
 {
-    TForm1& w = *window;
-    w.preProc_btn->click();
+    MainWindow& w = *window;
+    w.preprocessControls().preprocessButton->click();
     struct Case {
         const char* tau0;
         const char* confidence;
@@ -168,73 +171,73 @@ TEST_F(AnalysisCommands, RefusalsAndConversionErrors)
     };
     for (const Case& c : cases) {
         const QStringList logBefore = w.logLines();
-        w.Edit3->setText(c.tau0);
-        w.Edit8->setText(c.confidence);
-        w.Proc_btn->click();
+        w.processControls().tau0Edit->setText(c.tau0);
+        w.processControls().confidenceEdit->setText(c.confidence);
+        w.processControls().processButton->click();
         ASSERT_NE(lastMessage(), nullptr);
         EXPECT_EQ(lastMessage()->title, c.title) << c.tau0 << " " << c.confidence;
         EXPECT_EQ(lastMessage()->text, c.text);
         EXPECT_EQ(w.logLines(), logBefore);
         EXPECT_EQ(w.commandStage(), 2);
-        EXPECT_EQ(w.Sigma_plot->dataCount(), 0);
+        EXPECT_EQ(w.charts().adevCurve->dataCount(), 0);
     }
 
-    w.Edit3->setText("1");
-    w.Edit8->setText("0.683");
-    w.Proc_btn->click();
+    w.processControls().tau0Edit->setText("1");
+    w.processControls().confidenceEdit->setText("0.683");
+    w.processControls().processButton->click();
     shown.clear();
-    w.Edit5->setText("-1");
-    w.Fit_btn->click();
+    w.fitControls().skipStartEdit->setText("-1");
+    w.fitControls().fitButton->click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "You cann't remove -1 points from the begining");
-    w.Edit5->setText("9");
-    w.Fit_btn->click();
+    w.fitControls().skipStartEdit->setText("9");
+    w.fitControls().fitButton->click();
     EXPECT_EQ(shown.back().text, "You need at least 2 points to fit a line");
-    w.Edit5->setText("x");
-    w.Fit_btn->click();
+    w.fitControls().skipStartEdit->setText("x");
+    w.fitControls().fitButton->click();
     EXPECT_EQ(shown.back().text, "'x' is not a valid integer value.");
-    w.Edit5->setText("0");
-    w.CheckBox10->click();
-    w.Edit4->setText("");
-    w.Fit_btn->click();
+    w.fitControls().skipStartEdit->setText("0");
+    w.fitControls().fixedSlopeCheck->click();
+    w.fitControls().slopeEdit->setText("");
+    w.fitControls().fitButton->click();
     EXPECT_EQ(shown.back().text, "'' is not a valid floating point value.");
     EXPECT_FALSE(w.workspace().fitted);
 }
 
 TEST_F(AnalysisCommands, TooShortDataIsRefusedByPreProcess)
 {
-    TForm1& w = *window;
+    MainWindow& w = *window;
     w.workspace().raw_data.assign(std::vector<double> { 1, 2, 3, 4, 5 });
-    w.preProc_btn->click();
+    w.preprocessControls().preprocessButton->click();
     ASSERT_NE(lastMessage(), nullptr);
     EXPECT_EQ(lastMessage()->title, "Kestra Warning");
     EXPECT_EQ(lastMessage()->text, "Data length is < 6.\nProcessing will not continue.");
-    EXPECT_EQ(w.Data_plot->dataCount(), 5);
+    EXPECT_EQ(w.charts().dataCurve->dataCount(), 5);
     EXPECT_EQ(w.commandStage(), 1);
 }
 
 TEST_F(AnalysisCommands, ReportsAreGeneratedSavedAndLoadedBack)
 {
-    TForm1& w = *window;
-    w.preProc_btn->click();
-    w.SaveResults1->setEnabled(true); // the message guards the command itself
-    w.SaveResults1->trigger();
+    MainWindow& w = *window;
+    w.preprocessControls().preprocessButton->click();
+    w.actions().saveResults->setEnabled(true); // the message guards the command itself
+    w.actions().saveResults->trigger();
     ASSERT_NE(lastMessage(), nullptr);
     EXPECT_EQ(lastMessage()->text, "You Must Process Before !!");
 
-    w.Proc_btn->click();
-    w.Fit_btn->click();
-    w.Freq_dom_chkbx_->click(); // the spectrum is shown
+    w.processControls().processButton->click();
+    w.fitControls().fitButton->click();
+    w.preprocessControls().frequencyDomainCheck->click(); // the spectrum is shown
     shown.clear();
     dialogs->nextSaveFile = folder.filePath("results");
-    w.SaveResults1->trigger();
+    w.actions().saveResults->trigger();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0].title, "Save Results to a File");
     EXPECT_TRUE(QFile::exists(folder.filePath("results.frp")));
-    EXPECT_FALSE(w.Freq_dom_chkbx_->isChecked());
-    EXPECT_EQ(w.currentPage(), TForm1::DataPage);
+    EXPECT_FALSE(w.preprocessControls().frequencyDomainCheck->isChecked());
+    EXPECT_EQ(w.currentPage(), MainWindow::DataPage);
     dialogs->nextSaveFile = folder.filePath("old.frp.bak");
-    w.SaveResults1->trigger();
+    w.actions().saveResults->trigger();
     EXPECT_TRUE(QFile::exists(folder.filePath("old.frp.bak")));
 
     // Loaded back, the report shows the file, the fit and the three figures.
@@ -254,7 +257,7 @@ TEST_F(AnalysisCommands, ReportsAreGeneratedSavedAndLoadedBack)
     };
     dialogs->nextOpenFile = folder.filePath("results.frp");
     shown.clear();
-    w.LoadReport1->trigger();
+    w.actions().loadReport->trigger();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].title, "Kestra 5.2 : Report Preview");
     EXPECT_GE(sheets, 2u);
@@ -267,7 +270,7 @@ TEST_F(AnalysisCommands, ReportsAreGeneratedSavedAndLoadedBack)
     // Generate Report shows the same kind of report without saving it.
     sheets = 0;
     shown.clear();
-    w.Printreport1->trigger();
+    w.actions().generateReport->trigger();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "modal");
     EXPECT_EQ(shown[0].title, "Kestra 5.2 : Report Preview");
@@ -276,7 +279,78 @@ TEST_F(AnalysisCommands, ReportsAreGeneratedSavedAndLoadedBack)
     // Anything but a report file is refused.
     dialogs->nextOpenFile = folder.filePath("white_fm.dat");
     shown.clear();
-    w.LoadReport1->trigger();
+    w.actions().loadReport->trigger();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].title, "Kestra ERROR");
+}
+
+namespace {
+
+// τ₀ as the user types it after a load: written with the file's decimal
+// separator (which the load makes the program's) or with the other one, it
+// must reach the results, the sigma-tau curve and the report's τ column.
+struct TypedTau0Case {
+    const char* name;
+    char fileSeparator;
+    const char* typed;
+};
+
+} // namespace
+
+TEST(TypedTau0, ReachesTheResultsTheCurveAndTheReport)
+{
+    const TypedTau0Case cases[] = {
+        { "comma file, comma typed", ',', "0,5" },
+        { "comma file, point typed", ',', "0.5" },
+        { "point file, point typed", '.', "0.5" },
+        { "point file, comma typed", '.', "0,5" },
+    };
+    for (const TypedTau0Case& c : cases) {
+        std::vector<RecordingDialogs::Shown> shown;
+        auto recording = std::make_unique<RecordingDialogs>(shown);
+        RecordingDialogs& dialogs = *recording;
+        MainWindow w(std::move(recording));
+        w.setDecimalSeparator('.');
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath("white_fm.dat");
+        {
+            std::ofstream out(path.toStdString());
+            for (double v : whiteNoise(64, 5)) {
+                std::string text = std::to_string(v);
+                std::replace(text.begin(), text.end(), '.', c.fileSeparator);
+                out << text << '\n';
+            }
+        }
+        dialogs.answerModal = [](QDialog& d) {
+            static_cast<LoadDataDialog&>(d).Valid_btn_->click();
+            return d.result();
+        };
+        dialogs.nextOpenFile = path;
+        w.actions().loadData->trigger();
+        ASSERT_EQ(w.decimalSeparator(), c.fileSeparator) << c.name;
+        ASSERT_EQ(w.workspace().raw_data.size(), 64u) << c.name;
+
+        w.preprocessControls().preprocessButton->click();
+        w.processControls().tau0Edit->setText(QString::fromLatin1(c.typed));
+        w.processControls().processButton->click();
+        ASSERT_TRUE(w.workspace().processed) << c.name;
+        EXPECT_EQ(w.workspace().tau(1), 0.5) << c.name;
+        EXPECT_EQ(w.workspace().tau(2), 1.0) << c.name;
+        ASSERT_GT(w.charts().adevCurve->dataCount(), 0) << c.name;
+        EXPECT_EQ(w.charts().adevCurve->data()->begin()->key, 0.5) << c.name;
+
+        QStringList cells;
+        dialogs.answerModal = [&cells](QDialog& d) {
+            for (const Sheet& sheet : dynamic_cast<ReportPreview&>(d).report().sheets)
+                for (const SheetItem& item : sheet.items)
+                    if (const auto* box = std::get_if<TextItem>(&item))
+                        cells << box->text;
+            return QDialog::Accepted;
+        };
+        w.actions().generateReport->trigger();
+        // The τ column's first two cells, "%-12.5g" each.
+        EXPECT_TRUE(cells.contains("0.5         ")) << c.name;
+        EXPECT_TRUE(cells.contains("1           ")) << c.name;
+    }
 }

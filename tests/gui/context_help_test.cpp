@@ -22,7 +22,7 @@
 namespace {
 
 struct ContextHelpTest : WindowFixture {
-    QSignalSpy popups { window->WhatsThis1, &ContextHelp::popupRequested };
+    QSignalSpy popups { window->contextHelp(), &ContextHelp::popupRequested };
 
     ~ContextHelpTest() override
     {
@@ -76,10 +76,10 @@ TEST(ResolveHelpContext, WalksUpToTheWindow)
 TEST_F(ContextHelpTest, ControlsOfTheWindowResolveToTheirNumbers)
 {
     const std::pair<QWidget*, int> cases[] = {
-        { window->Edit3, 1007 },
-        { window->Fit_btn, 0 }, // none on the button, its group, the column or the window
-        { window->MainToolBar->widgetForAction(window->LoadData1), 1000 },
-        { window->MainToolBar->widgetForAction(window->HelpIndex1), 0 },
+        { window->processControls().tau0Edit, 1007 },
+        { window->fitControls().fitButton, 0 }, // none on the button, its group, the column or the window
+        { window->findChild<QToolBar*>("MainToolBar")->widgetForAction(window->actions().loadData), 1000 },
+        { window->findChild<QToolBar*>("MainToolBar")->widgetForAction(window->actions().helpContents), 0 },
     };
     for (const auto& [control, number] : cases)
         EXPECT_EQ(resolveHelpContext(control), number) << control->metaObject()->className();
@@ -87,8 +87,8 @@ TEST_F(ContextHelpTest, ControlsOfTheWindowResolveToTheirNumbers)
 
 TEST_F(ContextHelpTest, F1AsksForThePopupOfTheFocusedControlAtItsCorner)
 {
-    const std::pair<QWidget*, int> cases[]
-        = { { window->Edit3, 1007 }, { window->Fit_btn, 0 }, { window->Edit8, 1008 } };
+    const std::pair<QWidget*, int> cases[] = { { window->processControls().tau0Edit, 1007 },
+        { window->fitControls().fitButton, 0 }, { window->processControls().confidenceEdit, 1008 } };
     for (const auto& [control, topic] : cases) {
         popups.clear();
         QTest::keyClick(control, Qt::Key_F1);
@@ -100,17 +100,17 @@ TEST_F(ContextHelpTest, F1AsksForThePopupOfTheFocusedControlAtItsCorner)
     EXPECT_TRUE(popupWindowShown()) << "the router shows the text";
     EXPECT_TRUE(shown.empty());
 
-    QTest::keyClick(window->Edit3, Qt::Key_F2);
-    QTest::keyClick(window->Edit3, Qt::Key_F1, Qt::ControlModifier);
+    QTest::keyClick(window->processControls().tau0Edit, Qt::Key_F2);
+    QTest::keyClick(window->processControls().tau0Edit, Qt::Key_F1, Qt::ControlModifier);
     EXPECT_EQ(popups.count(), 1) << "other keys are left to the control";
 }
 
 TEST_F(ContextHelpTest, WhatsThisModeShowsThePopupOfTheClickedControl)
 {
-    window->SetCommandStage(2); // Process enabled: a plain click would press it
+    window->setCommandStage(2); // Process enabled: a plain click would press it
     const std::function<void()> entries[] = {
-        [this] { QTest::keyClick(window->Edit3, Qt::Key_F1, Qt::ShiftModifier); },
-        [this] { window->dxBarButton2->trigger(); },
+        [this] { QTest::keyClick(window->processControls().tau0Edit, Qt::Key_F1, Qt::ShiftModifier); },
+        [this] { window->actions().whatsThis->trigger(); },
     };
     for (const auto& enter : entries) {
         popups.clear();
@@ -118,12 +118,12 @@ TEST_F(ContextHelpTest, WhatsThisModeShowsThePopupOfTheClickedControl)
         ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
         EXPECT_EQ(popups.count(), 0);
 
-        QSignalSpy clicked(window->Proc_btn, &QPushButton::clicked);
+        QSignalSpy clicked(window->processControls().processButton, &QPushButton::clicked);
         const QPoint at(10, 8);
-        QTest::mouseClick(window->Proc_btn, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseClick(window->processControls().processButton, Qt::LeftButton, Qt::NoModifier, at);
         ASSERT_EQ(popups.count(), 1);
         EXPECT_EQ(popup(0).topic, 1009);
-        EXPECT_EQ(popup(0).position, window->Proc_btn->mapToGlobal(at));
+        EXPECT_EQ(popup(0).position, window->processControls().processButton->mapToGlobal(at));
         EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
         EXPECT_EQ(clicked.count(), 0) << "the click asks for help instead of running Process";
     }
@@ -137,16 +137,17 @@ TEST_F(ContextHelpTest, ContextMenuOffersOneWhatsThisItem)
         QPoint at;
         int topic;
     };
-    for (const Case& c : { Case { window->Proc_btn, QContextMenuEvent::Mouse, QPoint(20, 10), 1009 },
-             Case { window->Edit8, QContextMenuEvent::Keyboard, QPoint(), 1008 },
-             Case { window->Fit_btn, QContextMenuEvent::Mouse, QPoint(5, 5), 0 } }) {
+    for (const Case& c :
+        { Case { window->processControls().processButton, QContextMenuEvent::Mouse, QPoint(20, 10), 1009 },
+            Case { window->processControls().confidenceEdit, QContextMenuEvent::Keyboard, QPoint(), 1008 },
+            Case { window->fitControls().fitButton, QContextMenuEvent::Mouse, QPoint(5, 5), 0 } }) {
         popups.clear();
         const QPoint global = c.reason == QContextMenuEvent::Mouse ? c.control->mapToGlobal(c.at)
                                                                    : c.control->mapToGlobal(c.control->rect().center());
         QContextMenuEvent event(c.reason, c.at, c.control->mapToGlobal(c.at));
         QApplication::sendEvent(c.control, &event);
 
-        QMenu* menu = window->WhatsThis1->openMenu();
+        QMenu* menu = window->contextHelp()->openMenu();
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(menu->actions().size(), 1);
         EXPECT_EQ(menu->actions().first()->text(), "What's this?");

@@ -27,57 +27,61 @@ struct Controls : WindowFixture { };
 
 TEST_F(Controls, StartUpValues)
 {
-    TForm1& w = *window;
-    for (QLineEdit* empty : { w.Edit1, w.Edit2, w.Edit4, w.Edit8 })
+    MainWindow& w = *window;
+    for (QLineEdit* empty : { w.preprocessControls().factorEdit, w.preprocessControls().constantEdit,
+             w.fitControls().slopeEdit, w.processControls().confidenceEdit })
         EXPECT_TRUE(empty->text().isEmpty());
-    EXPECT_EQ(w.Edit3->text(), "1");
-    EXPECT_EQ(w.Edit5->text(), "0");
-    EXPECT_EQ(w.Edit6->text(), "1");
-    for (QCheckBox* on : { w.CheckBox6, w.CheckBox7, w.CheckBox8, w.CheckBox4, w.CheckBox9, w.Showline_chkbx_ })
+    EXPECT_EQ(w.processControls().tau0Edit->text(), "1");
+    EXPECT_EQ(w.fitControls().skipStartEdit->text(), "0");
+    EXPECT_EQ(w.fitControls().skipEndEdit->text(), "1");
+    for (QCheckBox* on : { w.processControls().adevCheck, w.processControls().mdevCheck, w.processControls().tdevCheck,
+             w.processControls().hdevCheck, w.processControls().errorBarCheck, w.fitControls().showLineCheck })
         EXPECT_TRUE(on->isChecked()) << on->text().toStdString();
-    for (QCheckBox* off : { w.CheckBox1, w.CheckBox2, w.CheckBox3, w.Freq_dom_chkbx_, w.Phase2Freq_chkbx_,
-             w.Relative_Chkbx, w.CheckBox10 })
+    for (QCheckBox* off : { w.preprocessControls().multiplyCheck, w.preprocessControls().addConstantCheck,
+             w.preprocessControls().removeOutliersCheck, w.preprocessControls().frequencyDomainCheck,
+             w.processControls().phaseToFrequencyCheck, w.processControls().relativeCheck,
+             w.fitControls().fixedSlopeCheck })
         EXPECT_FALSE(off->isChecked()) << off->text().toStdString();
 
-    EXPECT_EQ(w.NoiseType_Comb_->currentIndex(), -1);
-    EXPECT_EQ(w.NoiseType_Comb_->currentText(), "");
-    EXPECT_EQ(w.NoiseType_Comb_->placeholderText(), "Noise Type");
-    EXPECT_FALSE(w.NoiseType_Comb_->isEditable()); // the five entries only
-    ASSERT_EQ(w.NoiseType_Comb_->count(), 5);
-    EXPECT_EQ(w.NoiseType_Comb_->itemText(0), "Random Walk FM");
-    EXPECT_EQ(w.NoiseType_Comb_->itemText(4), "White PM");
+    EXPECT_EQ(w.processControls().noiseTypeList->currentIndex(), -1);
+    EXPECT_EQ(w.processControls().noiseTypeList->currentText(), "");
+    EXPECT_EQ(w.processControls().noiseTypeList->placeholderText(), "Noise Type");
+    EXPECT_FALSE(w.processControls().noiseTypeList->isEditable()); // the five entries only
+    ASSERT_EQ(w.processControls().noiseTypeList->count(), 5);
+    EXPECT_EQ(w.processControls().noiseTypeList->itemText(0), "Random Walk FM");
+    EXPECT_EQ(w.processControls().noiseTypeList->itemText(4), "White PM");
 
-    EXPECT_EQ(w.Shape1->colour(), QColor(Qt::red));
-    EXPECT_EQ(w.Shape5->colour(), QColor(Qt::black));
+    EXPECT_EQ(w.processControls().adevSwatch->colour(), QColor(Qt::red));
+    EXPECT_EQ(w.fitControls().lineSwatch->colour(), QColor(Qt::black));
 }
 
 TEST_F(Controls, ToolbarOrderAndSeparators)
 {
     QStringList order;
-    for (QAction* a : window->MainToolBar->actions())
+    for (QAction* a : window->findChild<QToolBar*>("MainToolBar")->actions())
         order << (a->isSeparator() ? QStringLiteral("|") : a->text());
     EXPECT_EQ(order,
         (QStringList { "&Load Data ...", "Load &Report ...", "&Save Results ...", "|", "&Generate Report ",
             "Print Plo&t ...", "|", "&Copy As MetaFile", "&Plot Options", "Plot Pre&view", "|", "What's this?",
             "Contents ..." }));
-    EXPECT_EQ(window->LoadData1->toolTip(), "Read an ascci data file");
-    EXPECT_EQ(window->Printreport1->statusTip(), "Generate & preview a Report");
+    EXPECT_EQ(window->actions().loadData->toolTip(), "Read an ascci data file");
+    EXPECT_EQ(window->actions().generateReport->statusTip(), "Generate & preview a Report");
 }
 
 TEST_F(Controls, HelpContextNumbers)
 {
     const std::pair<QObject*, int> expected[] = {
-        { window->LoadData1, 1000 },
-        { window->LoadReport1, 1001 },
-        { window->Freq_dom_chkbx_, 1003 },
-        { window->preProc_btn, 1004 },
-        { window->Phase2Freq_chkbx_, 1005 },
-        { window->Relative_Chkbx, 1006 },
-        { window->Edit3, 1007 },
-        { window->Edit8, 1008 },
-        { window->Proc_btn, 1009 },
-        { window->NoiseType_Comb_, 1010 },
-        { window->Fit_btn, 0 },
+        { window->actions().loadData, 1000 },
+        { window->actions().loadReport, 1001 },
+        { window->preprocessControls().frequencyDomainCheck, 1003 },
+        { window->preprocessControls().preprocessButton, 1004 },
+        { window->processControls().phaseToFrequencyCheck, 1005 },
+        { window->processControls().relativeCheck, 1006 },
+        { window->processControls().tau0Edit, 1007 },
+        { window->processControls().confidenceEdit, 1008 },
+        { window->processControls().processButton, 1009 },
+        { window->processControls().noiseTypeList, 1010 },
+        { window->fitControls().fitButton, 0 },
     };
     for (const auto& [object, context] : expected)
         EXPECT_EQ(helpContext(object), context) << object->objectName().toStdString();
@@ -99,7 +103,7 @@ TEST_F(Controls, BannerRunsFromStartUpAndRestartsFromItsFirstStep)
 
 TEST_F(Controls, AboutCommandOpensTheBoxModally)
 {
-    window->About1->trigger();
+    window->actions().about->trigger();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "modal");
     EXPECT_EQ(shown[0].title, "About Kestra 5.0");
@@ -108,7 +112,7 @@ TEST_F(Controls, AboutCommandOpensTheBoxModally)
 TEST(AboutBox, ShowsFreshMemoryFiguresAndClosesOnEnterAndEscape)
 {
     for (Qt::Key key : { Qt::Key_Return, Qt::Key_Escape }) {
-        TForm2 box(nullptr);
+        AboutBox box(nullptr);
         EXPECT_EQ(box.PhysMem->text(), "0");
         box.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));

@@ -32,7 +32,7 @@ QString bundlePath()
 }
 
 struct HelpCommands : WindowFixture {
-    HelpRouter& router = *window->HelpRouter1;
+    HelpRouter& router = *window->helpRouter();
 };
 
 } // namespace
@@ -92,9 +92,9 @@ TEST_F(HelpCommands, ContentsOpensTheContentsAndBothSearchCommandsTheIndex)
         QAction* command;
         HelpWindow::View view;
     };
-    for (const Case& c : { Case { window->dxBarButton1, HelpWindow::View::Index },
-             Case { window->HelpIndex1, HelpWindow::View::Contents },
-             Case { window->dxBarButton3, HelpWindow::View::Index } }) {
+    for (const Case& c : { Case { window->actions().searchKeywords, HelpWindow::View::Index },
+             Case { window->actions().helpContents, HelpWindow::View::Contents },
+             Case { window->actions().fullTextSearch, HelpWindow::View::Index } }) {
         c.command->trigger();
         HelpWindow* help = router.helpWindow();
         ASSERT_NE(help, nullptr) << c.command->text().toStdString();
@@ -169,8 +169,8 @@ TEST_F(HelpCommands, MissingBundleIsAnErrorNamingThePath)
     router.setHelpFile(QStringLiteral("no-such-help.qhc"));
     const QString missing = QDir(QCoreApplication::applicationDirPath()).filePath("no-such-help.qhc");
 
-    window->HelpIndex1->trigger();
-    QTest::keyClick(window->Edit3, Qt::Key_F1);
+    window->actions().helpContents->trigger();
+    QTest::keyClick(window->processControls().tau0Edit, Qt::Key_F1);
 
     ASSERT_EQ(shown.size(), 2u);
     for (const RecordingDialogs::Shown& box : shown) {

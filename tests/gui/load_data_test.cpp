@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "import/gui/load_dialog.h"
+#include "import/gui/load_data_dialog.h"
 #include "qstring_printer.h"
 #include "window_fixture.h"
 
@@ -30,14 +30,14 @@ struct LoadData : WindowFixture {
     LoadData()
     {
         window->setDecimalSeparator('.');
-        pressOnDialog(&TForm4::Valid_btn_);
+        pressOnDialog(&LoadDataDialog::Valid_btn_);
     }
 
     // The dialog is answered with a click on `button` after its contents are noted.
-    void pressOnDialog(QPushButton* TForm4::*button)
+    void pressOnDialog(QPushButton* LoadDataDialog::*button)
     {
         dialogs->answerModal = [this, button](QDialog& d) {
-            auto& dialog = dynamic_cast<TForm4&>(d);
+            auto& dialog = dynamic_cast<LoadDataDialog&>(d);
             headerLines = dialog.Memo1->toPlainText().split('\n', Qt::SkipEmptyParts);
             columnHeaders.clear();
             firstRow.clear();
@@ -60,19 +60,20 @@ struct LoadData : WindowFixture {
     void load(const char* name)
     {
         dialogs->nextOpenFile = dataFile(name);
-        window->LoadData1->trigger();
+        window->actions().loadData->trigger();
     }
 
     // Files dropped on the window; the drop event hands them to this command.
     void drop(const QStringList& files)
     {
-        window->runCommand([&] { window->DropFileTarget1Drop(files); });
+        window->runCommand([&] { window->dropFiles(files); });
     }
 
     QStringList edits() const
     {
-        return { window->Edit1->text(), window->Edit2->text(), window->Edit3->text(), window->Edit4->text(),
-            window->Edit8->text() };
+        return { window->preprocessControls().factorEdit->text(), window->preprocessControls().constantEdit->text(),
+            window->processControls().tau0Edit->text(), window->fitControls().slopeEdit->text(),
+            window->processControls().confidenceEdit->text() };
     }
 };
 
@@ -103,7 +104,7 @@ TEST_F(LoadData, TwoLineHeaderFile)
         (QStringList { QString(52, '-'), "File [" + dataFile("two_line_header.dat") + "]",
             "contains 1 column(s) of length 10", "The mean value of Data = 5.500000 " }));
     EXPECT_EQ(edits(), (QStringList { "1.00", "0.00", "1.00", "-0.50", "0.683" }));
-    EXPECT_EQ(window->currentPage(), TForm1::WelcomePage);
+    EXPECT_EQ(window->currentPage(), MainWindow::WelcomePage);
 }
 
 TEST_F(LoadData, CommaDecimalFileSwitchesTheSeparator)
@@ -117,9 +118,9 @@ TEST_F(LoadData, CommaDecimalFileSwitchesTheSeparator)
 
 TEST_F(LoadData, CancelChangesNothing)
 {
-    window->SetCommandStage(3);
+    window->setCommandStage(3);
     const QStringList logBefore = window->logLines();
-    pressOnDialog(&TForm4::Cancel_btn_);
+    pressOnDialog(&LoadDataDialog::Cancel_btn_);
     load("two_line_header.dat");
     EXPECT_TRUE(window->workspace().raw_data.empty());
     EXPECT_EQ(window->commandStage(), 3);
@@ -129,7 +130,7 @@ TEST_F(LoadData, CancelChangesNothing)
 
     shown.clear();
     dialogs->nextOpenFile = std::nullopt; // the open dialog cancelled
-    window->LoadData1->trigger();
+    window->actions().loadData->trigger();
     EXPECT_EQ(shown.size(), 1u); // only the open dialog
     EXPECT_EQ(window->commandStage(), 3);
 }
@@ -147,7 +148,7 @@ TEST_F(LoadData, ScanAndReadErrors)
     // Column 2 holds "4,5" below the preview rows, where only the read meets it.
     window->setDecimalSeparator('.');
     dialogs->answerModal = [](QDialog& d) {
-        auto& dialog = dynamic_cast<TForm4&>(d);
+        auto& dialog = dynamic_cast<LoadDataDialog&>(d);
         dialog.CSpinEdit1->setValue(2);
         dialog.Valid_btn_->click();
         return dialog.result();
@@ -162,7 +163,7 @@ TEST_F(LoadData, ScanAndReadErrors)
 TEST_F(LoadData, NothingReadIsLoggedAsEmptyData)
 {
     dialogs->answerModal = [](QDialog& d) {
-        auto& dialog = dynamic_cast<TForm4&>(d);
+        auto& dialog = dynamic_cast<LoadDataDialog&>(d);
         dialog.CSpinEdit1->setValue(0);
         dialog.Valid_btn_->click();
         return dialog.result();
@@ -174,7 +175,7 @@ TEST_F(LoadData, NothingReadIsLoggedAsEmptyData)
 
 TEST_F(LoadData, DropsOneFileAndRefusesSeveral)
 {
-    window->SetCommandStage(3);
+    window->setCommandStage(3);
     window->appendLog("a line of the earlier analysis");
     window->workspace().processed = true;
     drop({ dataFile("two_line_header.dat"), dataFile("ten_lines.dat") });

@@ -15,53 +15,54 @@
 #include <memory>
 #include <stdexcept>
 
-using MainWindow = WindowFixture;
+using MainWindowTest = WindowFixture;
 
-TEST_F(MainWindow, StartUpState)
+TEST_F(MainWindowTest, StartUpState)
 {
     EXPECT_EQ(window->windowTitle(), "Kestra 5.2");
     EXPECT_EQ(
         window->logLines(), (QStringList { "Welcome to Kestra 5.2", "Intermediate results will be displayed here" }));
     EXPECT_EQ(window->statusText(0), "Ready");
     EXPECT_EQ(window->statusText(1), "Drag a file on Kestra or use File -> Load");
-    EXPECT_EQ(window->currentPage(), TForm1::WelcomePage);
+    EXPECT_EQ(window->currentPage(), MainWindow::WelcomePage);
     EXPECT_EQ(window->commandStage(), 0);
     EXPECT_EQ(window->workspace().noise_name, "White Frequency noise");
 
-    EXPECT_TRUE(window->LoadData1->isEnabled());
-    EXPECT_TRUE(window->LoadReport1->isEnabled());
-    for (QAction* off : { window->SaveResults1, window->Printreport1, window->PrintSetup1, window->CopyAs1,
-             window->CopyAsBitMap1, window->PlotOptions1, window->PlotPreview1 })
+    EXPECT_TRUE(window->actions().loadData->isEnabled());
+    EXPECT_TRUE(window->actions().loadReport->isEnabled());
+    for (QAction* off : { window->actions().saveResults, window->actions().generateReport, window->actions().printPlot,
+             window->actions().copyAsMetafile, window->actions().copyAsBitmap, window->actions().plotOptions,
+             window->actions().plotPreview })
         EXPECT_FALSE(off->isEnabled()) << off->text().toStdString();
-    for (QAction* always : { window->Exit1, window->HelpIndex1, window->dxBarButton1, window->dxBarButton3,
-             window->dxBarButton2, window->About1 })
+    for (QAction* always : { window->actions().exit, window->actions().helpContents, window->actions().searchKeywords,
+             window->actions().fullTextSearch, window->actions().whatsThis, window->actions().about })
         EXPECT_TRUE(always->isEnabled()) << always->text().toStdString();
-    EXPECT_FALSE(window->preProc_btn->isEnabled());
-    EXPECT_FALSE(window->Proc_btn->isEnabled());
-    EXPECT_FALSE(window->Fit_btn->isEnabled());
+    EXPECT_FALSE(window->preprocessControls().preprocessButton->isEnabled());
+    EXPECT_FALSE(window->processControls().processButton->isEnabled());
+    EXPECT_FALSE(window->fitControls().fitButton->isEnabled());
 }
 
-TEST_F(MainWindow, StagesEnableTheirCommands)
+TEST_F(MainWindowTest, StagesEnableTheirCommands)
 {
     for (int stage = kFirstCommandStage; stage <= kLastCommandStage; ++stage) {
-        window->SetCommandStage(stage);
+        window->setCommandStage(stage);
         const CommandEnablement on = commandEnablementAtStage(stage);
         SCOPED_TRACE(::testing::Message() << "stage " << stage);
-        EXPECT_EQ(window->LoadData1->isEnabled(), on.loadDataAndReport);
-        EXPECT_EQ(window->Printreport1->isEnabled(), on.reportOutput);
-        EXPECT_EQ(window->SaveResults1->isEnabled(), on.reportOutput);
-        EXPECT_EQ(window->PrintSetup1->isEnabled(), on.plotOutput);
-        EXPECT_EQ(window->PlotPreview1->isEnabled(), on.plotOutput);
-        EXPECT_EQ(window->preProc_btn->isEnabled(), on.preProcess);
-        EXPECT_EQ(window->Proc_btn->isEnabled(), on.process);
-        EXPECT_EQ(window->Fit_btn->isEnabled(), on.fit);
+        EXPECT_EQ(window->actions().loadData->isEnabled(), on.loadDataAndReport);
+        EXPECT_EQ(window->actions().generateReport->isEnabled(), on.reportOutput);
+        EXPECT_EQ(window->actions().saveResults->isEnabled(), on.reportOutput);
+        EXPECT_EQ(window->actions().printPlot->isEnabled(), on.plotOutput);
+        EXPECT_EQ(window->actions().plotPreview->isEnabled(), on.plotOutput);
+        EXPECT_EQ(window->preprocessControls().preprocessButton->isEnabled(), on.preProcess);
+        EXPECT_EQ(window->processControls().processButton->isEnabled(), on.process);
+        EXPECT_EQ(window->fitControls().fitButton->isEnabled(), on.fit);
         EXPECT_EQ(window->commandStage(), stage);
     }
 }
 
-TEST_F(MainWindow, NumericalFaultInACommandShowsInternalErrorAndTheProgramGoesOn)
+TEST_F(MainWindowTest, NumericalFaultInACommandShowsInternalErrorAndTheProgramGoesOn)
 {
-    window->SetCommandStage(2);
+    window->setCommandStage(2);
     window->runCommand([this] {
         window->setHourglass();
         window->setStatusText(0, "Starting STD computation .... !");
@@ -69,7 +70,7 @@ TEST_F(MainWindow, NumericalFaultInACommandShowsInternalErrorAndTheProgramGoesOn
         AnalysisWorkspace& ws = window->workspace();
         ws.tau.assign(3, 1.0);
         ws.adev(ws.tau.size() + 1) = 0.0; // adev was never sized: a fault of the layer
-        window->SetCommandStage(3);
+        window->setCommandStage(3);
     });
 
     ASSERT_EQ(shown.size(), 1u);
@@ -88,7 +89,7 @@ TEST_F(MainWindow, NumericalFaultInACommandShowsInternalErrorAndTheProgramGoesOn
     EXPECT_EQ(shown.size(), 1u);
 }
 
-TEST_F(MainWindow, OtherExceptionsShowTheirOwnMessage)
+TEST_F(MainWindowTest, OtherExceptionsShowTheirOwnMessage)
 {
     window->runCommand([] { throw std::invalid_argument("'abc' is not a valid floating point value"); });
     window->runCommand([] { throw std::runtime_error("Ends with a bang!"); });
@@ -99,7 +100,7 @@ TEST_F(MainWindow, OtherExceptionsShowTheirOwnMessage)
     EXPECT_EQ(shown[1].text, "Ends with a bang!");
 }
 
-TEST_F(MainWindow, ACommandCannotStartWhileAnotherRuns)
+TEST_F(MainWindowTest, ACommandCannotStartWhileAnotherRuns)
 {
     int inner = 0;
     window->runCommand([&] {
@@ -111,7 +112,7 @@ TEST_F(MainWindow, ACommandCannotStartWhileAnotherRuns)
     EXPECT_EQ(inner, 1);
 }
 
-TEST_F(MainWindow, ClosingDuringACommandWaitsForItsEnd)
+TEST_F(MainWindowTest, ClosingDuringACommandWaitsForItsEnd)
 {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -125,14 +126,14 @@ TEST_F(MainWindow, ClosingDuringACommandWaitsForItsEnd)
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 2000);
 }
 
-TEST_F(MainWindow, ServicesUpdateTheirControls)
+TEST_F(MainWindowTest, ServicesUpdateTheirControls)
 {
     window->appendLog("a line");
     EXPECT_EQ(window->logLines().back(), "a line");
     window->clearLog();
     EXPECT_TRUE(window->logLines().isEmpty());
-    window->showPage(TForm1::SigmaTauPage);
-    EXPECT_EQ(window->currentPage(), TForm1::SigmaTauPage);
+    window->showPage(MainWindow::SigmaTauPage);
+    EXPECT_EQ(window->currentPage(), MainWindow::SigmaTauPage);
     window->setHourglass();
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
     window->setArrow();

@@ -24,13 +24,13 @@ struct PlotOutput : WindowFixture {
 
     PlotOutput()
     {
-        window->SetCommandStage(2);
-        window->Chart2->resize(640, 400);
-        window->Chart1->resize(640, 400);
+        window->setCommandStage(2);
+        window->charts().dataChart->resize(640, 400);
+        window->charts().sigmaTauChart->resize(640, 400);
     }
 
     // Prints the plot of `page` into a PDF and gives back its text.
-    QString printedText(TForm1::Page page)
+    QString printedText(MainWindow::Page page)
     {
         const QString pdf = folder.filePath("plot.pdf");
         dialogs->answerPrinter = [pdf](QPrinter& printer) {
@@ -39,7 +39,7 @@ struct PlotOutput : WindowFixture {
             return true;
         };
         window->showPage(page);
-        window->PrintSetup1->trigger();
+        window->actions().printPlot->trigger();
         QProcess pdftotext;
         pdftotext.start("pdftotext", { pdf, "-" });
         pdftotext.waitForFinished();
@@ -51,15 +51,15 @@ struct PlotOutput : WindowFixture {
 
 TEST_F(PlotOutput, PrintPlotPrintsTheDataOrTheSigmaTauChart)
 {
-    window->showPage(TForm1::WelcomePage);
-    window->PrintSetup1->trigger();
+    window->showPage(MainWindow::WelcomePage);
+    window->actions().printPlot->trigger();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Kestra Warning");
     EXPECT_EQ(shown[0].text, "Nothing to be printed");
 
-    EXPECT_TRUE(printedText(TForm1::DataPage).contains("Data Values"));
+    EXPECT_TRUE(printedText(MainWindow::DataPage).contains("Data Values"));
     // The spectrum page prints the sigma-tau chart.
-    const QString spectrumPage = printedText(TForm1::SpectrumPage);
+    const QString spectrumPage = printedText(MainWindow::SpectrumPage);
     EXPECT_TRUE(spectrumPage.contains("Allan STD DEV"));
     EXPECT_FALSE(spectrumPage.contains("PSD of Data"));
 }
@@ -68,25 +68,25 @@ TEST_F(PlotOutput, CopiesThePlotShown)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("before");
-    window->showPage(TForm1::WelcomePage);
-    window->CopyAsBitMap1->trigger();
-    window->CopyAs1->trigger();
+    window->showPage(MainWindow::WelcomePage);
+    window->actions().copyAsBitmap->trigger();
+    window->actions().copyAsMetafile->trigger();
     EXPECT_EQ(clipboard->text(), "before");
 
-    window->showPage(TForm1::SpectrumPage);
-    window->CopyAs1->trigger();
+    window->showPage(MainWindow::SpectrumPage);
+    window->actions().copyAsMetafile->trigger();
     const QByteArray svg = clipboard->mimeData()->data("image/svg+xml");
     EXPECT_TRUE(svg.contains("<svg"));
     EXPECT_TRUE(svg.contains("PSD of Data"));
 
-    window->showPage(TForm1::DataPage);
-    window->CopyAsBitMap1->trigger();
+    window->showPage(MainWindow::DataPage);
+    window->actions().copyAsBitmap->trigger();
     EXPECT_EQ(clipboard->image().size(), QSize(640, 400));
 }
 
 TEST_F(PlotOutput, PlotOptionsEditTheChartShown)
 {
-    window->showPage(TForm1::SigmaTauPage);
+    window->showPage(MainWindow::SigmaTauPage);
     dialogs->answerModal = [](QDialog& d) {
         auto& editor = dynamic_cast<PlotEditDialog&>(d);
         editor.seriesTitles->item(0, 0)->setText("Allan deviation");
@@ -99,20 +99,20 @@ TEST_F(PlotOutput, PlotOptionsEditTheChartShown)
         editor.accept();
         return editor.result();
     };
-    window->PlotOptions1->trigger();
+    window->actions().plotOptions->trigger();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Kestra 5.2 : Plot Edit");
-    EXPECT_EQ(window->Sigma_plot->name(), "Allan deviation");
-    EXPECT_EQ(window->Chart1->subtitle()->text(), "Maser against OCXO");
-    EXPECT_DOUBLE_EQ(window->Chart1->yAxis->range().lower, 1e-14);
+    EXPECT_EQ(window->charts().adevCurve->name(), "Allan deviation");
+    EXPECT_EQ(window->charts().sigmaTauChart->subtitle()->text(), "Maser against OCXO");
+    EXPECT_DOUBLE_EQ(window->charts().sigmaTauChart->yAxis->range().lower, 1e-14);
 
     dialogs->answerModal = nullptr;
-    window->showPage(TForm1::WelcomePage);
-    window->PlotOptions1->trigger();
-    window->PlotPreview1->trigger();
+    window->showPage(MainWindow::WelcomePage);
+    window->actions().plotOptions->trigger();
+    window->actions().plotPreview->trigger();
     EXPECT_EQ(shown.size(), 1u); // nothing to edit or preview there
-    window->showPage(TForm1::DataPage);
-    window->PlotPreview1->trigger();
+    window->showPage(MainWindow::DataPage);
+    window->actions().plotPreview->trigger();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].title, "Kestra 5.2 : Plot Preview");
 }

@@ -39,140 +39,146 @@ struct PlotPanel : WindowFixture {
         ws.processed = true;
     }
 
-    bool inLegend(QCPAbstractPlottable* series) const { return window->Chart1->legend->hasItemWithPlottable(series); }
+    bool inLegend(QCPAbstractPlottable* series) const
+    {
+        return window->charts().sigmaTauChart->legend->hasItemWithPlottable(series);
+    }
 };
 
 } // namespace
 
 TEST_F(PlotPanel, BoundSeriesExistFromStartUpOutOfTheLegend)
 {
-    ASSERT_NE(window->LowerBound_plot, nullptr);
-    EXPECT_EQ(window->LowerBound_plot->name(), "Lower Bound");
-    EXPECT_EQ(window->UpperBound_plot->name(), "Upper Bound");
-    EXPECT_EQ(window->LowerBound_plot->ErrorStyle(), essBottom);
-    EXPECT_EQ(window->UpperBound_plot->ErrorStyle(), essTop);
-    EXPECT_EQ(window->UpperBound_plot->ErrorWidth(), 500);
-    EXPECT_EQ(window->UpperBound_plot->SeriesColor(), QColor(Qt::red));
-    EXPECT_FALSE(inLegend(window->LowerBound_plot));
-    EXPECT_EQ(window->Chart1->subtitle()->text(), "Allan STD DEV");
-    EXPECT_EQ(window->Chart1->yAxis->scaleType(), QCPAxis::stLogarithmic);
-    EXPECT_EQ(window->Chart2->subtitle()->text(), "Data Values");
-    EXPECT_EQ(window->Chart4->subtitle()->text(), "PSD of Data");
+    ASSERT_NE(window->charts().lowerBounds, nullptr);
+    EXPECT_EQ(window->charts().lowerBounds->name(), "Lower Bound");
+    EXPECT_EQ(window->charts().upperBounds->name(), "Upper Bound");
+    EXPECT_EQ(window->charts().lowerBounds->ErrorStyle(), essBottom);
+    EXPECT_EQ(window->charts().upperBounds->ErrorStyle(), essTop);
+    EXPECT_EQ(window->charts().upperBounds->ErrorWidth(), 500);
+    EXPECT_EQ(window->charts().upperBounds->SeriesColor(), QColor(Qt::red));
+    EXPECT_FALSE(inLegend(window->charts().lowerBounds));
+    EXPECT_EQ(window->charts().sigmaTauChart->subtitle()->text(), "Allan STD DEV");
+    EXPECT_EQ(window->charts().sigmaTauChart->yAxis->scaleType(), QCPAxis::stLogarithmic);
+    EXPECT_EQ(window->charts().dataChart->subtitle()->text(), "Data Values");
+    EXPECT_EQ(window->charts().spectrumChart->subtitle()->text(), "PSD of Data");
 }
 
 TEST_F(PlotPanel, BeforeTheFirstProcessOnlyTheAdevBoxesAct)
 {
-    window->MSigma_plot->addData(1, 1); // something the MDEV box must leave alone
-    window->CheckBox6->click(); // unchecked
-    window->CheckBox6->click(); // checked again: nothing to draw
-    EXPECT_EQ(window->Sigma_plot->dataCount(), 0);
-    EXPECT_TRUE(inLegend(window->Sigma_plot));
-    window->CheckBox7->click();
-    EXPECT_EQ(window->MSigma_plot->dataCount(), 1);
+    window->charts().mdevCurve->addData(1, 1); // something the MDEV box must leave alone
+    window->processControls().adevCheck->click(); // unchecked
+    window->processControls().adevCheck->click(); // checked again: nothing to draw
+    EXPECT_EQ(window->charts().adevCurve->dataCount(), 0);
+    EXPECT_TRUE(inLegend(window->charts().adevCurve));
+    window->processControls().mdevCheck->click();
+    EXPECT_EQ(window->charts().mdevCurve->dataCount(), 1);
     EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(PlotPanel, AdevAndErrorBarBoxes)
 {
     giveResults({ 1e-11, 7e-12, 4e-12, 2e-12 });
-    TForm1& w = *window;
+    MainWindow& w = *window;
 
-    w.CheckBox6->click(); // ADEV off: curve and both bounds gone, whatever "Error Bar" says
-    EXPECT_EQ(w.Sigma_plot->dataCount(), 0);
-    EXPECT_EQ(w.LowerBound_plot->count(), 0);
-    EXPECT_FALSE(inLegend(w.Sigma_plot) || inLegend(w.LowerBound_plot) || inLegend(w.UpperBound_plot));
+    w.processControls().adevCheck->click(); // ADEV off: curve and both bounds gone, whatever "Error Bar" says
+    EXPECT_EQ(w.charts().adevCurve->dataCount(), 0);
+    EXPECT_EQ(w.charts().lowerBounds->count(), 0);
+    EXPECT_FALSE(
+        inLegend(w.charts().adevCurve) || inLegend(w.charts().lowerBounds) || inLegend(w.charts().upperBounds));
 
-    w.CheckBox9->click(); // Error Bar off
-    w.CheckBox6->click(); // ADEV on: the curve without bars
-    EXPECT_EQ(w.Sigma_plot->dataCount(), 4);
-    EXPECT_EQ(w.LowerBound_plot->count(), 0);
-    EXPECT_TRUE(inLegend(w.Sigma_plot));
-    EXPECT_FALSE(inLegend(w.UpperBound_plot));
+    w.processControls().errorBarCheck->click(); // Error Bar off
+    w.processControls().adevCheck->click(); // ADEV on: the curve without bars
+    EXPECT_EQ(w.charts().adevCurve->dataCount(), 4);
+    EXPECT_EQ(w.charts().lowerBounds->count(), 0);
+    EXPECT_TRUE(inLegend(w.charts().adevCurve));
+    EXPECT_FALSE(inLegend(w.charts().upperBounds));
 
-    w.CheckBox9->click(); // Error Bar on: the bars are back
-    ASSERT_EQ(w.LowerBound_plot->count(), 4);
-    ASSERT_EQ(w.UpperBound_plot->count(), 4);
-    EXPECT_TRUE(inLegend(w.LowerBound_plot) && inLegend(w.UpperBound_plot));
-    EXPECT_EQ(w.LowerBound_plot->point(2).value, 4e-12);
-    EXPECT_EQ(w.LowerBound_plot->GetErrorValue(2), 0.2 * 4e-12);
-    EXPECT_EQ(w.UpperBound_plot->GetErrorValue(2), 0.5 * 4e-12);
-    EXPECT_FALSE(w.LowerBound_plot->point(2).colour.isValid()); // bars take the series colour
+    w.processControls().errorBarCheck->click(); // Error Bar on: the bars are back
+    ASSERT_EQ(w.charts().lowerBounds->count(), 4);
+    ASSERT_EQ(w.charts().upperBounds->count(), 4);
+    EXPECT_TRUE(inLegend(w.charts().lowerBounds) && inLegend(w.charts().upperBounds));
+    EXPECT_EQ(w.charts().lowerBounds->point(2).value, 4e-12);
+    EXPECT_EQ(w.charts().lowerBounds->GetErrorValue(2), 0.2 * 4e-12);
+    EXPECT_EQ(w.charts().upperBounds->GetErrorValue(2), 0.5 * 4e-12);
+    EXPECT_FALSE(w.charts().lowerBounds->point(2).colour.isValid()); // bars take the series colour
 
-    w.CheckBox6->click(); // ADEV off, then Error Bar toggled twice: no bars without the curve
-    w.CheckBox9->click();
-    w.CheckBox9->click();
-    EXPECT_EQ(w.LowerBound_plot->count(), 0);
+    w.processControls().adevCheck->click(); // ADEV off, then Error Bar toggled twice: no bars without the curve
+    w.processControls().errorBarCheck->click();
+    w.processControls().errorBarCheck->click();
+    EXPECT_EQ(w.charts().lowerBounds->count(), 0);
 }
 
 TEST_F(PlotPanel, DeviationBoxesRedrawOnlyProcessedResults)
 {
     giveResults({ 1e-11, 7e-12, 4e-12 });
     window->workspace().processed = false; // a new file was loaded since
-    window->CheckBox7->click();
-    window->CheckBox7->click();
-    EXPECT_EQ(window->MSigma_plot->dataCount(), 0);
+    window->processControls().mdevCheck->click();
+    window->processControls().mdevCheck->click();
+    EXPECT_EQ(window->charts().mdevCurve->dataCount(), 0);
 
     window->workspace().processed = true;
-    window->CheckBox8->click(); // TDEV off
-    EXPECT_EQ(window->TSigma_plot->dataCount(), 0);
-    EXPECT_FALSE(inLegend(window->TSigma_plot));
-    window->CheckBox4->click(); // HDEV off
-    window->CheckBox4->click(); // and on: three points in the swatch's colour
-    EXPECT_EQ(window->HSigma_plot->dataCount(), 3);
-    EXPECT_TRUE(inLegend(window->HSigma_plot));
-    EXPECT_EQ(window->HSigma_plot->pen().color(), window->Shape4->colour());
+    window->processControls().tdevCheck->click(); // TDEV off
+    EXPECT_EQ(window->charts().tdevCurve->dataCount(), 0);
+    EXPECT_FALSE(inLegend(window->charts().tdevCurve));
+    window->processControls().hdevCheck->click(); // HDEV off
+    window->processControls().hdevCheck->click(); // and on: three points in the swatch's colour
+    EXPECT_EQ(window->charts().hdevCurve->dataCount(), 3);
+    EXPECT_TRUE(inLegend(window->charts().hdevCurve));
+    EXPECT_EQ(window->charts().hdevCurve->pen().color(), window->processControls().hdevSwatch->colour());
 }
 
 TEST_F(PlotPanel, DecadeRuleOnTheSigmaAxis)
 {
     // Only the ADEV curve is shown; its automatic range is that of its values.
-    window->CheckBox9->click();
+    window->processControls().errorBarCheck->click();
     giveResults({ 1e-11, 6e-12, 2e-12 });
-    window->CheckBox6->click();
-    window->CheckBox6->click();
-    QCPRange range = KestraChart::insetRange(window->Chart1->yAxis);
+    window->processControls().adevCheck->click();
+    window->processControls().adevCheck->click();
+    QCPRange range = KestraChart::insetRange(window->charts().sigmaTauChart->yAxis);
     EXPECT_NEAR(range.lower, 1e-11 / 12, kInsetRoundTrip * 1e-11 / 12);
     EXPECT_NEAR(range.upper, 2.4e-11, kInsetRoundTrip * 2.4e-11);
 
     giveResults({ 1e-11, 1e-12, 1e-13 });
-    window->CheckBox6->click();
-    window->CheckBox6->click();
-    range = KestraChart::insetRange(window->Chart1->yAxis);
+    window->processControls().adevCheck->click();
+    window->processControls().adevCheck->click();
+    range = KestraChart::insetRange(window->charts().sigmaTauChart->yAxis);
     EXPECT_NEAR(range.lower, 1e-13, kInsetRoundTrip * 1e-13);
     EXPECT_NEAR(range.upper, 1e-11, kInsetRoundTrip * 1e-11);
     // The range shown leaves 5 % of the axis free at each end: the two decades
     // of the data take 90 % of it.
-    EXPECT_NEAR(
-        std::log10(window->Chart1->yAxis->range().upper / window->Chart1->yAxis->range().lower), 2 / 0.9, 1e-12);
+    EXPECT_NEAR(std::log10(window->charts().sigmaTauChart->yAxis->range().upper
+                    / window->charts().sigmaTauChart->yAxis->range().lower),
+        2 / 0.9, 1e-12);
 }
 
 TEST_F(PlotPanel, SwatchColoursTheCurveAndItsBarsAtOnce)
 {
     giveResults({ 1e-11, 7e-12 });
     dialogs->nextColour = std::nullopt; // the user cancels
-    emit window->Shape1->pressed();
-    EXPECT_EQ(window->Shape1->colour(), QColor(Qt::red));
+    emit window->processControls().adevSwatch->pressed();
+    EXPECT_EQ(window->processControls().adevSwatch->colour(), QColor(Qt::red));
 
     dialogs->nextColour = QColor(Qt::magenta);
-    emit window->Shape1->pressed();
-    EXPECT_EQ(window->Shape1->colour(), QColor(Qt::magenta));
-    EXPECT_EQ(window->Sigma_plot->pen().color(), QColor(Qt::magenta));
-    EXPECT_EQ(window->LowerBound_plot->ErrorPen().color(), QColor(Qt::magenta));
-    EXPECT_EQ(window->UpperBound_plot->SeriesColor(), QColor(Qt::magenta));
+    emit window->processControls().adevSwatch->pressed();
+    EXPECT_EQ(window->processControls().adevSwatch->colour(), QColor(Qt::magenta));
+    EXPECT_EQ(window->charts().adevCurve->pen().color(), QColor(Qt::magenta));
+    EXPECT_EQ(window->charts().lowerBounds->ErrorPen().color(), QColor(Qt::magenta));
+    EXPECT_EQ(window->charts().upperBounds->SeriesColor(), QColor(Qt::magenta));
 
     dialogs->nextColour = QColor(Qt::darkCyan);
-    emit window->Shape5->pressed();
-    EXPECT_EQ(window->LineF_plot->pen().color(), QColor(Qt::darkCyan));
-    EXPECT_EQ(window->LineF_plot->pen().style(), Qt::DotLine);
+    emit window->fitControls().lineSwatch->pressed();
+    EXPECT_EQ(window->charts().fitLine->pen().color(), QColor(Qt::darkCyan));
+    EXPECT_EQ(window->charts().fitLine->pen().style(), Qt::DotLine);
 }
 
 TEST_F(PlotPanel, MarksTipShowsTheValuesOfThePointUnderTheMouse)
 {
     giveResults({ 1e-11, 7e-12, 4e-12 });
-    window->Chart1->resize(600, 400);
-    window->CheckBox6->click();
-    window->CheckBox6->click();
-    const QPointF onPoint(window->Chart1->xAxis->coordToPixel(2), window->Chart1->yAxis->coordToPixel(7e-12));
-    EXPECT_EQ(window->Chart1->marksTipAt(onPoint), "2  7e-12");
-    EXPECT_TRUE(window->Chart1->marksTipAt(onPoint + QPointF(40, 40)).isEmpty());
+    window->charts().sigmaTauChart->resize(600, 400);
+    window->processControls().adevCheck->click();
+    window->processControls().adevCheck->click();
+    const QPointF onPoint(window->charts().sigmaTauChart->xAxis->coordToPixel(2),
+        window->charts().sigmaTauChart->yAxis->coordToPixel(7e-12));
+    EXPECT_EQ(window->charts().sigmaTauChart->marksTipAt(onPoint), "2  7e-12");
+    EXPECT_TRUE(window->charts().sigmaTauChart->marksTipAt(onPoint + QPointF(40, 40)).isEmpty());
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "analysis/gui/fit_controls.h"
+#include "analysis/gui/preprocess_controls.h"
+#include "analysis/gui/process_controls.h"
 #include "app/main_window.h"
+#include "common/gui/colour_swatch.h"
 #include "recording_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +17,12 @@
 struct WindowFixture : ::testing::Test {
     std::vector<RecordingDialogs::Shown> shown;
     RecordingDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
     WindowFixture()
     {
         auto recording = std::make_unique<RecordingDialogs>(shown);
         dialogs = recording.get();
-        window = std::make_unique<TForm1>(std::move(recording));
+        window = std::make_unique<MainWindow>(std::move(recording));
     }
 };

@@ -1,3 +1,4 @@
+#include "report/gui/report_printing.h"
 #include "sample_report.h"
 
 #include "report/render/report_export.h"

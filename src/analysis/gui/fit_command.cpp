@@ -1,41 +1,30 @@
-// Fit: a line through the ADEV curve on log-log scales, drawn on the
-// sigma-tau chart when "Show the Line" is checked.
+#include "analysis/gui/fit_command.h"
 
-#include "analysis/line_fit.h"
-#include "app/main_window.h"
+#include "analysis/gui/analysis_panel.h"
+#include "analysis/gui/fit_controls.h"
 #include "chart/gui/kestra_chart.h"
-#include "common/gui/colour_swatch.h"
-#include "common/gui/edit_values.h"
+#include "common/gui/command_host.h"
+#include "common/gui/outcome_rendering.h"
 
-#include <QCheckBox>
-
-void TForm1::Fit_btn_Click()
+void runFitCommand(AnalysisPanel& panel)
 {
-    FitSettings settings;
-    settings.removeFromBegin = integerFromEdit(Edit5);
-    settings.removeFromEnd = integerFromEdit(Edit6);
-    if (CheckBox10->isChecked())
-        settings.fixedSlope = floatFromEdit(Edit4, decimalSeparator_);
-
-    const FitOutcome outcome = fitSigmaTau(settings, ws_);
-    if (outcome.completed && Showline_chkbx_->isChecked()) {
-        drawFitLine(ws_, Shape5->colour());
-        Chart1->replot();
+    const FitOutcome outcome = fitSigmaTau(panel.fit.settings(panel.host.decimalSeparator()), panel.ws);
+    const CurveStyle line = panel.fit.lineStyle();
+    if (outcome.completed && line.shown) {
+        panel.charts.drawFitLine(panel.ws, line.colour);
+        panel.charts.sigmaTauChart->replot();
     }
-    for (const std::string& line : outcome.log)
-        appendLog(QString::fromStdString(line));
-    if (outcome.warning)
-        dialogs_->message(
-            QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
+    renderOutcome(outcome, panel.host);
 }
 
-void TForm1::Showline_chkbx_Click()
+void showFitLine(AnalysisPanel& panel)
 {
-    if (!ws_.fitted)
+    if (!panel.ws.fitted)
         return;
-    if (Showline_chkbx_->isChecked())
-        drawFitLine(ws_, Shape5->colour());
+    const CurveStyle line = panel.fit.lineStyle();
+    if (line.shown)
+        panel.charts.drawFitLine(panel.ws, line.colour);
     else
-        removeFitLine();
-    AdjustSigmaAxis();
+        panel.charts.removeFitLine();
+    panel.charts.AdjustSigmaAxis();
 }

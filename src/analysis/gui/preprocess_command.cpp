@@ -1,67 +1,45 @@
-// PreProcess, the "Noise Type" list and the "Frequency Domain" box: the window
-// reads its controls, the core computes, and the data and spectrum charts show
-// the outcome.
+#include "analysis/gui/preprocess_command.h"
 
+#include "analysis/gui/analysis_panel.h"
+#include "analysis/gui/preprocess_controls.h"
+#include "analysis/gui/process_controls.h"
 #include "analysis/noise_selection.h"
-#include "analysis/preprocess.h"
-#include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
-#include "common/gui/edit_values.h"
+#include "common/gui/command_host.h"
+#include "common/gui/outcome_rendering.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QSignalBlocker>
 
-void TForm1::PerProcess_btn_Click()
+void runPreprocessCommand(AnalysisPanel& panel)
 {
-    PreprocessSettings settings;
-    settings.c = CheckBox1->isChecked() ? floatFromEdit(Edit1, decimalSeparator_) : 1.0;
-    settings.a = CheckBox2->isChecked() ? floatFromEdit(Edit2, decimalSeparator_) : 0.0;
-    settings.removeOutliers = CheckBox3->isChecked();
-    setHourglass();
-    const PreprocessOutcome outcome = runPreProcess(settings, ws_);
+    const PreprocessSettings settings = panel.preprocess.settings(panel.host.decimalSeparator());
+    panel.host.setHourglass();
+    const PreprocessOutcome outcome = runPreProcess(settings, panel.ws);
 
     // The data plot, against the sample index.
-    PSD_line->data()->clear();
-    showPage(DataPage);
-    stopBanner();
-    drawDataValues(ws_);
-
-    for (const std::string& line : outcome.log)
-        appendLog(QString::fromStdString(line));
-    if (!outcome.completed) {
-        setArrow();
-        if (outcome.warning)
-            dialogs_->message(
-                QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
-        return;
-    }
-    setStatusText(0, QString::fromStdString(outcome.status0));
-    setStatusText(1, QString::fromStdString(outcome.status1));
-    if (outcome.spectrumComputed)
-        drawSpectrum(ws_);
-    if (outcome.predictedNoiseIndex)
-        NoiseType_Comb_->setCurrentIndex(*outcome.predictedNoiseIndex); // not a pick by the user
-    {
+    panel.charts.spectrumLine->data()->clear();
+    panel.host.showPage(CommandHost::DataPage);
+    panel.host.stopBanner();
+    panel.charts.drawDataValues(panel.ws);
+    if (outcome.completed) {
+        if (outcome.spectrumComputed)
+            panel.charts.drawSpectrum(panel.ws);
+        if (outcome.predictedNoiseIndex)
+            panel.process.showNoiseType(*outcome.predictedNoiseIndex);
         // The data page stays; the box only loses its tick.
-        const QSignalBlocker quiet(Freq_dom_chkbx_);
-        Freq_dom_chkbx_->setChecked(false);
+        panel.preprocess.untickFrequencyDomainQuietly();
     }
-    setArrow();
-    if (outcome.commandStage)
-        SetCommandStage(*outcome.commandStage);
-    if (outcome.warning)
-        dialogs_->message(
-            QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
+    renderOutcome(outcome, panel.host);
 }
 
-void TForm1::NoiseType_Comb_Change(int index)
+void showFrequencyDomain(AnalysisPanel& panel)
 {
-    chooseNoiseType(ws_, index);
+    if (panel.ws.preprocessed)
+        panel.host.showPage(
+            panel.preprocess.frequencyDomainCheck->isChecked() ? CommandHost::SpectrumPage : CommandHost::DataPage);
 }
 
-void TForm1::Freq_dom_chkbx_Click()
+void pickNoiseType(AnalysisPanel& panel, int index)
 {
-    if (ws_.preprocessed)
-        showPage(Freq_dom_chkbx_->isChecked() ? SpectrumPage : DataPage);
+    chooseNoiseType(panel.ws, index);
 }

@@ -1,77 +1,63 @@
-// Process: the window reads its controls, the core computes the deviations and
-// their confidence intervals, and the window shows the progress, the log and
-// the sigma-tau chart.
+#include "analysis/gui/process_command.h"
 
+#include "analysis/gui/analysis_panel.h"
+#include "analysis/gui/process_controls.h"
 #include "analysis/process.h"
-#include "app/main_window.h"
-#include "chart/gui/sci_error_series.h"
-#include "common/gui/colour_swatch.h"
-#include "common/gui/edit_values.h"
+#include "common/gui/command_host.h"
+#include "common/gui/outcome_rendering.h"
 
-#include <QCheckBox>
-#include <QComboBox>
+#include <QThread>
 
 namespace {
 
 // Progress of the deviation engine. Its first report means the settings were
 // accepted and the computation starts: the window then shows the welcome page
-// with the progress bar, the banner and the hourglass.
+// with the progress bar, the banner and the hourglass. After every averaging
+// factor the window pauses a millisecond, so that the bar is seen to move
+// even on short series.
 class ProcessProgress : public ProgressSink {
 public:
-    explicit ProcessProgress(TForm1& window)
-        : window_(window)
+    explicit ProcessProgress(CommandHost& host)
+        : host_(host)
     {
     }
 
     void setProgress(int percent) override
     {
-        if (!started_) {
+        if (started_) {
+            QThread::msleep(1);
+        } else {
             started_ = true;
-            window_.setProgressLabel(QString::fromLatin1(kComputingVariancesCaption));
-            window_.setStatusText(0, QString::fromLatin1(kStdStartStatus));
-            window_.setHourglass();
-            window_.startBanner();
-            window_.showPage(TForm1::WelcomePage);
+            host_.setProgressLabel(QString::fromLatin1(kComputingVariancesCaption));
+            host_.setStatusText(0, QString::fromLatin1(kStdStartStatus));
+            host_.setHourglass();
+            host_.startBanner();
+            host_.showPage(CommandHost::WelcomePage);
         }
-        window_.setProgress(percent);
+        host_.setProgress(percent);
     }
-    void letMessagesRun() override { window_.letMessagesRun(); }
+    void letMessagesRun() override { host_.letMessagesRun(); }
 
 private:
-    TForm1& window_;
+    CommandHost& host_;
     bool started_ = false;
 };
 
 } // namespace
 
-void TForm1::Process_btn_Click()
+void runProcessCommand(AnalysisPanel& panel)
 {
-    ProcessSettings settings;
-    settings.tau0 = floatFromEdit(Edit3, decimalSeparator_);
-    settings.confidence = floatFromEdit(Edit8, decimalSeparator_);
-    settings.phaseToFrequency = Phase2Freq_chkbx_->isChecked();
-    settings.relative = Relative_Chkbx->isChecked();
-
-    ProcessProgress progress(*this);
-    const ProcessOutcome outcome = runProcess(settings, ws_, progress);
-    setArrow();
-    if (outcome.warning && !outcome.completed) {
-        dialogs_->message(
-            QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
-        return;
+    const ProcessSettings settings = panel.process.settings(panel.host.decimalSeparator());
+    ProcessProgress progress(panel.host);
+    const ProcessOutcome outcome = runProcess(settings, panel.ws, progress);
+    panel.host.setArrow();
+    if (outcome.completed) {
+        if (outcome.noiseIndexToShow)
+            panel.process.showNoiseType(*outcome.noiseIndexToShow);
+        // The sigma-tau chart, drawn afresh; the new results have no fitted line yet.
+        panel.host.showPage(CommandHost::SigmaTauPage);
+        panel.host.stopBanner();
+        panel.charts.drawSigmaTau(panel.ws, panel.sigmaTauStyle());
     }
-    if (outcome.noiseIndexToShow)
-        NoiseType_Comb_->setCurrentIndex(*outcome.noiseIndexToShow); // not a pick by the user
-    for (const std::string& line : outcome.log)
-        appendLog(QString::fromStdString(line));
-    for (const StatusText& status : outcome.statuses)
-        setStatusText(status.panel, QString::fromStdString(status.text));
-
-    // The sigma-tau chart, drawn afresh; the new results have no fitted line yet.
-    showPage(SigmaTauPage);
-    stopBanner();
-    drawSigmaTau(ws_, sigmaTauStyle());
-
-    if (outcome.commandStage)
-        SetCommandStage(*outcome.commandStage);
+    renderOutcome(outcome, panel.host);
 }

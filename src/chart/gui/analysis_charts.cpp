@@ -92,46 +92,46 @@ void showInLegend(QCPAbstractPlottable* series, bool shown)
 
 AnalysisCharts::AnalysisCharts()
 {
-    Chart1 = new KestraChart(QStringLiteral("Allan STD DEV"));
-    styleLogAxis(Chart1->xAxis, Qt::gray);
-    styleLogAxis(Chart1->yAxis, QColor(192, 192, 192));
-    Chart1->xAxis->setLabel(QStringLiteral("τ"));
-    Chart1->xAxis->setLabelFont(pixelFont(21, true));
-    Chart1->yAxis->setLabel(QStringLiteral("σ(τ)"));
-    Chart1->yAxis->setLabelFont(pixelFont(24));
-    Chart1->legend->setVisible(true);
-    Chart1->legend->setFont(pixelFont(12));
-    Chart1->legend->setBorderPen(QPen(Qt::gray));
-    Chart1->setMarksTip(true);
-    Chart1->setFullView([this] { AdjustSigmaAxis(); });
-    Sigma_plot = lineSeries(Chart1, QStringLiteral("ADEV"), Qt::red, QCPScatterStyle::ssSquare, 3);
-    MSigma_plot = lineSeries(Chart1, QStringLiteral("MDEV"), Qt::blue, QCPScatterStyle::ssTriangle, 6);
-    TSigma_plot = lineSeries(Chart1, QStringLiteral("TDEV"), Qt::green, QCPScatterStyle::ssTriangleInverted, 6);
-    HSigma_plot = lineSeries(Chart1, QStringLiteral("HDEV"), Qt::gray, QCPScatterStyle::ssCircle, 5);
-    LineF_plot = lineSeries(Chart1, QStringLiteral("Line Fit "), Qt::black, QCPScatterStyle::ssNone, 3);
-    LineF_plot->setPen(QPen(Qt::black, 1, Qt::DotLine));
-    LowerBound_plot = confidenceBoundSeries(Chart1, QStringLiteral("Lower Bound"), essBottom);
-    UpperBound_plot = confidenceBoundSeries(Chart1, QStringLiteral("Upper Bound"), essTop);
-    for (QCPGraph* g : { Sigma_plot, MSigma_plot, TSigma_plot, HSigma_plot, LineF_plot })
+    sigmaTauChart = new KestraChart(QStringLiteral("Allan STD DEV"));
+    styleLogAxis(sigmaTauChart->xAxis, Qt::gray);
+    styleLogAxis(sigmaTauChart->yAxis, QColor(192, 192, 192));
+    sigmaTauChart->xAxis->setLabel(QStringLiteral("τ"));
+    sigmaTauChart->xAxis->setLabelFont(pixelFont(21, true));
+    sigmaTauChart->yAxis->setLabel(QStringLiteral("σ(τ)"));
+    sigmaTauChart->yAxis->setLabelFont(pixelFont(24));
+    sigmaTauChart->legend->setVisible(true);
+    sigmaTauChart->legend->setFont(pixelFont(12));
+    sigmaTauChart->legend->setBorderPen(QPen(Qt::gray));
+    sigmaTauChart->setMarksTip(true);
+    sigmaTauChart->setFullView([this] { AdjustSigmaAxis(); });
+    adevCurve = lineSeries(sigmaTauChart, QStringLiteral("ADEV"), Qt::red, QCPScatterStyle::ssSquare, 3);
+    mdevCurve = lineSeries(sigmaTauChart, QStringLiteral("MDEV"), Qt::blue, QCPScatterStyle::ssTriangle, 6);
+    tdevCurve = lineSeries(sigmaTauChart, QStringLiteral("TDEV"), Qt::green, QCPScatterStyle::ssTriangleInverted, 6);
+    hdevCurve = lineSeries(sigmaTauChart, QStringLiteral("HDEV"), Qt::gray, QCPScatterStyle::ssCircle, 5);
+    fitLine = lineSeries(sigmaTauChart, QStringLiteral("Line Fit "), Qt::black, QCPScatterStyle::ssNone, 3);
+    fitLine->setPen(QPen(Qt::black, 1, Qt::DotLine));
+    lowerBounds = confidenceBoundSeries(sigmaTauChart, QStringLiteral("Lower Bound"), essBottom);
+    upperBounds = confidenceBoundSeries(sigmaTauChart, QStringLiteral("Upper Bound"), essTop);
+    for (QCPGraph* g : { adevCurve, mdevCurve, tdevCurve, hdevCurve, fitLine })
         g->removeFromLegend();
 
-    Chart2 = new KestraChart(QStringLiteral("Data Values"));
-    styleLinearAxis(Chart2->xAxis, "%5.5g", QStringLiteral("Index"), 11);
-    styleLinearAxis(Chart2->yAxis, "%5.3g", QStringLiteral("Data values"), 13);
-    Chart2->yAxis->setTickLength(0, 7);
-    Chart2->selectionRect()->setPen(QPen(Qt::green, 1, Qt::DotLine));
-    Chart2->setMarksTip(true);
-    Data_plot = fastLineSeries(Chart2, QStringLiteral("Data"), Qt::red);
+    dataChart = new KestraChart(QStringLiteral("Data Values"));
+    styleLinearAxis(dataChart->xAxis, "%5.5g", QStringLiteral("Index"), 11);
+    styleLinearAxis(dataChart->yAxis, "%5.3g", QStringLiteral("Data values"), 13);
+    dataChart->yAxis->setTickLength(0, 7);
+    dataChart->selectionRect()->setPen(QPen(Qt::green, 1, Qt::DotLine));
+    dataChart->setMarksTip(true);
+    dataCurve = fastLineSeries(dataChart, QStringLiteral("Data"), Qt::red);
 
-    Chart4 = new KestraChart(QStringLiteral("PSD of Data"));
-    styleLinearAxis(Chart4->xAxis, "%5.5g", QStringLiteral("log(F/Fs)"), 11);
-    styleLinearAxis(Chart4->yAxis, "%5.5g", QStringLiteral("Log(PSD)"), 11);
-    Chart4->setMarksTip(true);
-    PSD_line = fastLineSeries(Chart4, QStringLiteral("PSD_Line"), Qt::red, 2);
-    PSD_plot = fastLineSeries(Chart4, QStringLiteral("PSD"), QColor(0, 0, 128));
+    spectrumChart = new KestraChart(QStringLiteral("PSD of Data"));
+    styleLinearAxis(spectrumChart->xAxis, "%5.5g", QStringLiteral("log(F/Fs)"), 11);
+    styleLinearAxis(spectrumChart->yAxis, "%5.5g", QStringLiteral("Log(PSD)"), 11);
+    spectrumChart->setMarksTip(true);
+    spectrumLine = fastLineSeries(spectrumChart, QStringLiteral("PSD_Line"), Qt::red, 2);
+    periodogram = fastLineSeries(spectrumChart, QStringLiteral("PSD"), QColor(0, 0, 128));
 
     for (QCPAbstractPlottable* series : std::initializer_list<QCPAbstractPlottable*> {
-             Sigma_plot, MSigma_plot, TSigma_plot, LowerBound_plot, UpperBound_plot, Data_plot, PSD_plot, PSD_line })
+             adevCurve, mdevCurve, tdevCurve, lowerBounds, upperBounds, dataCurve, periodogram, spectrumLine })
         KestraChart::setValueFormat(series, "%5.2g");
 }
 
@@ -139,9 +139,9 @@ AnalysisCharts::~AnalysisCharts()
 {
     // A window that shows the charts is still alive here: deleting a chart
     // takes it out of its page first.
-    delete Chart1;
-    delete Chart2;
-    delete Chart4;
+    delete sigmaTauChart;
+    delete dataChart;
+    delete spectrumChart;
 }
 
 void AnalysisCharts::setSeriesColour(QCPGraph* series, const QColor& colour)
@@ -157,41 +157,41 @@ void AnalysisCharts::setSeriesColour(QCPGraph* series, const QColor& colour)
 
 void AnalysisCharts::drawDataValues(const AnalysisWorkspace& ws)
 {
-    setIndexedValues(Data_plot, ws.data.values());
-    Chart2->yAxis->setLabel(QStringLiteral("Data Values"));
-    Chart2->xAxis->setLabel(QStringLiteral("index"));
-    Chart2->rescaleAxes();
-    Chart2->replot();
+    setIndexedValues(dataCurve, ws.data.values());
+    dataChart->yAxis->setLabel(QStringLiteral("Data Values"));
+    dataChart->xAxis->setLabel(QStringLiteral("index"));
+    dataChart->rescaleAxes();
+    dataChart->replot();
 }
 
 void AnalysisCharts::drawSpectrum(const AnalysisWorkspace& ws)
 {
-    setFinitePoints(PSD_plot, ws.lf.values(), ws.lP.values());
-    setFinitePoints(PSD_line, ws.lf.values(), ws.f1.values());
-    Chart4->rescaleAxes();
-    Chart4->replot();
+    setFinitePoints(periodogram, ws.lf.values(), ws.lP.values());
+    setFinitePoints(spectrumLine, ws.lf.values(), ws.f1.values());
+    spectrumChart->rescaleAxes();
+    spectrumChart->replot();
 }
 
 void AnalysisCharts::redrawAdevCurve(const AnalysisWorkspace& ws, const CurveStyle& adev, bool error_bars)
 {
-    Sigma_plot->data()->clear();
-    LowerBound_plot->clear();
-    UpperBound_plot->clear();
+    adevCurve->data()->clear();
+    lowerBounds->clear();
+    upperBounds->clear();
     const bool bars = adev.shown && error_bars;
     if (adev.shown) {
-        setSeriesColour(Sigma_plot, adev.colour);
+        setSeriesColour(adevCurve, adev.colour);
         for (int i = 1; i <= ws.n_tau; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            Sigma_plot->addData(ws.tau(k), ws.adev(k));
+            adevCurve->addData(ws.tau(k), ws.adev(k));
             if (bars) {
-                LowerBound_plot->AddErrorPoint(ws.tau(k), ws.adev(k), ws.lbar(k));
-                UpperBound_plot->AddErrorPoint(ws.tau(k), ws.adev(k), ws.hbar(k));
+                lowerBounds->AddErrorPoint(ws.tau(k), ws.adev(k), ws.lbar(k));
+                upperBounds->AddErrorPoint(ws.tau(k), ws.adev(k), ws.hbar(k));
             }
         }
     }
-    showInLegend(Sigma_plot, adev.shown);
-    showInLegend(LowerBound_plot, bars);
-    showInLegend(UpperBound_plot, bars);
+    showInLegend(adevCurve, adev.shown);
+    showInLegend(lowerBounds, bars);
+    showInLegend(upperBounds, bars);
 }
 
 void AnalysisCharts::redrawDeviationCurve(
@@ -208,29 +208,29 @@ void AnalysisCharts::redrawDeviationCurve(
 
 void AnalysisCharts::drawFitLine(const AnalysisWorkspace& ws, const QColor& colour)
 {
-    LineF_plot->data()->clear();
-    QPen pen = LineF_plot->pen();
+    fitLine->data()->clear();
+    QPen pen = fitLine->pen();
     pen.setColor(colour);
-    LineF_plot->setPen(pen);
+    fitLine->setPen(pen);
     for (int i = 1; i <= ws.n_tau; ++i)
-        LineF_plot->addData(ws.tau(static_cast<std::size_t>(i)), ws.sig_fit(static_cast<std::size_t>(i)));
-    LineF_plot->addToLegend();
+        fitLine->addData(ws.tau(static_cast<std::size_t>(i)), ws.sig_fit(static_cast<std::size_t>(i)));
+    fitLine->addToLegend();
 }
 
 void AnalysisCharts::removeFitLine()
 {
-    LineF_plot->data()->clear();
-    LineF_plot->removeFromLegend();
+    fitLine->data()->clear();
+    fitLine->removeFromLegend();
 }
 
 void AnalysisCharts::drawSigmaTau(const AnalysisWorkspace& ws, const SigmaTauStyle& style)
 {
-    LowerBound_plot->SetSeriesColor(style.adev.colour);
-    UpperBound_plot->SetSeriesColor(style.adev.colour);
+    lowerBounds->SetSeriesColor(style.adev.colour);
+    upperBounds->SetSeriesColor(style.adev.colour);
     redrawAdevCurve(ws, style.adev, style.error_bars);
-    redrawDeviationCurve(ws, MSigma_plot, ws.mdev, style.mdev);
-    redrawDeviationCurve(ws, TSigma_plot, ws.tdev, style.tdev);
-    redrawDeviationCurve(ws, HSigma_plot, ws.hdev, style.hdev);
+    redrawDeviationCurve(ws, mdevCurve, ws.mdev, style.mdev);
+    redrawDeviationCurve(ws, tdevCurve, ws.tdev, style.tdev);
+    redrawDeviationCurve(ws, hdevCurve, ws.hdev, style.hdev);
     if (ws.fitted && style.fit_line.shown)
         drawFitLine(ws, style.fit_line.colour);
     else
@@ -241,13 +241,13 @@ void AnalysisCharts::drawSigmaTau(const AnalysisWorkspace& ws, const SigmaTauSty
 void AnalysisCharts::AdjustSigmaAxis()
 {
     // The automatic ranges are those of the series shown.
-    Chart1->xAxis->rescale(true);
-    Chart1->yAxis->rescale(true);
-    const QCPRange taus = Chart1->xAxis->range();
-    QCPRange sigmas = Chart1->yAxis->range();
+    sigmaTauChart->xAxis->rescale(true);
+    sigmaTauChart->yAxis->rescale(true);
+    const QCPRange taus = sigmaTauChart->xAxis->range();
+    QCPRange sigmas = sigmaTauChart->yAxis->range();
     if (const auto fixed = decadeRuleRange(sigmas.lower, sigmas.upper))
         sigmas = QCPRange(fixed->minimum, fixed->maximum);
-    KestraChart::setInsetRange(Chart1->xAxis, taus.lower, taus.upper);
-    KestraChart::setInsetRange(Chart1->yAxis, sigmas.lower, sigmas.upper);
-    Chart1->replot();
+    KestraChart::setInsetRange(sigmaTauChart->xAxis, taus.lower, taus.upper);
+    KestraChart::setInsetRange(sigmaTauChart->yAxis, sigmas.lower, sigmas.upper);
+    sigmaTauChart->replot();
 }

@@ -26,9 +26,8 @@ struct SigmaTauStyle {
     CurveStyle fit_line { true, Qt::black };
 };
 
-// The three charts of an analysis, with their series: the sigma-tau chart
-// (Chart1), the data chart (Chart2) and the spectrum chart (Chart4), and how
-// each shows the results of a workspace. The window shows them in its
+// The three charts of an analysis, with their series, and how each shows the
+// results of a workspace. The window shows them in its
 // notebook; kestra-cli draws them off screen for its report. The charts are
 // made without a parent and deleted with this object.
 class AnalysisCharts {
@@ -63,17 +62,17 @@ public:
     // A curve's line and markers in `colour`.
     static void setSeriesColour(QCPGraph* series, const QColor& colour);
 
-    KestraChart* Chart1 = nullptr; // sigma-tau
-    KestraChart* Chart2 = nullptr; // data
-    KestraChart* Chart4 = nullptr; // spectrum
-    QCPGraph* Sigma_plot = nullptr;
-    QCPGraph* MSigma_plot = nullptr;
-    QCPGraph* TSigma_plot = nullptr;
-    QCPGraph* HSigma_plot = nullptr;
-    QCPGraph* LineF_plot = nullptr;
-    TSciErrorSeries* LowerBound_plot = nullptr;
-    TSciErrorSeries* UpperBound_plot = nullptr;
-    QCPGraph* Data_plot = nullptr;
-    QCPGraph* PSD_line = nullptr;
-    QCPGraph* PSD_plot = nullptr;
+    KestraChart* sigmaTauChart = nullptr;
+    KestraChart* dataChart = nullptr; // the values against their index
+    KestraChart* spectrumChart = nullptr; // the periodogram and its fitted line
+    QCPGraph* adevCurve = nullptr;
+    QCPGraph* mdevCurve = nullptr;
+    QCPGraph* tdevCurve = nullptr;
+    QCPGraph* hdevCurve = nullptr;
+    QCPGraph* fitLine = nullptr;
+    TSciErrorSeries* lowerBounds = nullptr; // of the ADEV confidence intervals
+    TSciErrorSeries* upperBounds = nullptr;
+    QCPGraph* dataCurve = nullptr;
+    QCPGraph* spectrumLine = nullptr;
+    QCPGraph* periodogram = nullptr;
 };

@@ -1,6 +1,10 @@
 #include "common/gui/command_guard.h"
 
+#include "common/app_texts.h"
+#include "common/gui/dialogs.h"
 #include "common/numerical_fault.h"
+
+#include <QApplication>
 
 QString errorBoxText(const std::exception& error)
 {
@@ -10,4 +14,22 @@ QString errorBoxText(const std::exception& error)
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         text += QLatin1Char('.');
     return text;
+}
+
+bool CommandGuard::run(const std::function<void()>& command)
+{
+    if (running_) {
+        QApplication::beep();
+        return false;
+    }
+    running_ = true;
+    try {
+        command();
+    } catch (const std::exception& error) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        dialogs_.errorBox(QString::fromLatin1(AppTexts::kApplicationTitle), errorBoxText(error));
+    }
+    running_ = false;
+    return true;
 }

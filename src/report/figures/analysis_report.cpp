@@ -46,7 +46,7 @@ PreparedReport prepareAnalysisReport(
     };
     // Figure 1 is the data plot, figure 2 the spectrum, figure 3 the sigma-tau plot.
     const std::pair<const char*, KestraChart*> figures[]
-        = { { "Chart1", charts.Chart2 }, { "Chart2", charts.Chart4 }, { "Chart3", charts.Chart1 } };
+        = { { "Chart1", charts.dataChart }, { "Chart2", charts.spectrumChart }, { "Chart3", charts.sigmaTauChart } };
     for (const auto& [name, chart] : figures)
         if (const TemplateObject* object = report.findObject(QString::fromLatin1(name), ObjectKind::Chart))
             inputs.figures[QString::fromLatin1(name)] = chartFigure(chart, *object);

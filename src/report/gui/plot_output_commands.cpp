@@ -1,10 +1,10 @@
-// Print Plot, Copy As MetaFile, Copy As BitMap, Plot Options and Plot Preview:
-// the plot on screen sent to the printer, the clipboard, the editor or a print
-// preview. The welcome page has no plot.
+#include "report/gui/plot_output_commands.h"
 
-#include "app/main_window.h"
+#include "chart/gui/analysis_charts.h"
 #include "chart/gui/kestra_chart.h"
 #include "common/app_texts.h"
+#include "common/gui/command_host.h"
+#include "common/gui/dialogs.h"
 #include "common/message_titles.h"
 #include "report/gui/chart_output.h"
 #include "report/gui/plot_edit_dialog.h"
@@ -15,37 +15,38 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-KestraChart* TForm1::currentChart() const
+KestraChart* PlotOutputCommands::currentChart() const
 {
-    switch (currentPage()) {
-    case SigmaTauPage:
-        return Chart1;
-    case DataPage:
-        return Chart2;
-    case SpectrumPage:
-        return Chart4;
+    switch (host_.currentPage()) {
+    case CommandHost::SigmaTauPage:
+        return charts_.sigmaTauChart;
+    case CommandHost::DataPage:
+        return charts_.dataChart;
+    case CommandHost::SpectrumPage:
+        return charts_.spectrumChart;
     default:
         return nullptr;
     }
 }
 
-void TForm1::PrintSetup1Click()
+void PlotOutputCommands::printPlot()
 {
-    if (currentPage() == WelcomePage) {
-        dialogs_->message(QString::fromLatin1(kWarningTitle), QStringLiteral("Nothing to be printed"));
+    if (host_.currentPage() == CommandHost::WelcomePage) {
+        host_.dialogs().message(QString::fromLatin1(kWarningTitle), QStringLiteral("Nothing to be printed"));
         return;
     }
-    chartsPrintProportional_ = true;
+    printProportional_ = true;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (!dialogs_->choosePrinter(printer))
+    if (!host_.dialogs().choosePrinter(printer))
         return;
     // The data page prints its plot; the sigma-tau and spectrum pages print the
     // sigma-tau plot.
-    printChart(currentPage() == DataPage ? Chart2 : Chart1, &printer, chartsPrintProportional_);
+    printChart(host_.currentPage() == CommandHost::DataPage ? charts_.dataChart : charts_.sigmaTauChart, &printer,
+        printProportional_);
 }
 
-void TForm1::CopyAs1Click()
+void PlotOutputCommands::copyAsMetafile()
 {
     if (KestraChart* chart = currentChart()) {
         auto* mime = new QMimeData;
@@ -55,30 +56,30 @@ void TForm1::CopyAs1Click()
     }
 }
 
-void TForm1::CopyAsBitMap1Click()
+void PlotOutputCommands::copyAsBitmap()
 {
     if (KestraChart* chart = currentChart())
         QGuiApplication::clipboard()->setImage(chartAsImage(chart));
 }
 
-void TForm1::PlotOptions1Click()
+void PlotOutputCommands::plotOptions()
 {
     if (KestraChart* chart = currentChart()) {
-        PlotEditDialog editor(chart, this);
-        dialogs_->showModal(editor);
+        PlotEditDialog editor(chart, host_.dialogParent());
+        host_.dialogs().showModal(editor);
     }
 }
 
-void TForm1::PlotPreview1Click()
+void PlotOutputCommands::plotPreview()
 {
     KestraChart* chart = currentChart();
     if (!chart)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog preview(&printer, this);
+    QPrintPreviewDialog preview(&printer, host_.dialogParent());
     preview.setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" : Plot Preview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-        [this, chart](QPrinter* target) { printChart(chart, target, chartsPrintProportional_); });
-    dialogs_->showModal(preview);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
+        [this, chart](QPrinter* target) { printChart(chart, target, printProportional_); });
+    host_.dialogs().showModal(preview);
 }

@@ -1,17 +1,14 @@
-// Generate Report, Save Results and Load Report: the report template filled
-// from the workspace, the controls and the live charts, prepared into sheets,
-// previewed, saved to a report file or read back from one.
+#include "report/gui/report_commands.h"
 
-#include "app/main_window.h"
+#include "analysis/workspace.h"
+#include "common/gui/command_host.h"
+#include "common/gui/dialogs.h"
+#include "common/gui/file_folders.h"
 #include "common/message_titles.h"
 #include "report/figures/analysis_report.h"
 #include "report/gui/report_preview.h"
 #include "report/render/report_file.h"
 #include "report/report_texts.h"
-
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QSignalBlocker>
 
 #include <stdexcept>
 
@@ -21,48 +18,35 @@ const QString kReportFilter = QStringLiteral("Report File (*.frp)");
 
 } // namespace
 
-PreparedReport TForm1::prepareResultsReport()
+PreparedReport ReportCommands::prepareResultsReport()
 {
-    ReportControls controls;
-    controls.multiply = CheckBox1->isChecked();
-    controls.multiply_text = Edit1->text().toStdString();
-    controls.add_constant = CheckBox2->isChecked();
-    controls.add_constant_text = Edit2->text().toStdString();
-    controls.remove_outliers = CheckBox3->isChecked();
-    controls.phase_to_frequency = Phase2Freq_chkbx_->isChecked();
-
-    if (Freq_dom_chkbx_->isChecked()) {
-        const QSignalBlocker quiet(Freq_dom_chkbx_);
-        Freq_dom_chkbx_->setChecked(false);
-        Freq_dom_chkbx_Click();
-    }
-
-    setHourglass();
-    PreparedReport prepared = prepareAnalysisReport(ws_, controls, *this);
-    setArrow();
+    const ReportControls controls = controls_();
+    host_.setHourglass();
+    PreparedReport prepared = prepareAnalysisReport(ws_, controls, charts_);
+    host_.setArrow();
     return prepared;
 }
 
-void TForm1::showReport(PreparedReport report)
+void ReportCommands::showReport(PreparedReport report)
 {
-    ReportPreview preview(std::move(report), *dialogs_, this);
-    dialogs_->showModal(preview);
+    ReportPreview preview(std::move(report), host_.dialogs(), host_.dialogParent());
+    host_.dialogs().showModal(preview);
 }
 
-void TForm1::Printreport1Click()
+void ReportCommands::generateReport()
 {
     showReport(prepareResultsReport());
 }
 
-void TForm1::SaveResults1Click()
+void ReportCommands::saveResults()
 {
     if (!ws_.processed) {
-        dialogs_->message(QString::fromLatin1(kWarningTitle), QStringLiteral("You Must Process Before !!"));
+        host_.dialogs().message(QString::fromLatin1(kWarningTitle), QStringLiteral("You Must Process Before !!"));
         return;
     }
     const PreparedReport report = prepareResultsReport();
     std::optional<QString> path
-        = dialogs_->saveFile(QStringLiteral("Save Results to a File"), kReportFilter, saveFolder_);
+        = host_.dialogs().saveFile(QStringLiteral("Save Results to a File"), kReportFilter, folders_.save);
     if (!path)
         return;
     if (!path->contains(QStringLiteral(".frp")))
@@ -72,14 +56,15 @@ void TForm1::SaveResults1Click()
         throw std::runtime_error(error.toStdString());
 }
 
-void TForm1::LoadReport1Click()
+void ReportCommands::loadReport()
 {
-    const std::optional<QString> path = dialogs_->openFile(QStringLiteral("Load a report"), kReportFilter, openFolder_);
+    const std::optional<QString> path
+        = host_.dialogs().openFile(QStringLiteral("Load a report"), kReportFilter, folders_.open);
     if (!path)
         return;
     ReportReadResult loaded = loadReportFile(*path);
     if (!loaded.report) {
-        dialogs_->message(QString::fromLatin1(kErrorTitle), loaded.error);
+        host_.dialogs().message(QString::fromLatin1(kErrorTitle), loaded.error);
         return;
     }
     showReport(std::move(*loaded.report));

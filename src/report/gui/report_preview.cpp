@@ -3,6 +3,7 @@
 #include "common/app_texts.h"
 #include "common/gui/dialogs.h"
 #include "common/message_titles.h"
+#include "report/gui/report_printing.h"
 #include "report/render/report_export.h"
 #include "report/render/report_file.h"
 #include "report/render/report_output.h"

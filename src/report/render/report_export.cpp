@@ -13,7 +13,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -162,24 +161,6 @@ QString exportEmf(const PreparedReport& report, const QString& path)
 QString exportWmf(const PreparedReport& report, const QString& path)
 {
     return exportMetafiles(report, path, renderWmf, "WMF");
-}
-
-QString printReport(const PreparedReport& report, QPrinter& printer)
-{
-    if (report.sheets.empty())
-        return QStringLiteral("The report has no pages to print.");
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return QStringLiteral("The printer cannot be started.");
-    for (std::size_t i = 0; i < report.sheets.size(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        paintSheet(painter, report.sheets[i], printer.pageLayout().paintRectPixels(printer.resolution()));
-    }
-    if (!painter.end())
-        return QStringLiteral("The printer cannot finish the report.");
-    return {};
 }
 
 namespace {

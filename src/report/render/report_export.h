@@ -46,12 +46,6 @@ QString exportWmf(const PreparedReport& report, const QString& path);
 // The image of one sheet at `dpi`, white background.
 QImage renderSheet(const Sheet& sheet, double dpi);
 
-class QPrinter;
-
-// Prints every sheet, one per printer page, each scaled into the printable
-// page. Returns the error text, empty on success.
-QString printReport(const PreparedReport& report, QPrinter& printer);
-
 // All sheets in one HTML file, each an inline SVG (its texts stay text), with
 // links to the first, previous, next and last sheet above each; creator
 // "Kestra" in the page's metadata.

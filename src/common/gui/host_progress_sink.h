@@ -2,14 +2,14 @@
 
 #include "common/progress_sink.h"
 
-class TForm1;
+class CommandHost;
 
-// Progress of a core loop on the main window: the bar is repainted at once and
+// Progress of a core loop on the window: the bar is repainted at once and
 // pending window messages run, so the window stays alive during long work.
-class WindowProgressSink : public ProgressSink {
+class HostProgressSink : public ProgressSink {
 public:
-    explicit WindowProgressSink(TForm1& window)
-        : window_(window)
+    explicit HostProgressSink(CommandHost& host)
+        : host_(host)
     {
     }
 
@@ -17,5 +17,5 @@ public:
     void letMessagesRun() override;
 
 private:
-    TForm1& window_;
+    CommandHost& host_;
 };

@@ -14,13 +14,13 @@ class QTableWidget;
 // "Kestra 5.2 : Load Data File": what the scan of a data file found (path,
 // date, size, header lines, the first rows, a row estimate), and the choice of
 // the column and the rows to read.
-class TForm4 : public QDialog {
+class LoadDataDialog : public QDialog {
     Q_OBJECT
 
 public:
     // `fileDate` is the file's modification date as the report prints it;
     // numbers are shown with `decimalSeparator`.
-    TForm4(
+    LoadDataDialog(
         QWidget* parent, const QString& path, const QString& fileDate, const DataFileScan& scan, char decimalSeparator);
 
     // The user's choice; header_line_count is the number of lines the header box

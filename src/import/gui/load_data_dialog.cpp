@@ -1,4 +1,4 @@
-#include "import/gui/load_dialog.h"
+#include "import/gui/load_data_dialog.h"
 
 #include "common/app_texts.h"
 #include "import/data_file_texts.h"
@@ -45,7 +45,7 @@ int clampedToInt(std::int64_t value)
 
 } // namespace
 
-TForm4::TForm4(
+LoadDataDialog::LoadDataDialog(
     QWidget* parent, const QString& path, const QString& fileDate, const DataFileScan& scan, char decimalSeparator)
     : QDialog(parent)
 {
@@ -62,7 +62,7 @@ TForm4::TForm4(
     fillFromScan(scan, decimalSeparator);
 }
 
-void TForm4::createControls()
+void LoadDataDialog::createControls()
 {
     auto* GroupBox1 = new QGroupBox(QStringLiteral("File Information"), this);
     GroupBox1->setGeometry(8, 8, 553, 65);
@@ -113,13 +113,13 @@ void TForm4::createControls()
     Valid_btn_->setGeometry(464, 320, 97, 25);
     Valid_btn_->setDefault(true);
     Valid_btn_->setFocus(); // Enter validates at once, not a new line in the header box
-    connect(Valid_btn_, &QPushButton::clicked, this, &TForm4::Valid_btn_Click);
+    connect(Valid_btn_, &QPushButton::clicked, this, &LoadDataDialog::Valid_btn_Click);
     Cancel_btn_ = new QPushButton(QStringLiteral("Cancel"), this);
     Cancel_btn_->setGeometry(8, 320, 97, 25);
     connect(Cancel_btn_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TForm4::fillFromScan(const DataFileScan& scan, char decimalSeparator)
+void LoadDataDialog::fillFromScan(const DataFileScan& scan, char decimalSeparator)
 {
     f_size->setText(QStringLiteral("Size : ") + QString::fromStdString(fileSizeText(scan.file_size, decimalSeparator)));
     for (const std::string& line : scan.header_lines)
@@ -151,13 +151,13 @@ void TForm4::fillFromScan(const DataFileScan& scan, char decimalSeparator)
     CSpinEdit3->setValue(E);
 }
 
-void TForm4::Valid_btn_Click()
+void LoadDataDialog::Valid_btn_Click()
 {
     validated_ = true;
     accept();
 }
 
-LoadChoice TForm4::choice() const
+LoadChoice LoadDataDialog::choice() const
 {
     // The header box counts its lines as a text list does: a last empty line
     // after a final line break is not a line.

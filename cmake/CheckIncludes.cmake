@@ -1,0 +1,39 @@
+# cmake -DSOURCE_DIR=<src> -P CheckIncludes.cmake: fails when a file includes a
+# header of a layer above its own. The link line keeps the libraries apart;
+# this keeps the headers apart too, where an inline function or a template
+# would slip through the link line.
+#   core (common, analysis, import, report; not their gui/, render/, figures/):
+#     no Qt, no header of a gui/, render/ or figures/ folder;
+#   report/render: no widget layer;
+#   every folder but app: no header of app/;
+#   cli (but its figures/ module): no widget layer.
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+set(faults)
+foreach(file IN LISTS sources)
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^#include ")
+  set(forbidden)
+  if(file MATCHES "^(common|analysis|import|report)/[^/]+$")
+    set(forbidden "<Q|/gui/|report/render/|report/figures/|^\"app/|^\"cli/")
+  elseif(file MATCHES "^report/render/")
+    set(forbidden "<QtWidgets|<QWidget|<QPrint|/gui/|report/figures/|\"app/")
+  elseif(file MATCHES "^cli/figures/")
+    set(forbidden "\"app/")
+  elseif(file MATCHES "^cli/")
+    set(forbidden "<QtWidgets|<QWidget|<QApplication|/gui/|report/figures/|\"app/")
+  elseif(NOT file MATCHES "^app/")
+    set(forbidden "\"app/")
+  endif()
+  if(forbidden)
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include +" "" header "${line}")
+      string(REPLACE "^\"" "\"" pattern "${forbidden}")
+      if(header MATCHES "${pattern}")
+        list(APPEND faults "${file}: ${line}")
+      endif()
+    endforeach()
+  endif()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "includes across the layers:\n  ${text}")
+endif()

@@ -1,0 +1,23 @@
+#pragma once
+
+struct AnalysisPanel;
+
+// The sigma-tau chart's curve controls: a box shows or hides its curve, a
+// swatch asks for a new colour for it.
+
+// ADEV, and its bars when "Error Bar" is checked, from the last results,
+// whether or not the current data have been processed; the "Error Bar" box
+// redraws the same way.
+void showAdevCurve(AnalysisPanel& panel);
+// MDEV, TDEV and HDEV, only from results that belong to the current data.
+void showMdevCurve(AnalysisPanel& panel);
+void showTdevCurve(AnalysisPanel& panel);
+void showHdevCurve(AnalysisPanel& panel);
+
+// A new colour for a curve (the ADEV one colours its bounds too); nothing
+// changes when the user cancels the colour dialog.
+void recolourAdevCurve(AnalysisPanel& panel);
+void recolourMdevCurve(AnalysisPanel& panel);
+void recolourTdevCurve(AnalysisPanel& panel);
+void recolourHdevCurve(AnalysisPanel& panel);
+void recolourFitLine(AnalysisPanel& panel);

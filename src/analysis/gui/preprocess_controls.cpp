@@ -1,0 +1,72 @@
+#include "analysis/gui/preprocess_controls.h"
+
+#include "analysis/command_defaults.h"
+#include "common/gui/control_factory.h"
+#include "common/gui/edit_values.h"
+#include "common/gui/help_context.h"
+#include "import/separator_text.h"
+#include "report/report_texts.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+PreprocessControls::PreprocessControls(QWidget* parent)
+    : QGroupBox(QStringLiteral("PreProcess"), parent)
+{
+    multiplyCheck = placeCheckBox(this, "Multiply by c =", { 14, 16, 113, 25 }, false, "Data = c * Data");
+    factorEdit = placeEdit(this, { 136, 16, 49, 21 }, QString());
+    addConstantCheck = placeCheckBox(this, "Add a Constant a =", { 14, 48, 113, 17 }, false);
+    constantEdit = placeEdit(this, { 136, 48, 49, 21 }, QString());
+    removeOutliersCheck
+        = placeCheckBox(this, "Remove Outliers", { 14, 73, 105, 25 }, false, "Values that exceed 3 sigma a removed");
+    frequencyDomainCheck = placeCheckBox(
+        this, "Frequency Domain", { 14, 104, 113, 17 }, false, "See The Spectrum \n& Predict the noise Type");
+    frequencyDomainCheck->setObjectName(QStringLiteral("Freq_dom_chkbx_"));
+    setHelpContext(frequencyDomainCheck, 1003);
+    preprocessButton = placeButton(this, "PreProcess", { 112, 128, 89, 25 }, "Preprocess the data");
+    preprocessButton->setObjectName(QStringLiteral("preProc_btn"));
+    setHelpContext(preprocessButton, 1004);
+
+    setTabOrder(multiplyCheck, factorEdit);
+    setTabOrder(factorEdit, addConstantCheck);
+    setTabOrder(addConstantCheck, constantEdit);
+    setTabOrder(constantEdit, removeOutliersCheck);
+    setTabOrder(removeOutliersCheck, frequencyDomainCheck);
+    setTabOrder(frequencyDomainCheck, preprocessButton);
+}
+
+PreprocessSettings PreprocessControls::settings(char decimalSeparator) const
+{
+    PreprocessSettings settings;
+    if (multiplyCheck->isChecked())
+        settings.c = floatFromEdit(factorEdit, decimalSeparator);
+    if (addConstantCheck->isChecked())
+        settings.a = floatFromEdit(constantEdit, decimalSeparator);
+    settings.removeOutliers = removeOutliersCheck->isChecked();
+    return settings;
+}
+
+void PreprocessControls::describeForReport(ReportControls& controls) const
+{
+    controls.multiply = multiplyCheck->isChecked();
+    controls.multiply_text = factorEdit->text().toStdString();
+    controls.add_constant = addConstantCheck->isChecked();
+    controls.add_constant_text = constantEdit->text().toStdString();
+    controls.remove_outliers = removeOutliersCheck->isChecked();
+}
+
+void PreprocessControls::resetEdits(char decimalSeparator)
+{
+    factorEdit->setText(
+        QString::fromStdString(fixedText(kDefaultFactorC.value, kDefaultFactorC.decimals, decimalSeparator)));
+    constantEdit->setText(
+        QString::fromStdString(fixedText(kDefaultConstantA.value, kDefaultConstantA.decimals, decimalSeparator)));
+}
+
+void PreprocessControls::untickFrequencyDomainQuietly()
+{
+    const QSignalBlocker quiet(frequencyDomainCheck);
+    frequencyDomainCheck->setChecked(false);
+}

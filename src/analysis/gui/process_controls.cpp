@@ -1,0 +1,111 @@
+#include "analysis/gui/process_controls.h"
+
+#include "analysis/command_defaults.h"
+#include "analysis/noise_types.h"
+#include "common/gui/colour_swatch.h"
+#include "common/gui/control_factory.h"
+#include "common/gui/edit_values.h"
+#include "common/gui/help_context.h"
+#include "import/separator_text.h"
+#include "report/report_texts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+CurveStyle curveStyle(const QCheckBox* box, const ColourSwatch* swatch)
+{
+    return { box->isChecked(), swatch->colour() };
+}
+
+} // namespace
+
+ProcessControls::ProcessControls(QWidget* parent)
+    : QGroupBox(QStringLiteral("Process"), parent)
+{
+    const SigmaTauStyle start; // the curves drawn at start-up
+    phaseToFrequencyCheck
+        = placeCheckBox(this, "Phase to Frequency", { 8, 16, 185, 17 }, false, "x= y(k) - y(k-1)\nwhere y = Datat");
+    phaseToFrequencyCheck->setObjectName(QStringLiteral("Phase2Freq_chkbx_"));
+    setHelpContext(phaseToFrequencyCheck, 1005);
+    relativeCheck = placeCheckBox(this, "Compute Relative Sigma ", { 8, 40, 185, 17 }, false, "D= D- mean(D)/mean(D)");
+    relativeCheck->setObjectName(QStringLiteral("Relative_Chkbx"));
+    setHelpContext(relativeCheck, 1006);
+    placeLabel(this, "Tau(0)", { 24, 70 });
+    tau0Edit = placeEdit(this, { 24, 88, 57, 21 }, QString::number(kDefaultTau0.value), "Sample periode");
+    tau0Edit->setObjectName(QStringLiteral("Edit3"));
+    setHelpContext(tau0Edit, 1007);
+    placeLabel(this, "Confidence", { 120, 70 });
+    confidenceEdit = placeEdit(this, { 120, 88, 57, 21 }, QString(),
+        "Confidence : This value is used in the computation of the Confidence Interval.\n"
+        "A Value of 68% means a one Sigam Confidence.\n"
+        "90% is another Confidence used commonly.");
+    confidenceEdit->setObjectName(QStringLiteral("Edit8"));
+    setHelpContext(confidenceEdit, 1008);
+    adevCheck = placeCheckBox(this, "ADEV", { 8, 120, 57, 17 }, start.adev.shown, "Overlapping ALAN STD DEV");
+    adevSwatch = placeSwatch(this, start.adev.colour, { 72, 123, 17, 9 });
+    mdevCheck = placeCheckBox(this, "MDEV", { 8, 144, 57, 17 }, start.mdev.shown, "Modified ALLAN STD DEV");
+    mdevSwatch = placeSwatch(this, start.mdev.colour, { 72, 149, 17, 9 });
+    processButton = placeButton(this, "Process", { 128, 144, 73, 25 });
+    processButton->setObjectName(QStringLiteral("Proc_btn"));
+    setHelpContext(processButton, 1009);
+    tdevCheck = placeCheckBox(this, "TDEV", { 8, 168, 57, 17 }, start.tdev.shown, "Time ALLAN STD DEV");
+    tdevSwatch = placeSwatch(this, start.tdev.colour, { 72, 174, 17, 9 });
+    hdevCheck = placeCheckBox(this, "HDEV", { 8, 192, 57, 17 }, start.hdev.shown, "Overlapping Hadamard STD DEV");
+    hdevSwatch = placeSwatch(this, start.hdev.colour, { 72, 198, 17, 9 });
+    placeLabel(this, "Noise Type", { 120, 208 });
+    errorBarCheck = placeCheckBox(this, "Error Bar", { 8, 224, 81, 17 }, start.error_bars);
+    noiseTypeList = new QComboBox(this);
+    noiseTypeList->setObjectName(QStringLiteral("NoiseType_Comb_"));
+    noiseTypeList->setGeometry(96, 224, 105, 21);
+    for (std::string_view name : noise_names)
+        noiseTypeList->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    noiseTypeList->setPlaceholderText(QStringLiteral("Noise Type"));
+    noiseTypeList->setCurrentIndex(-1);
+    noiseTypeList->setToolTip(QStringLiteral("If you don't know Leave it. It will predicted from the spectrum "));
+    setHelpContext(noiseTypeList, 1010);
+
+    QWidget* const order[] = { phaseToFrequencyCheck, relativeCheck, tau0Edit, confidenceEdit, adevCheck, mdevCheck,
+        tdevCheck, hdevCheck, errorBarCheck, noiseTypeList, processButton };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+ProcessSettings ProcessControls::settings(char decimalSeparator) const
+{
+    ProcessSettings settings;
+    settings.tau0 = floatFromEdit(tau0Edit, decimalSeparator);
+    settings.confidence = floatFromEdit(confidenceEdit, decimalSeparator);
+    settings.phaseToFrequency = phaseToFrequencyCheck->isChecked();
+    settings.relative = relativeCheck->isChecked();
+    return settings;
+}
+
+void ProcessControls::describeForReport(ReportControls& controls) const
+{
+    controls.phase_to_frequency = phaseToFrequencyCheck->isChecked();
+}
+
+void ProcessControls::resetEdits(char decimalSeparator)
+{
+    tau0Edit->setText(QString::fromStdString(fixedText(kDefaultTau0.value, kDefaultTau0.decimals, decimalSeparator)));
+    confidenceEdit->setText(
+        QString::fromStdString(fixedText(kDefaultConfidence.value, kDefaultConfidence.decimals, decimalSeparator)));
+}
+
+void ProcessControls::styleCurves(SigmaTauStyle& style) const
+{
+    style.adev = curveStyle(adevCheck, adevSwatch);
+    style.error_bars = errorBarCheck->isChecked();
+    style.mdev = curveStyle(mdevCheck, mdevSwatch);
+    style.tdev = curveStyle(tdevCheck, tdevSwatch);
+    style.hdev = curveStyle(hdevCheck, hdevSwatch);
+}
+
+void ProcessControls::showNoiseType(int index)
+{
+    noiseTypeList->setCurrentIndex(index);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "analysis/process.h"
+#include "chart/gui/analysis_charts.h"
+
+#include <QGroupBox>
+
+class ColourSwatch;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+struct ReportControls;
+
+// The "Process" group: phase or frequency data, relative sigma, τ₀ and the
+// confidence level, the four curves with their colours, the error bars, the
+// noise type and the Process button.
+class ProcessControls : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit ProcessControls(QWidget* parent = nullptr);
+
+    // What Process reads. A ConversionError names an edit's text that is not a
+    // number.
+    ProcessSettings settings(char decimalSeparator) const;
+    // The group's part of the report's settings.
+    void describeForReport(ReportControls& controls) const;
+    // τ₀ and the confidence back to their defaults after a load.
+    void resetEdits(char decimalSeparator);
+    // The four deviation curves and the error bars as the boxes and swatches set
+    // them; the fitted line is not this group's.
+    void styleCurves(SigmaTauStyle& style) const;
+    // Selects an entry of the "Noise Type" list as the program's choice, not a
+    // pick by the user (whose handler does not run).
+    void showNoiseType(int index);
+
+    QCheckBox* phaseToFrequencyCheck = nullptr;
+    QCheckBox* relativeCheck = nullptr;
+    QLineEdit* tau0Edit = nullptr; // "Tau(0)", the sampling period
+    QLineEdit* confidenceEdit = nullptr;
+    QCheckBox* adevCheck = nullptr;
+    QCheckBox* mdevCheck = nullptr;
+    QCheckBox* tdevCheck = nullptr;
+    QCheckBox* hdevCheck = nullptr;
+    QCheckBox* errorBarCheck = nullptr;
+    ColourSwatch* adevSwatch = nullptr;
+    ColourSwatch* mdevSwatch = nullptr;
+    ColourSwatch* tdevSwatch = nullptr;
+    ColourSwatch* hdevSwatch = nullptr;
+    QComboBox* noiseTypeList = nullptr;
+    QPushButton* processButton = nullptr;
+};

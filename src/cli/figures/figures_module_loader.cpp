@@ -1,0 +1,29 @@
+#include "cli/figures/figures_module_loader.h"
+
+#include <QLibrary>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+WriteAnalysisReportFunction* loadReportFiguresModule()
+{
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path folder = executable.parent_path();
+    std::string tried;
+    for (const std::filesystem::path& candidate :
+        { folder / KESTRA_FIGURES_MODULE, folder / KESTRA_FIGURES_MODULE_FROM_BIN / KESTRA_FIGURES_MODULE }) {
+        const std::filesystem::path path = candidate.lexically_normal();
+        if (!std::filesystem::is_regular_file(path)) {
+            tried += " " + path.string();
+            continue;
+        }
+        // Never unloaded: Qt's widgets keep state until the program ends.
+        auto* library = new QLibrary(QString::fromStdString(path.string()));
+        if (auto* write = reinterpret_cast<WriteAnalysisReportFunction*>(library->resolve(kWriteAnalysisReportSymbol)))
+            return write;
+        throw std::runtime_error(
+            "cannot load the report module " + path.string() + ": " + library->errorString().toStdString());
+    }
+    throw std::runtime_error("the report module is missing (looked for" + tried + ")");
+}

@@ -1,0 +1,13 @@
+#include "common/gui/host_progress_sink.h"
+
+#include "common/gui/command_host.h"
+
+void HostProgressSink::setProgress(int percent)
+{
+    host_.setProgress(percent);
+}
+
+void HostProgressSink::letMessagesRun()
+{
+    host_.letMessagesRun();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "common/command_outcome.h"
+#include "common/progress_sink.h"
+#include "import/data_file_scan.h"
+#include "import/load_choice.h"
+
+#include <optional>
+#include <string>
+
+struct AnalysisWorkspace;
+
+// What the window shows while a file loads, character for character.
+inline constexpr const char* kLoadingDataFileStatus = "Loading a Data file";
+inline constexpr const char* kScanningFileCaption = " Scanning File ";
+inline constexpr const char* kReadingFileCaption = " Reading File ";
+inline constexpr const char* kFileLoadOkStatus = "File Load is OK !";
+
+struct LoadDataRequest {
+    std::string path; // the data file
+    std::string fileDate; // the file's date as the report prints it (the caller's; may be empty)
+    char decimalSeparator = '.'; // the separator the scan starts from
+};
+
+// The parts of Load Data that belong to its caller: what the user sees while
+// it runs, and the choice of the column and the rows.
+class LoadDataSteps {
+public:
+    virtual ~LoadDataSteps() = default;
+    virtual void scanStarts() { }
+    virtual void readStarts() { }
+    // After a read that met no error, before the values are looked at.
+    virtual void readEnds() { }
+    // The column and rows to read, from what the scan found (also when it
+    // could not open the file); nothing when the user cancels.
+    virtual std::optional<LoadChoice> chooseRows(
+        const DataFileScan& scan, const std::string& fileDate, char decimalSeparator)
+        = 0;
+    virtual ProgressSink& progress() { return noProgress(); }
+};
+
+struct LoadDataOutcome : CommandOutcome {
+    // The separator after the scan: a switch to "," stays, whatever follows.
+    char decimalSeparator = '.';
+    // On success the log starts afresh with the load's lines.
+    bool logRestarts = false;
+};
+
+// Load Data: the file request.path is scanned from request.decimalSeparator,
+// the steps choose the rows, the chosen column is read, and the values become
+// ws.raw_data, with column_no and loaded_length; the progress flags are reset,
+// the stage becomes 1 and the log restarts with the file, its length and the
+// mean. ws.file_name and file_date are set first and raw_data emptied, whatever
+// follows.
+// Stops with an error box ("Kestra ERROR") when the scan or the read fails,
+// silently when the user cancels, and with kDataIsEmpty in the log when no
+// value was read (flags and stage then unchanged).
+LoadDataOutcome runLoadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWorkspace& ws);

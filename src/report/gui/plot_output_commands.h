@@ -1,0 +1,31 @@
+#pragma once
+
+class AnalysisCharts;
+class CommandHost;
+class KestraChart;
+
+// Print Plot, Copy As MetaFile, Copy As BitMap, Plot Options and Plot Preview:
+// the plot on screen sent to the printer, the clipboard, the editor or a print
+// preview. The welcome page has no plot.
+class PlotOutputCommands {
+public:
+    PlotOutputCommands(CommandHost& host, AnalysisCharts& charts)
+        : host_(host)
+        , charts_(charts)
+    {
+    }
+
+    void printPlot();
+    void copyAsMetafile();
+    void copyAsBitmap();
+    void plotOptions();
+    void plotPreview();
+
+private:
+    // The plot on the page shown; none on the welcome page.
+    KestraChart* currentChart() const;
+
+    CommandHost& host_;
+    AnalysisCharts& charts_;
+    bool printProportional_ = false; // set by the first Print Plot
+};
