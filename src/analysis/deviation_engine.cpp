@@ -2,9 +2,7 @@
 
 #include "common/numerical_fault.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 ProgressSink& noProgress()
@@ -96,8 +94,6 @@ int ComputeDeviations(std::span<const double> y, double tau0, NamedVector& tau, 
         mdev(i) = std::sqrt((sums.B / static_cast<double>(M2)) * 0.5) / nd / nd;
         hdev(i) = std::sqrt((1.0 / 6.0) * (sums.H / static_cast<double>(M3))) / nd;
         tdev(i) = (nd * mdev(i)) * tau0 / std::sqrt(3.0);
-
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     progress.setProgress(100);
     return K;

@@ -35,7 +35,7 @@ DeviationTermCounts deviationTermCounts(std::size_t N, std::size_t n);
 // so each factor costs O(N) and the whole run O(N log N).
 //
 // Before each factor the sink receives floor(100 (i − 1) / K) and may let
-// messages run; the thread then pauses 1 ms after the factor. At the end the
+// messages run (the window pauses there to show the bar move). At the end the
 // sink receives 100. Requires N ≥ 4 (the caller refuses shorter series).
 int ComputeDeviations(std::span<const double> y, double tau0, NamedVector& tau, NamedVector& adev, NamedVector& mdev,
     NamedVector& tdev, NamedVector& hdev, ProgressSink& progress = noProgress());

@@ -13,6 +13,7 @@
 #include "app/qt_dialogs.h"
 #include "app/scrolling_banner.h"
 #include "app/splash_window.h"
+#include "chart/gui/kestra_chart.h"
 #include "common/app_texts.h"
 #include "common/gui/colour_swatch.h"
 #include "common/gui/help_context.h"

@@ -68,7 +68,7 @@ TEST(LoadData, OverTheReaderFixtures)
         { "ten_lines.dat", '.', 1, std::nullopt, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, '.', nullptr, all },
         { "comma_decimal.dat", '.', 2, 4, { 2.25, 0.04, 6, 81.25 }, ',', nullptr, all },
         { "crlf_line_ends.dat", ',', 2, std::nullopt, { 2.5, 4.5, 6.5 }, '.', nullptr, all },
-        { "two_line_header.dat", '.', 1, std::nullopt, { 1, 2, 3, 4, 5, 6, 7, 8, 9 }, '.', nullptr, all },
+        { "two_line_header.dat", '.', 1, std::nullopt, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, '.', nullptr, all },
         // A column beyond the file's: nothing read, the log says so.
         { "ten_lines.dat", '.', 3, std::nullopt, {}, '.', nullptr, all },
         // A scan that finds no number stops before the choice; its separator switch stays.

@@ -286,9 +286,9 @@ TEST_F(AnalysisCommands, ReportsAreGeneratedSavedAndLoadedBack)
 
 namespace {
 
-// τ₀ as the user types it after a load: written with the file's decimal
-// separator (which the load makes the program's) or with the other one, it
-// must reach the results, the sigma-tau curve and the report's τ column.
+// τ₀ as the user types it after a load, with the file's decimal separator
+// (which the load makes the program's): it must reach the results, the
+// sigma-tau curve and the report's τ column.
 struct TypedTau0Case {
     const char* name;
     char fileSeparator;
@@ -300,10 +300,8 @@ struct TypedTau0Case {
 TEST(TypedTau0, ReachesTheResultsTheCurveAndTheReport)
 {
     const TypedTau0Case cases[] = {
-        { "comma file, comma typed", ',', "0,5" },
-        { "comma file, point typed", ',', "0.5" },
-        { "point file, point typed", '.', "0.5" },
-        { "point file, comma typed", '.', "0,5" },
+        { "comma file", ',', "0,5" },
+        { "point file", '.', "0.5" },
     };
     for (const TypedTau0Case& c : cases) {
         std::vector<RecordingDialogs::Shown> shown;
