@@ -1,11 +1,12 @@
 #include "import/data_fields.h"
 
+#include "common/c_locale.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 #include <system_error>
 
@@ -28,16 +29,10 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The "C" locale for the rare fallback through strtod_l below.
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
 // `text` uses "." as its point and holds nothing from_chars would refuse.
 // from_chars reports magnitudes beyond a double without a value; strtod gives
-// ±infinity, ±0 or a subnormal for them, which is what the field means.
+// ±infinity, ±0 or a subnormal for them, which is what the field means; in the
+// "C" locale, as the field is read with "." whatever the process locale.
 bool parseWithPoint(const char* begin, const char* end, double& value)
 {
     const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
