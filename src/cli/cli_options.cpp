@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "analysis/noise_types.h"
+#include "common/number_text.h"
 
 #include <array>
 #include <charconv>
@@ -55,19 +56,10 @@ UsageError badValue(std::string_view option, std::string_view text, std::string_
     return UsageError(std::string(option) + ": '" + std::string(text) + "' is not " + std::string(what));
 }
 
-// The text std::from_chars is given: without one leading "+", which it does
-// not read but a command line may well hold.
-std::string_view withoutPlus(std::string_view text)
-{
-    if (text.starts_with('+') && !text.substr(1).starts_with('-'))
-        text.remove_prefix(1);
-    return text;
-}
-
 // A finite number.
 double parseNumber(std::string_view option, std::string_view text)
 {
-    const std::string_view digits = withoutPlus(text);
+    const std::string_view digits = withoutLeadingPlus(text);
     double value = 0.0;
     const char* end = digits.data() + digits.size();
     const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
@@ -78,7 +70,7 @@ double parseNumber(std::string_view option, std::string_view text)
 
 template <typename Integer> Integer parseInteger(std::string_view option, std::string_view text)
 {
-    const std::string_view digits = withoutPlus(text);
+    const std::string_view digits = withoutLeadingPlus(text);
     Integer value = 0;
     const char* end = digits.data() + digits.size();
     const auto [ptr, ec] = std::from_chars(digits.data(), end, value);

@@ -1,6 +1,7 @@
 #include "import/data_fields.h"
 
 #include "common/c_locale.h"
+#include "common/number_text.h"
 
 #include <algorithm>
 #include <array>
@@ -142,14 +143,14 @@ bool convertField(std::string_view field, char decimalSeparator, double& value)
         ++p;
     if (p == end || !(isDigit(*p) || *p == decimalSeparator))
         return false;
-    const char* const number = *begin == '+' ? begin + 1 : begin;
+    const std::string_view number = withoutLeadingPlus(field);
     if (decimalSeparator == '.')
-        return parseWithPoint(number, end, value);
+        return parseWithPoint(number.data(), end, value);
 
     // Another separator: convert a copy with "." in its place; a "." in the
     // field is then no number.
     constexpr std::size_t kShortField = 64;
-    const auto length = static_cast<std::size_t>(end - number);
+    const std::size_t length = number.size();
     char shortCopy[kShortField];
     std::string longCopy;
     char* copy = shortCopy;
