@@ -115,7 +115,7 @@ QWidget* TForm1::createControlColumn()
     CheckBox4 = checkBox(proc, "HDEV", { 8, 192, 57, 17 }, start.hdev.shown, "Overlapping Hadamard STD DEV");
     Shape4 = swatch(proc, start.hdev.colour, { 72, 198, 17, 9 });
     label(proc, "Noise Type", { 120, 208 });
-    CheckBox9 = checkBox(proc, "Error Bar", { 8, 224, 81, 17 }, start.error_bars);
+    CheckBox9 = checkBox(proc, "Error Bar", { 8, 224, 81, 17 }, start.errorBars);
     NoiseType_Comb_ = new QComboBox(proc);
     NoiseType_Comb_->setGeometry(96, 224, 105, 21);
     for (std::string_view name : noise_names)
@@ -134,8 +134,8 @@ QWidget* TForm1::createControlColumn()
     Fit_btn = button(fit, "Fit", { 152, 72, 49, 25 });
     Edit6 = edit(fit, { 8, 96, 25, 21 }, "1");
     label(fit, "From the End", { 40, 100 });
-    Showline_chkbx_ = checkBox(fit, "Show the Line", { 8, 128, 105, 17 }, start.fit_line.shown);
-    Shape5 = swatch(fit, start.fit_line.colour, { 115, 132, 17, 9 });
+    Showline_chkbx_ = checkBox(fit, "Show the Line", { 8, 128, 105, 17 }, start.fitLine.shown);
+    Shape5 = swatch(fit, start.fitLine.colour, { 115, 132, 17, 9 });
 
     // Tab order follows the work inside each group.
     const QList<QWidget*> order = { CheckBox1, Edit1, CheckBox2, Edit2, CheckBox3, Freq_dom_chkbx_, preProc_btn,

@@ -23,11 +23,11 @@ SigmaTauStyle TForm1::sigmaTauStyle() const
 {
     SigmaTauStyle style;
     style.adev = curveStyle(CheckBox6, Shape1);
-    style.error_bars = CheckBox9->isChecked();
+    style.errorBars = CheckBox9->isChecked();
     style.mdev = curveStyle(CheckBox7, Shape2);
     style.tdev = curveStyle(CheckBox8, Shape3);
     style.hdev = curveStyle(CheckBox4, Shape4);
-    style.fit_line = curveStyle(Showline_chkbx_, Shape5);
+    style.fitLine = curveStyle(Showline_chkbx_, Shape5);
     return style;
 }
 

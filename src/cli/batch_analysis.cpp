@@ -50,9 +50,9 @@ bool loadData(const BatchRequest& request, BatchResult& result)
 
     LoadChoice choice = initialLoadChoice(scan);
     choice.column = request.column;
-    choice.from_row = request.fromRow.value_or(choice.from_row);
-    choice.to_row = request.toRow.value_or(choice.to_row);
-    DataColumnRead read = ReadDataColumn(path, choice, scan.decimal_separator);
+    choice.fromRow = request.fromRow.value_or(choice.fromRow);
+    choice.toRow = request.toRow.value_or(choice.toRow);
+    DataColumnRead read = ReadDataColumn(path, choice, scan.decimalSeparator);
     if (read.failed()) {
         fail(result, read.error);
         return false;

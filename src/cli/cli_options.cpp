@@ -127,13 +127,13 @@ const ValueOption kValueOptions[] = {
         [](auto name, auto value, CliOptions& o, FitRequest&) {
             o.request.preprocess.c = parseNumber(name, value);
             o.reportControls.multiply = true;
-            o.reportControls.multiply_text = value;
+            o.reportControls.multiplyText = value;
         } },
     { "--add",
         [](auto name, auto value, CliOptions& o, FitRequest&) {
             o.request.preprocess.a = parseNumber(name, value);
-            o.reportControls.add_constant = true;
-            o.reportControls.add_constant_text = value;
+            o.reportControls.addConstant = true;
+            o.reportControls.addConstantText = value;
         } },
     { "--tau0",
         [](auto name, auto value, CliOptions& o, FitRequest&) { o.request.process.tau0 = parseNumber(name, value); } },
@@ -179,10 +179,10 @@ bool setFlag(std::string_view name, CliOptions& options, FitRequest& fit)
     BatchRequest& r = options.request;
     if (name == "--remove-outliers") {
         r.preprocess.removeOutliers = true;
-        options.reportControls.remove_outliers = true;
+        options.reportControls.removeOutliers = true;
     } else if (name == "--phase") {
         r.process.phaseToFrequency = true;
-        options.reportControls.phase_to_frequency = true;
+        options.reportControls.phaseToFrequency = true;
     } else if (name == "--relative")
         r.process.relative = true;
     else if (name == "--fit")

@@ -42,12 +42,12 @@ bool settleSeparator(std::string_view field, char& decimalSeparator)
 DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress)
 {
     DataFileScan scan;
-    scan.decimal_separator = decimalSeparator;
+    scan.decimalSeparator = decimalSeparator;
     LineReader reader(path);
     if (!reader.isOpen())
         return scan;
     scan.opened = true;
-    scan.file_size = reader.fileSize();
+    scan.fileSize = reader.fileSize();
 
     // Header lines up to the first data line; blank lines are passed over but
     // counted, since the read counts them as rows. The window stays responsive
@@ -69,7 +69,7 @@ DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparat
             firstLine = line;
             break;
         } else {
-            scan.header_lines.emplace_back(line);
+            scan.headerLines.emplace_back(line);
         }
         lineStart = reader.position();
         if (throttle.due(lineStart))
@@ -77,19 +77,19 @@ DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparat
     }
     // Without a data line the last line read stands in for it; its first field
     // fails below, unless it converts with either separator (such as ",5").
-    if (!foundDataLine && !lastWasBlank && !scan.header_lines.empty())
-        firstLine = scan.header_lines.back();
+    if (!foundDataLine && !lastWasBlank && !scan.headerLines.empty())
+        firstLine = scan.headerLines.back();
 
-    if (!settleSeparator(firstField(firstLine), scan.decimal_separator)) {
+    if (!settleSeparator(firstField(firstLine), scan.decimalSeparator)) {
         scan.error = kIncorrectFloatFormat;
         return scan;
     }
-    scan.field_count = countFields(firstLine);
+    scan.fieldCount = countFields(firstLine);
 
     // Progress basis: the lines left, guessed from the length of the first data line.
     const std::uintmax_t afterFirst = reader.position();
     const std::uintmax_t firstLineBytes = std::max<std::uintmax_t>(afterFirst - lineStart, 1);
-    const std::uintmax_t left = scan.file_size > afterFirst ? scan.file_size - afterFirst : 0;
+    const std::uintmax_t left = scan.fileSize > afterFirst ? scan.fileSize - afterFirst : 0;
     const std::uintmax_t basis = left / (firstLineBytes + 1) + 1;
 
     // Preview: the first four non-blank lines from the first data line on. R
@@ -104,12 +104,12 @@ DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparat
         if (firstField(current).empty()) {
             ++blankLinesInPreview;
         } else {
-            if (!convertRow(current, scan.decimal_separator, row)) {
+            if (!convertRow(current, scan.decimalSeparator, row)) {
                 scan.error = kIncorrectFloatFormat;
                 return scan;
             }
-            scan.widest_row = std::max(scan.widest_row, static_cast<int>(row.size()));
-            scan.preview_rows.push_back(std::move(row));
+            scan.widestRow = std::max(scan.widestRow, static_cast<int>(row.size()));
+            scan.previewRows.push_back(std::move(row));
             ++R;
         }
         if (!reader.next(current))
@@ -130,6 +130,6 @@ DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparat
     }
     progress.setProgress(100);
     progress.letMessagesRun();
-    scan.estimated_rows = R + blankLinesBefore + blankLinesInPreview;
+    scan.estimatedRows = R + blankLinesBefore + blankLinesInPreview;
     return scan;
 }

@@ -110,19 +110,19 @@ TEST(DataFileReader, ScansAndReadsEveryFixtureAsTabled)
         SCOPED_TRACE(c.file);
         const DataFileScan scan = ScanDataFile(fixture(c.file), c.separatorIn);
         ASSERT_TRUE(scan.opened);
-        EXPECT_EQ(scan.file_size, std::filesystem::file_size(fixture(c.file)));
-        EXPECT_EQ(scan.header_lines, c.headerLines);
-        EXPECT_EQ(scan.decimal_separator, c.separatorOut);
+        EXPECT_EQ(scan.fileSize, std::filesystem::file_size(fixture(c.file)));
+        EXPECT_EQ(scan.headerLines, c.headerLines);
+        EXPECT_EQ(scan.decimalSeparator, c.separatorOut);
         EXPECT_EQ(scan.error, c.scanError ? c.scanError : "");
         if (scan.failed())
             continue;
-        EXPECT_EQ(scan.field_count, c.fieldCount);
-        EXPECT_EQ(scan.preview_rows, c.preview);
-        EXPECT_EQ(scan.estimated_rows, c.estimatedRows);
+        EXPECT_EQ(scan.fieldCount, c.fieldCount);
+        EXPECT_EQ(scan.previewRows, c.preview);
+        EXPECT_EQ(scan.estimatedRows, c.estimatedRows);
 
         LoadChoice choice = initialLoadChoice(scan);
         choice.column = c.column;
-        const DataColumnRead read = ReadDataColumn(fixture(c.file), choice, scan.decimal_separator);
+        const DataColumnRead read = ReadDataColumn(fixture(c.file), choice, scan.decimalSeparator);
         EXPECT_EQ(read.values, c.values);
         EXPECT_EQ(read.error, c.readError ? c.readError : "");
     }
@@ -134,18 +134,18 @@ TEST(DataFileReader, InitialChoiceCoversTheEstimateAfterTheHeader)
     const LoadChoice choice = initialLoadChoice(scan);
     EXPECT_TRUE(choice.validated);
     EXPECT_EQ(choice.column, 1);
-    EXPECT_EQ(choice.from_row, 1);
-    EXPECT_EQ(choice.to_row, 10);
-    EXPECT_EQ(choice.header_line_count, 2);
+    EXPECT_EQ(choice.fromRow, 1);
+    EXPECT_EQ(choice.toRow, 10);
+    EXPECT_EQ(choice.headerLineCount, 2);
 }
 
 TEST(DataFileReader, WidestRowCountsTheFieldsOfEveryPreviewRow)
 {
     const TempFile file("1 2\n3 4 5\n6\n7 8\n");
     const DataFileScan scan = ScanDataFile(file.path(), '.');
-    EXPECT_EQ(scan.field_count, 2);
-    EXPECT_EQ(scan.widest_row, 3);
-    EXPECT_EQ(scan.preview_rows, (Rows { { 1, 2 }, { 3, 4, 5 }, { 6 }, { 7, 8 } }));
+    EXPECT_EQ(scan.fieldCount, 2);
+    EXPECT_EQ(scan.widestRow, 3);
+    EXPECT_EQ(scan.previewRows, (Rows { { 1, 2 }, { 3, 4, 5 }, { 6 }, { 7, 8 } }));
 }
 
 TEST(DataFileReader, FileThatCannotBeOpenedIsNoErrorAndGivesNothing)
@@ -154,10 +154,10 @@ TEST(DataFileReader, FileThatCannotBeOpenedIsNoErrorAndGivesNothing)
     const DataFileScan scan = ScanDataFile(missing, ',');
     EXPECT_FALSE(scan.opened);
     EXPECT_FALSE(scan.failed());
-    EXPECT_EQ(scan.decimal_separator, ',');
+    EXPECT_EQ(scan.decimalSeparator, ',');
 
     LoadChoice choice;
-    choice.to_row = 10;
+    choice.toRow = 10;
     const DataColumnRead read = ReadDataColumn(missing, choice, '.');
     EXPECT_TRUE(read.values.empty());
     EXPECT_FALSE(read.failed());
@@ -200,9 +200,9 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
         LoadChoice choice;
         choice.validated = true;
         choice.column = c.column;
-        choice.from_row = c.fromRow;
-        choice.to_row = c.toRow;
-        choice.header_line_count = c.headerLines;
+        choice.fromRow = c.fromRow;
+        choice.toRow = c.toRow;
+        choice.headerLineCount = c.headerLines;
         const DataColumnRead read = ReadDataColumn(fixture(c.file), choice, c.separator);
         EXPECT_FALSE(read.failed());
         EXPECT_EQ(read.values, c.values);
@@ -212,7 +212,7 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
 TEST(DataFileReader, ReadErrorNamesTheSeparatorAndKeepsNoValue)
 {
     LoadChoice choice;
-    choice.to_row = 10;
+    choice.toRow = 10;
     const DataColumnRead dot = ReadDataColumn(fixture("comma_decimal.dat"), choice, '.');
     EXPECT_EQ(dot.error, "Verify that the file uses '.' as Decimal Separator");
     EXPECT_TRUE(dot.values.empty());
@@ -240,12 +240,12 @@ TEST(DataFileReader, LongLinesAreReadWhole)
 
     const DataFileScan scan = ScanDataFile(file.path(), '.');
     ASSERT_FALSE(scan.failed());
-    EXPECT_EQ(scan.header_lines, std::vector<std::string> { header });
-    EXPECT_EQ(scan.field_count, kFields);
-    EXPECT_EQ(scan.widest_row, kFields);
-    ASSERT_EQ(scan.preview_rows.size(), 4u);
-    EXPECT_EQ(scan.preview_rows[3].back(), kFields + 0.5);
-    EXPECT_EQ(scan.estimated_rows, 6);
+    EXPECT_EQ(scan.headerLines, std::vector<std::string> { header });
+    EXPECT_EQ(scan.fieldCount, kFields);
+    EXPECT_EQ(scan.widestRow, kFields);
+    ASSERT_EQ(scan.previewRows.size(), 4u);
+    EXPECT_EQ(scan.previewRows[3].back(), kFields + 0.5);
+    EXPECT_EQ(scan.estimatedRows, 6);
 
     LoadChoice choice = initialLoadChoice(scan);
     choice.column = kFields;
@@ -261,7 +261,7 @@ TEST(DataFileReader, EstimateIsOneMoreThanUpToFourDataLinesElseTheCount)
                 contents += std::to_string(k) + (k < D || finalLineFeed ? "\n" : "");
             const TempFile file(contents);
             const DataFileScan scan = ScanDataFile(file.path(), '.');
-            EXPECT_EQ(scan.estimated_rows, D <= 4 ? D + 1 : D) << D << " lines, final line feed " << finalLineFeed;
+            EXPECT_EQ(scan.estimatedRows, D <= 4 ? D + 1 : D) << D << " lines, final line feed " << finalLineFeed;
             EXPECT_EQ(
                 ReadDataColumn(file.path(), initialLoadChoice(scan), '.').values.size(), static_cast<std::size_t>(D));
         }
@@ -386,10 +386,10 @@ TEST(DataFileReader, NumbersDoNotDependOnTheProcessLocale)
     const DataFileScan comma = ScanDataFile(fixture("comma_decimal.dat"), '.');
     std::setlocale(LC_NUMERIC, restore.c_str());
 
-    EXPECT_EQ(scan.decimal_separator, '.');
+    EXPECT_EQ(scan.decimalSeparator, '.');
     EXPECT_EQ(read.values, (Values { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
-    EXPECT_EQ(comma.decimal_separator, ',');
-    EXPECT_EQ(comma.preview_rows.front(), (Values { 1.5, 2.25 }));
+    EXPECT_EQ(comma.decimalSeparator, ',');
+    EXPECT_EQ(comma.previewRows.front(), (Values { 1.5, 2.25 }));
 }
 
 TEST(DataFileReader, ProgressIsThrottledAndEndsAtOneHundred)
@@ -402,7 +402,7 @@ TEST(DataFileReader, ProgressIsThrottledAndEndsAtOneHundred)
 
     RecordingSink scanSink;
     const DataFileScan scan = ScanDataFile(file.path(), '.', scanSink);
-    EXPECT_EQ(scan.estimated_rows, kLines);
+    EXPECT_EQ(scan.estimatedRows, kLines);
     RecordingSink readSink;
     const DataColumnRead read = ReadDataColumn(file.path(), initialLoadChoice(scan), '.', readSink);
     EXPECT_EQ(read.values, Values(kLines, 1.25e-11));

@@ -38,7 +38,7 @@ const std::string kTiming = "The computation of the 3 ALLAN STD DEVs lasted 0.12
 TEST(ReportTexts, PathGoesToBothHeadersAndMemo4IsEmptied)
 {
     const ReportTexts texts = FillReportTexts(processedWorkspace(), {});
-    EXPECT_EQ(texts.file_path, "/data/clock a.dat");
+    EXPECT_EQ(texts.filePath, "/data/clock a.dat");
     EXPECT_TRUE(texts.memo4.empty());
 }
 
@@ -63,7 +63,7 @@ TEST(ReportTexts, DataSectionFollowsTheBoxes)
     for (const Case& c : cases) {
         Lines expected = head;
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
-        EXPECT_EQ(FillReportTexts(processedWorkspace(), c.controls).data_section, expected) << c.name;
+        EXPECT_EQ(FillReportTexts(processedWorkspace(), c.controls).dataSection, expected) << c.name;
     }
 }
 
@@ -97,8 +97,8 @@ TEST(ReportTexts, ProcessingSectionFollowsPhaseBarsAndFit)
         ws.bars_computed = c.bars;
         ws.fitted = c.fitted;
         ReportControls controls;
-        controls.phase_to_frequency = c.phase;
-        EXPECT_EQ(FillReportTexts(ws, controls).processing_section, c.expected) << c.name;
+        controls.phaseToFrequency = c.phase;
+        EXPECT_EQ(FillReportTexts(ws, controls).processingSection, c.expected) << c.name;
     }
 }
 
@@ -108,7 +108,7 @@ TEST(ReportTexts, StartUpNoiseNameAndAnImposedSlope)
     ws.bars_computed = true;
     ws.fitted = true;
     ws.pente.setScalar(-1.0); // a slope given by the user reads the same
-    const Lines lines = FillReportTexts(ws, {}).processing_section;
+    const Lines lines = FillReportTexts(ws, {}).processingSection;
     EXPECT_EQ(lines.at(2), "       The error bars were computed for a : White Frequency noise ");
     EXPECT_EQ(lines.at(5), "ADEV(tau) was fitted to a line :");
     EXPECT_EQ(lines.at(6), "       The Solpe of the line is =-1 ");
@@ -121,9 +121,9 @@ TEST(ReportTexts, LongPathsAndEditTextsAreKeptWhole)
     ws.setSourcePath(path);
     const std::string factor(2000, '7');
     const ReportTexts texts = FillReportTexts(ws, { true, factor, false, "", false, false });
-    EXPECT_EQ(texts.file_path, path);
-    EXPECT_EQ(texts.data_section.at(0), "File '" + path + "' created on 12/03/2026 10:15:00");
-    EXPECT_EQ(texts.data_section.at(3), "       Data was multiplied by " + factor);
+    EXPECT_EQ(texts.filePath, path);
+    EXPECT_EQ(texts.dataSection.at(0), "File '" + path + "' created on 12/03/2026 10:15:00");
+    EXPECT_EQ(texts.dataSection.at(3), "       Data was multiplied by " + factor);
 }
 
 TEST(ReportTexts, MissingValuesRaiseTheFaultOfTheirVector)

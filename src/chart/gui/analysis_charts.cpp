@@ -172,12 +172,12 @@ void AnalysisCharts::drawSpectrum(const AnalysisWorkspace& ws)
     Chart4->replot();
 }
 
-void AnalysisCharts::redrawAdevCurve(const AnalysisWorkspace& ws, const CurveStyle& adev, bool error_bars)
+void AnalysisCharts::redrawAdevCurve(const AnalysisWorkspace& ws, const CurveStyle& adev, bool errorBars)
 {
     Sigma_plot->data()->clear();
     LowerBound_plot->clear();
     UpperBound_plot->clear();
-    const bool bars = adev.shown && error_bars;
+    const bool bars = adev.shown && errorBars;
     if (adev.shown) {
         setSeriesColour(Sigma_plot, adev.colour);
         for (int i = 1; i <= ws.n_tau; ++i) {
@@ -227,12 +227,12 @@ void AnalysisCharts::drawSigmaTau(const AnalysisWorkspace& ws, const SigmaTauSty
 {
     LowerBound_plot->SetSeriesColor(style.adev.colour);
     UpperBound_plot->SetSeriesColor(style.adev.colour);
-    redrawAdevCurve(ws, style.adev, style.error_bars);
+    redrawAdevCurve(ws, style.adev, style.errorBars);
     redrawDeviationCurve(ws, MSigma_plot, ws.mdev, style.mdev);
     redrawDeviationCurve(ws, TSigma_plot, ws.tdev, style.tdev);
     redrawDeviationCurve(ws, HSigma_plot, ws.hdev, style.hdev);
-    if (ws.fitted && style.fit_line.shown)
-        drawFitLine(ws, style.fit_line.colour);
+    if (ws.fitted && style.fitLine.shown)
+        drawFitLine(ws, style.fitLine.colour);
     else
         removeFitLine();
     AdjustSigmaAxis();

@@ -69,7 +69,7 @@ void TForm1::LoadData1Click(bool fromDropTarget)
     WindowProgressSink progress(*this);
     setHourglass();
     const DataFileScan scan = ScanDataFile(fileSystemPath(ws_.file_name), decimalSeparator_, progress);
-    decimalSeparator_ = scan.decimal_separator; // a switch stays, whatever follows
+    decimalSeparator_ = scan.decimalSeparator; // a switch stays, whatever follows
     setArrow();
     if (scan.failed()) {
         dialogs_->message(QString::fromLatin1(kErrorTitle), fromStd(scan.error));

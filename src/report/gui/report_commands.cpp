@@ -25,11 +25,11 @@ PreparedReport TForm1::prepareResultsReport()
 {
     ReportControls controls;
     controls.multiply = CheckBox1->isChecked();
-    controls.multiply_text = Edit1->text().toStdString();
-    controls.add_constant = CheckBox2->isChecked();
-    controls.add_constant_text = Edit2->text().toStdString();
-    controls.remove_outliers = CheckBox3->isChecked();
-    controls.phase_to_frequency = Phase2Freq_chkbx_->isChecked();
+    controls.multiplyText = Edit1->text().toStdString();
+    controls.addConstant = CheckBox2->isChecked();
+    controls.addConstantText = Edit2->text().toStdString();
+    controls.removeOutliers = CheckBox3->isChecked();
+    controls.phaseToFrequency = Phase2Freq_chkbx_->isChecked();
 
     if (Freq_dom_chkbx_->isChecked()) {
         const QSignalBlocker quiet(Freq_dom_chkbx_);
