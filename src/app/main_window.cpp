@@ -210,7 +210,7 @@ void TForm1::FormShow()
     delete splash_;
     if (!startUpDataFile_.isEmpty())
         runCommand([this] {
-            ws_.setSourcePath(startUpDataFile_.toStdString());
+            ws_.file_name = startUpDataFile_.toStdString();
             LoadData1Click(true);
         });
 }

@@ -33,7 +33,7 @@ void appendLog(BatchResult& result, std::vector<std::string> lines)
 bool loadData(const BatchRequest& request, BatchResult& result)
 {
     AnalysisWorkspace& ws = result.ws;
-    ws.setSourcePath(request.dataFile);
+    ws.file_name = request.dataFile;
     const std::filesystem::path path(request.dataFile);
 
     const DataFileScan scan = ScanDataFile(path, kStartSeparator);

@@ -38,7 +38,3 @@ ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& c
 // the report engine then resolves itself. A row beyond a vector raises the
 // vector's NumericalFault.
 std::optional<std::string> frReport1GetValue(const AnalysisWorkspace& ws, std::string_view variable, int row);
-
-// The seven table variables, in column order.
-inline constexpr std::string_view kReportTableVariables[]
-    = { "tau", "sig", "siginf", "sigsup", "msig", "tsig", "hsig" };

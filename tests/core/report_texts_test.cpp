@@ -12,7 +12,7 @@ namespace {
 AnalysisWorkspace processedWorkspace()
 {
     AnalysisWorkspace ws;
-    ws.setSourcePath("/data/clock a.dat");
+    ws.file_name = "/data/clock a.dat";
     ws.file_date = "12/03/2026 10:15:00";
     ws.column_no = 2;
     ws.loaded_length = 1000;
@@ -118,7 +118,7 @@ TEST(ReportTexts, LongPathsAndEditTextsAreKeptWhole)
 {
     AnalysisWorkspace ws = processedWorkspace();
     const std::string path = "/" + std::string(3000, 'p') + ".dat";
-    ws.setSourcePath(path);
+    ws.file_name = path;
     const std::string factor(2000, '7');
     const ReportTexts texts = FillReportTexts(ws, { true, factor, false, "", false, false });
     EXPECT_EQ(texts.filePath, path);

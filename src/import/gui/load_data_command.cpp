@@ -57,7 +57,7 @@ void TForm1::LoadData1Click(bool fromDropTarget)
         const std::optional<QString> chosen = dialogs_->openFile(QString(), kOpenFilter, openFolder_);
         if (!chosen)
             return;
-        ws_.setSourcePath(chosen->toStdString());
+        ws_.file_name = chosen->toStdString();
         chosenFolder = QFileInfo(*chosen).absolutePath();
     }
     const QString path = fromStd(ws_.file_name);
@@ -137,7 +137,7 @@ void TForm1::DropFileTarget1Drop(const QStringList& files)
     }
     if (files.isEmpty())
         return;
-    ws_.setSourcePath(files.front().toStdString());
+    ws_.file_name = files.front().toStdString();
     LoadData1Click(true);
 }
 
