@@ -1,11 +1,9 @@
 #pragma once
 
 #include "analysis/workspace.h"
-#include "common/message_titles.h"
+#include "common/command_outcome.h"
 
 #include <optional>
-#include <string>
-#include <vector>
 
 // What the Fit command reads from the "Fit with a Line" group.
 struct FitSettings {
@@ -16,17 +14,12 @@ struct FitSettings {
 
 inline constexpr const char* kTwoPointsNeededText = "You need at least 2 points to fit a line";
 
-// What the window shows after a fit; it renders this and decides nothing.
-struct FitOutcome {
-    // True when pente, stab and sig_fit are stored and fitted is true; the
-    // window then draws the line when "Show the Line" is checked.
-    bool completed = false;
-    // Lines for the log pane, in order.
-    std::vector<std::string> log;
-    // A refusal (nothing changed), or, after a completed fit, the notice that
-    // the error bars were computed for another noise type than the slope names.
-    std::optional<UserMessage> warning;
-};
+// What the window shows after a fit. Completed when pente, stab and sig_fit
+// are stored and fitted is true; the window then draws the line when "Show the
+// Line" is checked. The warning is a refusal (nothing changed), or, after a
+// completed fit, the notice that the error bars were computed for another noise
+// type than the slope names. A fit writes no status text and sets no stage.
+struct FitOutcome : CommandOutcome { };
 
 // The noise code named by an ADEV slope s. ADEV ∝ τ^(μ/2) with μ = −α − 1, the
 // noise code, for Random Walk FM … Flicker PM (White PM also gives μ ≈ −2), so

@@ -82,8 +82,7 @@ PreprocessOutcome runPreProcess(const PreprocessSettings& settings, AnalysisWork
     ws.processed = false;
     ws.fitted = false;
     outcome.completed = true;
-    outcome.status0 = kPreprocessDoneStatus;
-    outcome.status1 = kPreprocessNextStatus;
+    outcome.statuses = { { 0, kPreprocessDoneStatus }, { 1, kPreprocessNextStatus } };
     outcome.commandStage = 2;
     return outcome;
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "analysis/workspace.h"
-#include "common/message_titles.h"
+#include "common/command_outcome.h"
 
 #include <optional>
-#include <string>
-#include <vector>
 
 // What the PreProcess command reads from its controls. The window passes c = 1
 // when "Multiply by c =" is unchecked and a = 0 when "Add a Constant a =" is.
@@ -22,24 +20,17 @@ inline constexpr const char* kTooShortForPreprocessText = "Data length is < 6.\n
 inline constexpr const char* kPreprocessDoneStatus = "PreProcess is Over !";
 inline constexpr const char* kPreprocessNextStatus = "You can Start The STD Computation by pressing Process !";
 
-// What the window shows after PreProcess; it renders this and decides nothing.
-struct PreprocessOutcome {
-    // True when the command ran to its end: the flags are set, the stage
-    // becomes 2 and the status panels take their texts.
-    bool completed = false;
-    // Lines for the log pane, in order.
-    std::vector<std::string> log;
-    // The refusal of a series shorter than 6 samples, or the notice that the
-    // spectrum names no noise type (the command has then completed).
-    std::optional<UserMessage> warning;
+// What the window shows after PreProcess. Completed when the command ran to
+// its end: the flags are set, the stage becomes 2 and both status panels take
+// their texts. The warning is the refusal of a series shorter than 6 samples,
+// or the notice that the spectrum names no noise type (the command has then
+// completed).
+struct PreprocessOutcome : CommandOutcome {
     // Whether the spectrum fields were replaced (the spectrum plot is redrawn).
     bool spectrumComputed = false;
     // The "Noise Type" entry to select (without running its change handler),
     // when the spectrum predicted one.
     std::optional<int> predictedNoiseIndex;
-    std::string status0; // status panel 0, when completed
-    std::string status1; // status panel 1, when completed
-    std::optional<int> commandStage; // the stage to set, when completed
 };
 
 // The PreProcess command on ws.raw_data:

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "analysis/workspace.h"
-#include "common/message_titles.h"
+#include "common/command_outcome.h"
 #include "common/progress_sink.h"
 
 #include <optional>
-#include <string>
-#include <vector>
 
 // What the Process command reads from its controls.
 struct ProcessSettings {
@@ -25,29 +23,14 @@ inline constexpr const char* kStdStartStatus = "Starting STD computation .... !"
 inline constexpr const char* kStdOverStatus = "STD computation is Over !";
 inline constexpr const char* kFitNowStatus = "You can Fit Now !";
 
-// One text of a status-bar panel (0 left, 1 right), in the order the command
-// writes them.
-struct StatusText {
-    int panel;
-    std::string text;
-
-    bool operator==(const StatusText&) const = default;
-};
-
-// What the window shows after Process; it renders this and decides nothing.
-struct ProcessOutcome {
-    // True when every result is stored: the sigma-tau plot is redrawn from the
-    // workspace, the stage becomes 3.
-    bool completed = false;
-    // The refusal (confidence, sampling period or series length); nothing in
-    // the workspace has changed then.
-    std::optional<UserMessage> warning;
-    // Lines for the log pane, in order, the results table included.
-    std::vector<std::string> log;
-    std::vector<StatusText> statuses;
+// What the window shows after Process. Completed when every result is stored:
+// the sigma-tau plot is redrawn from the workspace, the stage becomes 3, and the
+// log holds the results table. The warning is the refusal of the confidence,
+// the sampling period or the series length; nothing in the workspace has
+// changed then.
+struct ProcessOutcome : CommandOutcome {
     // The "Noise Type" entry to select after a phase conversion.
     std::optional<int> noiseIndexToShow;
-    std::optional<int> commandStage;
 };
 
 // The Process command on ws.data (preprocessed), reporting progress to `progress`:

@@ -71,7 +71,7 @@ bool loadData(const BatchRequest& request, BatchResult& result)
 
 // Logs what a command wrote and its message; false when the command stopped,
 // which ends the run with status 1.
-template <typename Outcome> bool recordOutcome(Outcome&& outcome, BatchResult& result)
+bool recordOutcome(CommandOutcome&& outcome, BatchResult& result)
 {
     appendLog(result, std::move(outcome.log));
     if (outcome.warning)

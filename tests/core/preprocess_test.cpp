@@ -128,8 +128,9 @@ TEST(PreProcess, CompleteRunPredictsTheNoiseTypeAndOpensProcess)
     EXPECT_FALSE(outcome.warning);
     EXPECT_TRUE(outcome.spectrumComputed);
     EXPECT_EQ(outcome.commandStage, 2);
-    EXPECT_EQ(outcome.status0, "PreProcess is Over !");
-    EXPECT_EQ(outcome.status1, "You can Start The STD Computation by pressing Process !");
+    EXPECT_EQ(outcome.statuses,
+        (std::vector<StatusText> {
+            { 0, "PreProcess is Over !" }, { 1, "You can Start The STD Computation by pressing Process !" } }));
     ASSERT_EQ(outcome.log.size(), 3u);
     EXPECT_EQ(outcome.log[0].rfind("Power Spectrum Density of the data is fitting to a S(f) = f^(", 0), 0u);
     EXPECT_EQ(outcome.log[1], "The spectrum is close to a :");

@@ -36,8 +36,8 @@ void TForm1::PerProcess_btn_Click()
                 QString::fromStdString(outcome.warning->title), QString::fromStdString(outcome.warning->text));
         return;
     }
-    setStatusText(0, QString::fromStdString(outcome.status0));
-    setStatusText(1, QString::fromStdString(outcome.status1));
+    for (const StatusText& status : outcome.statuses)
+        setStatusText(status.panel, QString::fromStdString(status.text));
     if (outcome.spectrumComputed)
         drawSpectrum(ws_);
     if (outcome.predictedNoiseIndex)
