@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/command_defaults.h"
 #include "analysis/workspace.h"
 #include "common/command_outcome.h"
 
@@ -7,8 +8,8 @@
 
 // What the Fit command reads from the "Fit with a Line" group.
 struct FitSettings {
-    int removeFromBegin = 0; // "From the begining": points left out at the short-τ end
-    int removeFromEnd = 1; // "From the End": points left out at the long-τ end
+    int removeFromBegin = kDefaultPointsLeftOutAtStart; // "From the begining": points left out at the short-τ end
+    int removeFromEnd = kDefaultPointsLeftOutAtEnd; // "From the End": points left out at the long-τ end
     std::optional<double> fixedSlope = std::nullopt; // "Fixed Slope = ", when checked
 };
 

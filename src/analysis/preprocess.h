@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/command_defaults.h"
 #include "analysis/workspace.h"
 #include "common/command_outcome.h"
 
@@ -8,8 +9,8 @@
 // What the PreProcess command reads from its controls. The window passes c = 1
 // when "Multiply by c =" is unchecked and a = 0 when "Add a Constant a =" is.
 struct PreprocessSettings {
-    double c = 1.0; // "Multiply by c ="
-    double a = 0.0; // "Add a Constant a ="
+    double c = kDefaultMultiplier.value; // "Multiply by c ="
+    double a = kDefaultAddedConstant.value; // "Add a Constant a ="
     bool removeOutliers = false; // "Remove Outliers"
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/command_defaults.h"
 #include "analysis/workspace.h"
 #include "common/command_outcome.h"
 #include "common/progress_sink.h"
@@ -8,8 +9,8 @@
 
 // What the Process command reads from its controls.
 struct ProcessSettings {
-    double tau0 = 1.0; // "Tau(0)": sampling period
-    double confidence = 0.683; // "Confidence": level c, 0 < c < 1
+    double tau0 = kDefaultTau0.value; // "Tau(0)": sampling period
+    double confidence = kDefaultConfidence.value; // "Confidence": level c, 0 < c < 1
     bool phaseToFrequency = false; // "Phase to Frequency": difference phase samples into frequency
     bool relative = false; // "Compute Relative Sigma ": divide ADEV, MDEV, TDEV by |mu|
 };
