@@ -1,3 +1,4 @@
+#include "data_file_cases.h"
 #include "import/data_fields.h"
 #include "import/data_file_scan.h"
 #include "import/data_file_texts.h"
@@ -19,14 +20,6 @@
 #include <vector>
 
 namespace {
-
-using Rows = std::vector<std::vector<double>>;
-using Values = std::vector<double>;
-
-std::filesystem::path fixture(const char* name)
-{
-    return std::filesystem::path(KESTRA_TEST_DATA) / name;
-}
 
 // A name in the temporary folder that no other test process uses: the core
 // tests run twice at once (the second time under a German locale).
@@ -50,63 +43,11 @@ private:
     std::filesystem::path path_;
 };
 
-// One data file, what its scan must find and what the read of the dialog's
-// initial choice (with `column`) must give.
-struct FileCase {
-    const char* file;
-    char separatorIn;
-    std::vector<std::string> headerLines;
-    char separatorOut;
-    int fieldCount;
-    Rows preview;
-    std::int64_t estimatedRows;
-    const char* scanError; // nullptr: the scan succeeds
-    int column;
-    Values values;
-    const char* readError; // nullptr: the read succeeds
-};
-
-const FileCase kFileCases[] = {
-    { "two_line_header.dat", '.', { "Time Frequency Phase", "units: s, Hz and s" }, '.', 3,
-        { { 1, 1.5, 1e-3 }, { 2, 2.5, 2e-3 }, { 3, 3.5, 3e-3 }, { 4, 4.5, 4e-3 } }, 10, nullptr, 2,
-        { 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5 }, nullptr },
-    // The first field fails with ".", so the program switches to ",".
-    { "comma_decimal.dat", '.', {}, ',', 2, { { 1.5, 2.25 }, { -3.75, 0.04 }, { 5.0, 6 }, { 7, 81.25 } }, 5, nullptr, 2,
-        { 2.25, 0.04, 6, 81.25, 10 }, nullptr },
-    // And back to "." from ",".
-    { "crlf_line_ends.dat", ',', { "Frequency readings" }, '.', 2, { { 1.5, 2.5 }, { 3.5, 4.5 }, { 5.5, 6.5 } }, 4,
-        nullptr, 2, { 2.5, 4.5, 6.5 }, nullptr },
-    { "tabs_and_blanks.dat", '.', { "  Header\twith  tabs" }, '.', 3,
-        { { 1.5, 2.5, 3.5 }, { 2.5, 3.5, 4.5 }, { 3.5, 4.5, 5.5 } }, 4, nullptr, 3, { 3.5, 4.5, 5.5 }, nullptr },
-    // The read counts the blank line as row 1; the estimate still reaches the last value.
-    { "blank_line_after_header.dat", '.', { "Frequency data" }, '.', 1, { { 1.25 }, { 2.25 }, { 3.25 }, { 4.25 } }, 11,
-        nullptr, 1, { 1.25, 2.25, 3.25, 4.25, 5.25, 6.25, 7.25, 8.25, 9.25, 10.25 }, nullptr },
-    { "blank_line_inside_preview.dat", '.', {}, '.', 1, { { 1 }, { 2 }, { 3 }, { 4 } }, 7, nullptr, 1,
-        { 1, 2, 3, 4, 5, 6 }, nullptr },
-    // A line whose first field is not a number gives no value, whatever the column.
-    { "text_line_inside_data.dat", '.', {}, '.', 2, { { 1, 10 }, { 2, 20 }, { 3, 30 }, { 4, 40 } }, 9, nullptr, 2,
-        { 10, 20, 30, 40, 50, 60, 80, 90 }, nullptr },
-    { "ten_lines.dat", '.', {}, '.', 1, { { 1 }, { 2 }, { 3 }, { 4 } }, 10, nullptr, 1,
-        { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, nullptr },
-    { "three_lines_no_final_line_feed.dat", '.', {}, '.', 1, { { 1.5 }, { 2.5 }, { 3.5 } }, 4, nullptr, 1,
-        { 1.5, 2.5, 3.5 }, nullptr },
-    // An integer first field never switches the separator; a later "," field then fails.
-    { "integer_then_comma_field.dat", '.', {}, '.', 2, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
-    { "comma_field_beyond_preview.dat", '.', {}, '.', 2, { { 12, 3 }, { 13, 4 }, { 14, 5 }, { 15, 6 } }, 6, nullptr, 2,
-        {}, "Verify that the file uses '.' as Decimal Separator" },
-    // No data line: the scan fails and the separator has been switched.
-    { "no_numeric_line.dat", '.', { "abc", "def" }, ',', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
-    { "header_only.dat", '.', { "Frequency 1.5 2.5" }, ',', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
-    { "empty.dat", ',', {}, '.', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
-    // A last header line ",5" converts with ","; the scan goes on with it.
-    { "header_comma_five.dat", ',', { "Header", ",5" }, ',', 1, { { 0.5 } }, 2, nullptr, 1, {}, nullptr },
-};
-
 } // namespace
 
 TEST(DataFileReader, ScansAndReadsEveryFixtureAsTabled)
 {
-    for (const FileCase& c : kFileCases) {
+    for (const FileCase& c : dataFileCases()) {
         SCOPED_TRACE(c.file);
         const DataFileScan scan = ScanDataFile(fixture(c.file), c.separatorIn);
         ASSERT_TRUE(scan.opened);
@@ -362,7 +303,7 @@ TEST(DataFileReader, FirstFieldInOnePassAgreesWithTheLongWay)
     const std::string digits64 = "1," + std::string(62, '5');
     const std::string lines[] = { "", "   ", "1.5", "1,5", "1,5 2,5", "12 1,5", "1.5,3", "1,5,3", "1e5,3", "-1,25E1",
         "+1,5", "-1.25e-11\t7", "  -,5", ",5", "1,5e999", "1.5e999 2", "12abc", "-", "abc 1", digits64, digits64 + "5",
-        digits64 + " 7", "1" + std::string(70, '0') + ",5" };
+        digits64 + " 7", std::string(1, '1').append(70, '0').append(",5") };
     for (const char separator : { '.', ',' })
         for (const std::string& line : lines) {
             double quick = -42.0;

@@ -1,0 +1,185 @@
+#include "common/c_format.h"
+#include "data_file_cases.h"
+#include "import/load_data.h"
+#include "support/recording_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kFileDate = "12/03/2026 10:15:00";
+
+using Calls = std::vector<std::string>;
+
+// Load Data's caller as a test plays it: each step is noted, chooseRows keeps
+// what it was shown and answers with the dialog's initial choice for `column`,
+// or cancels.
+class RecordingSteps : public LoadDataSteps {
+public:
+    int column = 1;
+    bool cancel = false;
+
+    Calls calls;
+    std::optional<DataFileScan> scanShown;
+    std::string fileDateShown;
+    char separatorShown = 0;
+    RecordingSink sink;
+
+    void scanStarts() override { calls.push_back("scan"); }
+    void readStarts() override { calls.push_back("read"); }
+    std::optional<LoadChoice> chooseRows(
+        const DataFileScan& scan, const std::string& fileDate, char decimalSeparator) override
+    {
+        calls.push_back("choose");
+        scanShown = scan;
+        fileDateShown = fileDate;
+        separatorShown = decimalSeparator;
+        if (cancel)
+            return std::nullopt;
+        LoadChoice choice = initialLoadChoice(scan);
+        choice.column = column;
+        return choice;
+    }
+    ProgressSink& progress() override { return sink; }
+};
+
+// A workspace holding an earlier analysis, so that what a load changes shows.
+AnalysisWorkspace earlierAnalysis()
+{
+    AnalysisWorkspace ws;
+    ws.raw_data.assign({ 7.0, 8.0 });
+    ws.column_no = 3;
+    ws.loaded_length = 2;
+    ws.preprocessed = ws.bars_computed = ws.processed = ws.fitted = true;
+    return ws;
+}
+
+Values asVector(const NamedVector& v)
+{
+    return { v.values().begin(), v.values().end() };
+}
+
+std::vector<bool> flags(const AnalysisWorkspace& ws)
+{
+    return { ws.preprocessed, ws.bars_computed, ws.processed, ws.fitted };
+}
+
+void expectNothingToShow(const LoadDataOutcome& outcome)
+{
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_FALSE(outcome.logRestarts);
+    EXPECT_TRUE(outcome.statuses.empty());
+    EXPECT_FALSE(outcome.commandStage);
+}
+
+} // namespace
+
+TEST(LoadData, LoadsEveryReaderFixtureAsItsScanAndReadFindIt)
+{
+    for (const FileCase& c : dataFileCases()) {
+        SCOPED_TRACE(c.file);
+        const std::string path = fixture(c.file).string();
+        AnalysisWorkspace ws = earlierAnalysis();
+        RecordingSteps steps;
+        steps.column = c.column;
+        const LoadDataOutcome outcome = runLoadData({ path, kFileDate, c.separatorIn }, steps, ws);
+
+        EXPECT_EQ(outcome.decimalSeparator, c.separatorOut);
+        EXPECT_EQ(ws.file_name, path);
+        EXPECT_EQ(ws.file_date, kFileDate);
+        if (c.scanError) {
+            EXPECT_EQ(steps.calls, Calls { "scan" });
+        } else {
+            EXPECT_EQ(steps.calls, (Calls { "scan", "choose", "read" }));
+            ASSERT_TRUE(steps.scanShown);
+            EXPECT_EQ(steps.scanShown->headerLines, c.headerLines);
+            EXPECT_EQ(steps.scanShown->previewRows, c.preview);
+            EXPECT_EQ(steps.scanShown->estimatedRows, c.estimatedRows);
+            EXPECT_EQ(steps.fileDateShown, kFileDate);
+            EXPECT_EQ(steps.separatorShown, c.separatorOut);
+        }
+
+        const char* error = c.scanError ? c.scanError : c.readError;
+        if (error) {
+            EXPECT_EQ(outcome.warning, (UserMessage { "Kestra ERROR", error }));
+            EXPECT_TRUE(outcome.log.empty());
+            expectNothingToShow(outcome);
+            EXPECT_TRUE(ws.raw_data.empty());
+            EXPECT_EQ(ws.column_no, 3);
+            EXPECT_EQ(flags(ws), std::vector<bool>(4, true));
+        } else if (c.values.empty()) {
+            EXPECT_FALSE(outcome.warning);
+            EXPECT_EQ(outcome.log, (std::vector<std::string> { "Data is empty, please try to reload" }));
+            expectNothingToShow(outcome);
+            EXPECT_TRUE(ws.raw_data.empty());
+            EXPECT_EQ(ws.column_no, c.column);
+            EXPECT_EQ(ws.loaded_length, 0);
+            EXPECT_EQ(flags(ws), std::vector<bool>(4, true));
+        } else {
+            EXPECT_TRUE(outcome.completed);
+            EXPECT_FALSE(outcome.warning);
+            EXPECT_TRUE(outcome.logRestarts);
+            EXPECT_EQ(outcome.statuses, (std::vector<StatusText> { { 0, "File Load is OK !" } }));
+            EXPECT_EQ(outcome.commandStage, 1);
+            const auto n = static_cast<long>(c.values.size());
+            const double mean = std::accumulate(c.values.begin(), c.values.end(), 0.0) / static_cast<double>(n);
+            EXPECT_EQ(outcome.log,
+                (std::vector<std::string> { std::string(52, '-'),
+                    "File [" + path + "]\r\ncontains " + std::to_string(c.column) + " column(s) of length "
+                        + std::to_string(n),
+                    cformat("The mean value of Data = %f ", mean) }));
+            EXPECT_EQ(asVector(ws.raw_data), c.values);
+            EXPECT_EQ(ws.column_no, c.column);
+            EXPECT_EQ(ws.loaded_length, n);
+            EXPECT_EQ(flags(ws), std::vector<bool>(4, false));
+            ASSERT_FALSE(steps.sink.positions.empty());
+            EXPECT_EQ(steps.sink.positions.back(), 100);
+        }
+    }
+}
+
+TEST(LoadData, CancelledChoiceReadsNothingAndKeepsTheSwitchedSeparator)
+{
+    const std::string path = fixture("comma_decimal.dat").string();
+    AnalysisWorkspace ws = earlierAnalysis();
+    RecordingSteps steps;
+    steps.cancel = true;
+    const LoadDataOutcome outcome = runLoadData({ path, kFileDate, '.' }, steps, ws);
+
+    EXPECT_EQ(steps.calls, (Calls { "scan", "choose" }));
+    EXPECT_EQ(outcome.decimalSeparator, ',');
+    EXPECT_FALSE(outcome.warning);
+    EXPECT_TRUE(outcome.log.empty());
+    expectNothingToShow(outcome);
+    // What comes before the scan is done; the rest is the earlier analysis'.
+    EXPECT_EQ(ws.file_name, path);
+    EXPECT_EQ(ws.file_date, kFileDate);
+    EXPECT_TRUE(ws.raw_data.empty());
+    EXPECT_EQ(ws.column_no, 3);
+    EXPECT_EQ(ws.loaded_length, 2);
+    EXPECT_EQ(flags(ws), std::vector<bool>(4, true));
+}
+
+TEST(LoadData, FileThatCannotBeOpenedIsShownToTheChoiceAndGivesEmptyData)
+{
+    for (const std::string& path : { fixture("no_such_file.dat").string(), std::string(KESTRA_TEST_DATA) }) {
+        SCOPED_TRACE(path);
+        AnalysisWorkspace ws;
+        RecordingSteps steps;
+        const LoadDataOutcome outcome = runLoadData({ path, "", ',' }, steps, ws);
+
+        EXPECT_EQ(steps.calls, (Calls { "scan", "choose", "read" }));
+        ASSERT_TRUE(steps.scanShown);
+        EXPECT_FALSE(steps.scanShown->opened);
+        EXPECT_EQ(outcome.decimalSeparator, ',');
+        EXPECT_FALSE(outcome.warning);
+        EXPECT_EQ(outcome.log, (std::vector<std::string> { "Data is empty, please try to reload" }));
+        expectNothingToShow(outcome);
+        EXPECT_TRUE(ws.raw_data.empty());
+    }
+}
