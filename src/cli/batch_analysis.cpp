@@ -1,14 +1,9 @@
 #include "cli/batch_analysis.h"
 
-#include "analysis/basic_statistics.h"
 #include "analysis/noise_selection.h"
-#include "import/data_file_scan.h"
 #include "import/data_file_texts.h"
-#include "import/load_choice.h"
-#include "import/load_log.h"
-#include "import/read_data_column.h"
+#include "import/load_data.h"
 
-#include <filesystem>
 #include <utility>
 
 namespace {
@@ -17,56 +12,10 @@ namespace {
 // the file needs it.
 constexpr char kStartSeparator = '.';
 
-void fail(BatchResult& result, std::string text)
-{
-    result.messages.push_back(std::move(text));
-    result.exitStatus = 1;
-}
-
 void appendLog(BatchResult& result, std::vector<std::string> lines)
 {
     for (std::string& line : lines)
         result.log.push_back(std::move(line));
-}
-
-// Load Data: scan, the dialog's choice, read; false when the load stopped.
-bool loadData(const BatchRequest& request, BatchResult& result)
-{
-    AnalysisWorkspace& ws = result.ws;
-    ws.file_name = request.dataFile;
-    const std::filesystem::path path(request.dataFile);
-
-    const DataFileScan scan = ScanDataFile(path, kStartSeparator);
-    if (scan.failed()) {
-        fail(result, scan.error);
-        return false;
-    }
-    if (!scan.opened) {
-        // The dialog shows that the file cannot be opened; the read then finds nothing.
-        fail(result, kCannotOpenFile);
-        fail(result, kDataIsEmpty);
-        return false;
-    }
-
-    LoadChoice choice = initialLoadChoice(scan);
-    choice.column = request.column;
-    choice.fromRow = request.fromRow.value_or(choice.fromRow);
-    choice.toRow = request.toRow.value_or(choice.toRow);
-    DataColumnRead read = ReadDataColumn(path, choice, scan.decimalSeparator);
-    if (read.failed()) {
-        fail(result, read.error);
-        return false;
-    }
-    if (read.values.empty()) {
-        fail(result, kDataIsEmpty);
-        return false;
-    }
-    const double readMean = mean(read.values);
-    ws.column_no = choice.column;
-    ws.loaded_length = static_cast<long>(read.values.size());
-    ws.raw_data.assign(std::move(read.values));
-    appendLog(result, loadLogLines(ws.file_name, ws.column_no, ws.loaded_length, readMean));
-    return true;
 }
 
 // Logs what a command wrote and its message; false when the command stopped,
@@ -79,6 +28,51 @@ bool recordOutcome(CommandOutcome&& outcome, BatchResult& result)
     if (!outcome.completed)
         result.exitStatus = 1;
     return outcome.completed;
+}
+
+// The batch tool's part of Load Data: the Load Data File dialog answered from
+// the command line's column and rows, over the dialog's initial choice. The
+// dialog's notice that the file cannot be opened becomes a message; the choice
+// still stands, and the read then finds no value.
+class CommandLineRows : public LoadDataSteps {
+public:
+    CommandLineRows(const BatchRequest& request, BatchResult& result)
+        : request_(request)
+        , result_(result)
+    {
+    }
+
+    std::optional<LoadChoice> chooseRows(const DataFileScan& scan, const std::string&, char) override
+    {
+        if (!scan.opened)
+            result_.messages.push_back(kCannotOpenFile);
+        LoadChoice choice = initialLoadChoice(scan);
+        choice.column = request_.column;
+        choice.fromRow = request_.fromRow.value_or(choice.fromRow);
+        choice.toRow = request_.toRow.value_or(choice.toRow);
+        return choice;
+    }
+
+private:
+    const BatchRequest& request_;
+    BatchResult& result_;
+};
+
+// Load Data from the command line. The file's date is left to the report,
+// which alone prints it. A load that gave no value has logged why, as the
+// window shows it; a batch run gives that reason with the others it stops for.
+bool loadData(const BatchRequest& request, BatchResult& result)
+{
+    CommandLineRows rows(request, result);
+    LoadDataOutcome outcome = runLoadData({ request.dataFile, std::string(), kStartSeparator }, rows, result.ws);
+    if (outcome.logRestarts)
+        result.log.clear();
+    if (!outcome.completed) {
+        for (std::string& line : outcome.log)
+            result.messages.push_back(std::move(line));
+        outcome.log.clear();
+    }
+    return recordOutcome(std::move(outcome), result);
 }
 
 bool preProcess(const BatchRequest& request, BatchResult& result)
