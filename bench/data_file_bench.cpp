@@ -21,7 +21,7 @@ void scanAndRead(benchmark::State& state, char decimalSeparator)
     for (auto _ : state) {
         // Start from the other separator, as on a desktop set the other way.
         const DataFileScan scan = ScanDataFile(file.path, decimalSeparator == '.' ? ',' : '.');
-        const DataColumnRead read = ReadDataColumn(file.path, initialLoadChoice(scan), scan.decimal_separator);
+        const DataColumnRead read = ReadDataColumn(file.path, initialLoadChoice(scan), scan.decimalSeparator);
         if (read.values.size() != kLargeFileLines)
             state.SkipWithError("the read did not give every value");
         benchmark::DoNotOptimize(read.values.data());

@@ -1,5 +1,5 @@
 // ComputeDeviations on white-FM series of 1e5, 1e6 and 1e7 values: the whole
-// octave sweep, including the engine's 1 ms pause per averaging factor.
+// octave sweep.
 
 #include "analysis/deviation_engine.h"
 #include "bench_data.h"
@@ -14,11 +14,11 @@ void BM_ComputeDeviations(benchmark::State& state)
 {
     const auto N = static_cast<std::size_t>(state.range(0));
     const std::vector<double> y = whiteFrequencyNoise(N);
-    const auto K = static_cast<std::size_t>(averagingFactorCount(N));
-    NamedVector tau("tau", K), adev("adev", K), mdev("mdev", K), tdev("tdev", K), hdev("hdev", K);
+    int K = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ComputeDeviations(y, 1.0, tau, adev, mdev, tdev, hdev));
-        benchmark::ClobberMemory();
+        const DeviationTable table = ComputeDeviations(y, 1.0);
+        benchmark::DoNotOptimize(table.adev.values().data());
+        K = table.K;
     }
     state.counters["factors"] = static_cast<double>(K);
     state.counters["values/s"]

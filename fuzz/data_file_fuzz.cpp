@@ -58,28 +58,28 @@ void scanAndRead(char decimalSeparator)
 {
     const DataFileScan scan = ScanDataFile(inputFile(), decimalSeparator);
     check(scan.opened);
-    check(scan.decimal_separator == '.' || scan.decimal_separator == ',');
+    check(scan.decimalSeparator == '.' || scan.decimalSeparator == ',');
     if (scan.failed())
         return;
-    check(!scan.preview_rows.empty() && scan.preview_rows.size() <= 4);
-    check(static_cast<std::size_t>(scan.field_count) == scan.preview_rows.front().size());
+    check(!scan.previewRows.empty() && scan.previewRows.size() <= 4);
+    check(static_cast<std::size_t>(scan.fieldCount) == scan.previewRows.front().size());
     std::size_t widest = 0;
-    for (const auto& row : scan.preview_rows)
+    for (const auto& row : scan.previewRows)
         widest = std::max(widest, row.size());
-    check(static_cast<std::size_t>(scan.widest_row) == widest);
-    check(scan.estimated_rows > static_cast<std::int64_t>(0));
+    check(static_cast<std::size_t>(scan.widestRow) == widest);
+    check(scan.estimatedRows > static_cast<std::int64_t>(0));
 
     // The first columns and the widest (and one beyond): every way a line can
     // give or miss a value, without a read per column of a wide input.
-    for (const int column : { 1, 2, scan.widest_row, scan.widest_row + 1 }) {
+    for (const int column : { 1, 2, scan.widestRow, scan.widestRow + 1 }) {
         LoadChoice choice = initialLoadChoice(scan);
         choice.column = column;
-        const DataColumnRead read = ReadDataColumn(inputFile(), choice, scan.decimal_separator);
-        check(read.values.size() <= static_cast<std::size_t>(choice.to_row));
+        const DataColumnRead read = ReadDataColumn(inputFile(), choice, scan.decimalSeparator);
+        check(read.values.size() <= static_cast<std::size_t>(choice.toRow));
         check(!read.failed() || read.values.empty());
         // The estimate reaches the last line: reading on to the end gives nothing more.
-        choice.to_row = std::numeric_limits<std::int64_t>::max();
-        const DataColumnRead toTheEnd = ReadDataColumn(inputFile(), choice, scan.decimal_separator);
+        choice.toRow = std::numeric_limits<std::int64_t>::max();
+        const DataColumnRead toTheEnd = ReadDataColumn(inputFile(), choice, scan.decimalSeparator);
         check(toTheEnd.values == read.values && toTheEnd.error == read.error);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The values the commands' settings start from, written once: the settings
-// structs, the window's edit boxes after a load and kestra-cli's usage text
-// all take them from here.
+// The values the commands' settings start with: the window's controls hold
+// them at start-up and after every load, and the batch tool takes them for an
+// option not given.
 
 // A default number and the decimals the window writes it with after a load.
 struct DefaultValue {
@@ -10,10 +10,13 @@ struct DefaultValue {
     int decimals;
 };
 
-inline constexpr DefaultValue kDefaultFactorC { 1.0, 2 }; // "Multiply by c ="
-inline constexpr DefaultValue kDefaultConstantA { 0.0, 2 }; // "Add a Constant a ="
-inline constexpr DefaultValue kDefaultTau0 { 1.0, 2 }; // "Tau(0)"
-inline constexpr DefaultValue kDefaultConfidence { 0.683, 3 }; // "Confidence"
-inline constexpr DefaultValue kDefaultFixedSlope { -0.5, 2 }; // "Fixed Slope = "
-inline constexpr int kDefaultSkipFromBegin = 0; // "From the begining"
-inline constexpr int kDefaultSkipFromEnd = 1; // "From the End"
+inline constexpr DefaultValue kDefaultTau0 { 1.0, 2 }; // Process: "Tau(0)"
+inline constexpr DefaultValue kDefaultConfidence { 0.683, 3 }; // Process: "Confidence"
+inline constexpr DefaultValue kDefaultMultiplier { 1.0, 2 }; // PreProcess: "Multiply by c ="
+inline constexpr DefaultValue kDefaultAddedConstant { 0.0, 2 }; // PreProcess: "Add a Constant a ="
+inline constexpr DefaultValue kDefaultFixedSlope { -0.5, 2 }; // Fit: "Fixed Slope = "
+
+// Fit: points left out at the short-τ end ("From the begining") and at the
+// long-τ end ("From the End").
+inline constexpr int kDefaultPointsLeftOutAtStart = 0;
+inline constexpr int kDefaultPointsLeftOutAtEnd = 1;

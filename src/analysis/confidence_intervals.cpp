@@ -2,6 +2,7 @@
 
 #include "analysis/chi_square.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -40,25 +41,29 @@ int truncatedCode(double code)
 
 } // namespace
 
-void ComputeConfidenceIntervals(long N, double c, const NamedVector& tau, const NamedVector& adev,
-    const NamedVector& bruit, int K, NamedVector& degl, NamedVector& sigsup, NamedVector& siginf)
+ConfidenceIntervals ComputeConfidenceIntervals(
+    long N, double c, const NamedVector& tau, const NamedVector& adev, const NamedVector& bruit, int K)
 {
+    ConfidenceIntervals intervals;
+    for (NamedVector* v : { &intervals.lower, &intervals.upper, &intervals.edf })
+        v->assign(static_cast<std::size_t>(std::max(K, 0)), 0.0);
     const double Nx = static_cast<double>(N) + 1.0;
     const double pLow = (1.0 - c) * 0.5;
     const double pHigh = 1.0 - pLow;
     for (int i = 1; i <= K; ++i) {
         const double m = tau(i) / tau(1);
         const double edf = overlappingAdevEdf(truncatedCode(bruit(i)), m, Nx);
-        degl(i) = edf;
+        intervals.edf(i) = edf;
         if (!(std::isfinite(edf) && edf > 0.0)) {
-            sigsup(i) = std::numeric_limits<double>::quiet_NaN();
-            siginf(i) = std::numeric_limits<double>::quiet_NaN();
+            intervals.upper(i) = std::numeric_limits<double>::quiet_NaN();
+            intervals.lower(i) = std::numeric_limits<double>::quiet_NaN();
             continue;
         }
         const double chiHigh = ChiSquareQuantile(pHigh, pLow, edf);
         const double chiLow = ChiSquareQuantile(pLow, pHigh, edf);
         const double s2 = adev(i) * adev(i);
-        sigsup(i) = std::sqrt(edf * s2 / chiLow);
-        siginf(i) = std::sqrt(edf * s2 / chiHigh);
+        intervals.upper(i) = std::sqrt(edf * s2 / chiLow);
+        intervals.lower(i) = std::sqrt(edf * s2 / chiHigh);
     }
+    return intervals;
 }

@@ -9,19 +9,27 @@
 // NaN for a code outside −3 … 1, which has no formula.
 double overlappingAdevEdf(int code, double m, double Nx);
 
+// The confidence intervals of ADEV values, elements 1 … K each, named as the
+// workspace names them (siginf, sigsup, degl).
+struct ConfidenceIntervals {
+    NamedVector lower { "siginf" }; // lower bound
+    NamedVector upper { "sigsup" }; // upper bound
+    NamedVector edf { "degl" }; // equivalent degrees of freedom
+};
+
 // Confidence interval of every ADEV value at confidence level c (0 < c < 1):
 // for i = 1 … K, with m = tau(i)/tau(1), Nx = N + 1 and EDF from the noise code
 // bruit(i) (truncated to an integer),
-//   degl(i)   = EDF
-//   sigsup(i) = sqrt(EDF · adev(i)² / χ²((1 − c)/2, EDF))   upper bound
-//   siginf(i) = sqrt(EDF · adev(i)² / χ²((1 + c)/2, EDF))   lower bound
+//   edf(i)   = EDF
+//   upper(i) = sqrt(EDF · adev(i)² / χ²((1 − c)/2, EDF))
+//   lower(i) = sqrt(EDF · adev(i)² / χ²((1 + c)/2, EDF))
 // so the interval is [adev·sqrt(EDF/χ²_high), adev·sqrt(EDF/χ²_low)]: the lower
 // bound uses the upper-tail quantile.
 //
 // When the EDF is not a positive finite number (a zero sampling period makes m
 // = 0/0, a code outside −3 … 1 has no formula, or the formula itself turns
-// negative for a series too short for the factor) no interval exists: degl(i)
+// negative for a series too short for the factor) no interval exists: edf(i)
 // keeps the value of the formula and both bounds are NaN, which the log prints
 // as "nan" and the plot leaves out. Nothing is thrown for it.
-void ComputeConfidenceIntervals(long N, double c, const NamedVector& tau, const NamedVector& adev,
-    const NamedVector& bruit, int K, NamedVector& degl, NamedVector& sigsup, NamedVector& siginf);
+ConfidenceIntervals ComputeConfidenceIntervals(
+    long N, double c, const NamedVector& tau, const NamedVector& adev, const NamedVector& bruit, int K);

@@ -70,13 +70,16 @@ FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S)
 
 } // namespace
 
-int ComputeDeviations(std::span<const double> y, double tau0, NamedVector& tau, NamedVector& adev, NamedVector& mdev,
-    NamedVector& tdev, NamedVector& hdev, ProgressSink& progress)
+DeviationTable ComputeDeviations(std::span<const double> y, double tau0, ProgressSink& progress)
 {
     const std::size_t N = y.size();
     if (N < 4)
         throw NumericalFault("'y': " + std::to_string(N) + " values, at least 4 are needed for a deviation");
-    const int K = averagingFactorCount(N);
+    DeviationTable table;
+    const int K = table.K = averagingFactorCount(N);
+    for (NamedVector* v : { &table.tau, &table.adev, &table.mdev, &table.tdev, &table.hdev })
+        v->assign(static_cast<std::size_t>(K), 0.0);
+    table.terms.reserve(static_cast<std::size_t>(K));
     std::vector<double> work = allocateValues("work", N);
     double* S = work.data();
 
@@ -86,15 +89,16 @@ int ComputeDeviations(std::span<const double> y, double tau0, NamedVector& tau, 
 
         const std::size_t n = std::size_t { 1 } << (i - 1);
         const double nd = static_cast<double>(n);
-        const auto [M1, M2, M3] = deviationTermCounts(N, n);
-        tau(i) = nd * tau0;
+        const DeviationTermCounts counts = table.terms.emplace_back(deviationTermCounts(N, n));
+        table.tau(i) = nd * tau0;
 
-        const FactorSums sums = factorSums(y.data(), n, M1, S);
-        adev(i) = std::sqrt((sums.A / static_cast<double>(M1)) * 0.5) / nd;
-        mdev(i) = std::sqrt((sums.B / static_cast<double>(M2)) * 0.5) / nd / nd;
-        hdev(i) = std::sqrt((1.0 / 6.0) * (sums.H / static_cast<double>(M3))) / nd;
-        tdev(i) = (nd * mdev(i)) * tau0 / std::sqrt(3.0);
+        const FactorSums sums = factorSums(y.data(), n, counts.M1, S);
+        const double mdev = std::sqrt((sums.B / static_cast<double>(counts.M2)) * 0.5) / nd / nd;
+        table.adev(i) = std::sqrt((sums.A / static_cast<double>(counts.M1)) * 0.5) / nd;
+        table.mdev(i) = mdev;
+        table.hdev(i) = std::sqrt((1.0 / 6.0) * (sums.H / static_cast<double>(counts.M3))) / nd;
+        table.tdev(i) = (nd * mdev) * tau0 / std::sqrt(3.0);
     }
     progress.setProgress(100);
-    return K;
+    return table;
 }

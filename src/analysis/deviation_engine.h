@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 // Number K of octave averaging factors 1, 2, 4, … for N frequency values:
 // K = floor(log10((N − 1)/3) / log10 2) + 1, the number of powers of two n with
@@ -16,14 +17,28 @@ struct DeviationTermCounts {
     std::size_t M1; // ADEV: window-sum differences S_j, N − 2n + 1
     std::size_t M2; // MDEV: sliding sums W_j of n differences, N − 3n + 2
     std::size_t M3; // HDEV: second differences D_j, N − 3n + 1
+
+    bool operator==(const DeviationTermCounts&) const = default;
 };
 DeviationTermCounts deviationTermCounts(std::size_t N, std::size_t n);
 
+// The deviations at the K averaging factors n = 1, 2, 4, … 2^(K−1): element i
+// (1 … K) of each vector belongs to the factor 2^(i−1), at averaging time
+// tau(i) = 2^(i−1) tau0, and terms[i − 1] (0-based, as a std::vector) counts the
+// terms behind its statistics.
+struct DeviationTable {
+    int K = 0;
+    NamedVector tau { "tau" };
+    NamedVector adev { "adev" }; // overlapping Allan deviation
+    NamedVector mdev { "mdev" }; // modified Allan deviation
+    NamedVector tdev { "tdev" }; // time deviation
+    NamedVector hdev { "hdev" }; // overlapping Hadamard deviation
+    std::vector<DeviationTermCounts> terms;
+};
+
 // Overlapping Allan, modified Allan, time and overlapping Hadamard deviations of
 // the fractional-frequency series y (sampling period tau0) at the averaging
-// factors n = 1, 2, 4, … 2^(K−1). Elements 1 … K of tau, adev, mdev, tdev and
-// hdev are written (they must have room for K, or a NumericalFault names the
-// one that has not); the result is K.
+// factors n = 1, 2, 4, … 2^(K−1), K = averagingFactorCount(N).
 //
 // One pass per factor over the window-sum differences
 //   S_j = (y_{j+n} + … + y_{j+2n−1}) − (y_j + … + y_{j+n−1}),  j = 1 … M1,
@@ -35,7 +50,6 @@ DeviationTermCounts deviationTermCounts(std::size_t N, std::size_t n);
 // so each factor costs O(N) and the whole run O(N log N).
 //
 // Before each factor the sink receives floor(100 (i − 1) / K) and may let
-// messages run (the window pauses there to show the bar move). At the end the
-// sink receives 100. Requires N ≥ 4 (the caller refuses shorter series).
-int ComputeDeviations(std::span<const double> y, double tau0, NamedVector& tau, NamedVector& adev, NamedVector& mdev,
-    NamedVector& tdev, NamedVector& hdev, ProgressSink& progress = noProgress());
+// messages run; at the end it receives 100. Requires N ≥ 4 (the caller refuses
+// shorter series; a NumericalFault says so otherwise).
+DeviationTable ComputeDeviations(std::span<const double> y, double tau0, ProgressSink& progress = noProgress());

@@ -5,23 +5,21 @@
 #include "common/command_outcome.h"
 
 #include <optional>
-#include <string>
-#include <vector>
 
 // What the Fit command reads from the "Fit with a Line" group.
 struct FitSettings {
-    int removeFromBegin = kDefaultSkipFromBegin; // "From the begining": points left out at the short-τ end
-    int removeFromEnd = kDefaultSkipFromEnd; // "From the End": points left out at the long-τ end
+    int removeFromBegin = kDefaultPointsLeftOutAtStart; // "From the begining": points left out at the short-τ end
+    int removeFromEnd = kDefaultPointsLeftOutAtEnd; // "From the End": points left out at the long-τ end
     std::optional<double> fixedSlope = std::nullopt; // "Fixed Slope = ", when checked
 };
 
 inline constexpr const char* kTwoPointsNeededText = "You need at least 2 points to fit a line";
 
-// What the window shows after a fit: completed when pente, stab and sig_fit
-// are stored and fitted is true (the window then draws the line when "Show the
-// Line" is checked); the warning is a refusal (nothing changed), or, after a
-// completed fit, the notice that the error bars were computed for another
-// noise type than the slope names.
+// What the window shows after a fit. Completed when pente, stab and sig_fit
+// are stored and fitted is true; the window then draws the line when "Show the
+// Line" is checked. The warning is a refusal (nothing changed), or, after a
+// completed fit, the notice that the error bars were computed for another noise
+// type than the slope names. A fit writes no status text and sets no stage.
 struct FitOutcome : CommandOutcome { };
 
 // The noise code named by an ADEV slope s. ADEV ∝ τ^(μ/2) with μ = −α − 1, the

@@ -51,8 +51,6 @@ void predictNoiseType(const SpectralEstimate& spectrum, AnalysisWorkspace& ws, P
 PreprocessOutcome runPreProcess(const PreprocessSettings& settings, AnalysisWorkspace& ws)
 {
     PreprocessOutcome outcome;
-    ws.c_factor = settings.c;
-    ws.a_offset = settings.a;
 
     std::vector<double> scaled = allocateValues(ws.data.name(), ws.raw_data.size());
     for (std::size_t i = 0; i < scaled.size(); ++i)

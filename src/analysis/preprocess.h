@@ -5,14 +5,12 @@
 #include "common/command_outcome.h"
 
 #include <optional>
-#include <string>
-#include <vector>
 
 // What the PreProcess command reads from its controls. The window passes c = 1
 // when "Multiply by c =" is unchecked and a = 0 when "Add a Constant a =" is.
 struct PreprocessSettings {
-    double c = kDefaultFactorC.value; // "Multiply by c ="
-    double a = kDefaultConstantA.value; // "Add a Constant a ="
+    double c = kDefaultMultiplier.value; // "Multiply by c ="
+    double a = kDefaultAddedConstant.value; // "Add a Constant a ="
     bool removeOutliers = false; // "Remove Outliers"
 };
 
@@ -23,10 +21,11 @@ inline constexpr const char* kTooShortForPreprocessText = "Data length is < 6.\n
 inline constexpr const char* kPreprocessDoneStatus = "PreProcess is Over !";
 inline constexpr const char* kPreprocessNextStatus = "You can Start The STD Computation by pressing Process !";
 
-// What the window shows after PreProcess: completed when the command ran to
-// its end (the flags are set, the stage becomes 2, the status panels take their
-// texts); the warning is the refusal of a series shorter than 6 samples, or the
-// notice that the spectrum names no noise type (the command has then completed).
+// What the window shows after PreProcess. Completed when the command ran to
+// its end: the flags are set, the stage becomes 2 and both status panels take
+// their texts. The warning is the refusal of a series shorter than 6 samples,
+// or the notice that the spectrum names no noise type (the command has then
+// completed).
 struct PreprocessOutcome : CommandOutcome {
     // Whether the spectrum fields were replaced (the spectrum plot is redrawn).
     bool spectrumComputed = false;

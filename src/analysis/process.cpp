@@ -84,6 +84,14 @@ void setNoiseTypeInForce(const ProcessSettings& settings, AnalysisWorkspace& ws,
     }
 }
 
+// Elements 1 … values.size() of a workspace result, which keeps its length: the
+// workspace sizes the results from the series before any phase conversion.
+void storeLeading(const NamedVector& values, NamedVector& field)
+{
+    for (std::size_t i = 1; i <= values.size(); ++i)
+        field(i) = values(i);
+}
+
 } // namespace
 
 ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws, ProgressSink& progress)
@@ -104,9 +112,15 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
 
     outcome.statuses.push_back({ 0, kStdStartStatus });
     Clock::time_point start = Clock::now();
-    const int K = ComputeDeviations(z, ws.tau0, ws.tau, ws.adev, ws.mdev, ws.tdev, ws.hdev, progress);
+    const DeviationTable deviations = ComputeDeviations(z, ws.tau0, progress);
     ws.t_calv.setScalar(secondsSince(start));
     outcome.statuses.push_back({ 0, kStdOverStatus });
+    const int K = deviations.K;
+    storeLeading(deviations.tau, ws.tau);
+    storeLeading(deviations.adev, ws.adev);
+    storeLeading(deviations.mdev, ws.mdev);
+    storeLeading(deviations.tdev, ws.tdev);
+    storeLeading(deviations.hdev, ws.hdev);
 
     if (settings.relative) {
         const double scale = std::abs(ws.mu.scalar());
@@ -123,9 +137,12 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
     outcome.statuses.push_back({ 1, timing });
 
     start = Clock::now();
-    ComputeConfidenceIntervals(
-        ws.n_points, settings.confidence, ws.tau, ws.adev, ws.bruit, K, ws.degl, ws.sigsup, ws.siginf);
+    const ConfidenceIntervals intervals
+        = ComputeConfidenceIntervals(ws.n_points, settings.confidence, ws.tau, ws.adev, ws.bruit, K);
     ws.t_calbar.setScalar(secondsSince(start));
+    storeLeading(intervals.lower, ws.siginf);
+    storeLeading(intervals.upper, ws.sigsup);
+    storeLeading(intervals.edf, ws.degl);
     ws.lbar.assign(jj, 0.0);
     ws.hbar.assign(jj, 0.0);
     for (std::size_t i = 1; i <= jj; ++i) {
@@ -137,7 +154,7 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
     outcome.log.push_back(cformat("** The computation of the Error bars lasted %f seconds", ws.t_calbar.scalar()));
 
     outcome.log.push_back(kResultsTableHeader);
-    for (std::string& row : resultsTableRows(K, ws.tau, ws.adev, ws.siginf, ws.sigsup, ws.mdev, ws.tdev, ws.hdev))
+    for (std::string& row : resultsTableRows(ws))
         outcome.log.push_back(std::move(row));
 
     ws.processed = true;

@@ -6,8 +6,6 @@
 #include "common/progress_sink.h"
 
 #include <optional>
-#include <string>
-#include <vector>
 
 // What the Process command reads from its controls.
 struct ProcessSettings {
@@ -26,10 +24,11 @@ inline constexpr const char* kStdStartStatus = "Starting STD computation .... !"
 inline constexpr const char* kStdOverStatus = "STD computation is Over !";
 inline constexpr const char* kFitNowStatus = "You can Fit Now !";
 
-// What the window shows after Process: completed when every result is stored
-// (the sigma-tau plot is redrawn from the workspace, the stage becomes 3); the
-// warning is a refusal (confidence, sampling period or series length), after
-// which nothing in the workspace has changed; the log holds the results table.
+// What the window shows after Process. Completed when every result is stored:
+// the sigma-tau plot is redrawn from the workspace, the stage becomes 3, and the
+// log holds the results table. The warning is the refusal of the confidence,
+// the sampling period or the series length; nothing in the workspace has
+// changed then.
 struct ProcessOutcome : CommandOutcome {
     // The "Noise Type" entry to select after a phase conversion.
     std::optional<int> noiseIndexToShow;

@@ -2,16 +2,16 @@
 
 #include "common/c_format.h"
 
+#include <algorithm>
+
 const char* const kResultsTableHeader
     = " \t Tau  \t   ADEV  \t   ADEV_Min \t   ADEV_Max \t    MDEV \t      TDEV \t  HDEV";
 
-std::vector<std::string> resultsTableRows(int K, const NamedVector& tau, const NamedVector& adev,
-    const NamedVector& siginf, const NamedVector& sigsup, const NamedVector& mdev, const NamedVector& tdev,
-    const NamedVector& hdev)
+std::vector<std::string> resultsTableRows(const AnalysisWorkspace& ws)
 {
     std::vector<std::string> rows;
-    for (int i = 1; i <= K; ++i)
-        rows.push_back(cformat("%12.8g\t%12.8g\t%12.8g\t%12.8g\t%12.8g\t%12.8g\t%12.8g", tau(i), adev(i), siginf(i),
-            sigsup(i), mdev(i), tdev(i), hdev(i)));
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(std::max(ws.n_tau, 0)); ++i)
+        rows.push_back(cformat("%12.8g\t%12.8g\t%12.8g\t%12.8g\t%12.8g\t%12.8g\t%12.8g", ws.tau(i), ws.adev(i),
+            ws.siginf(i), ws.sigsup(i), ws.mdev(i), ws.tdev(i), ws.hdev(i)));
     return rows;
 }

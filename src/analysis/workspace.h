@@ -10,15 +10,12 @@
 struct AnalysisWorkspace {
     // Source of the data.
     std::string file_name; // full path of the loaded data file
-    NamedVector filename { "filename" }; // the same path as character codes
     std::string file_date; // modification date as the report prints it
     long column_no = 0; // file column that was read (1-based)
     long loaded_length = 0; // samples read from the file
     NamedVector raw_data { "raw_data" }; // the samples as read
 
     // Preprocessing.
-    double c_factor = 1.0; // "Multiply by c ="
-    double a_offset = 0.0; // "Add a Constant a ="
     NamedVector data { "data" }; // c × raw_data + a, outliers removed when asked
     NamedVector mu { "mu" }; // 1 × 1: mean of the scaled data (of the frequency series for phase data)
     // 1 × 1: mu as PreProcess found it. Process restores mu from it for
@@ -73,7 +70,4 @@ struct AnalysisWorkspace {
     bool fitted = false;
 
     AnalysisWorkspace();
-
-    // Sets file_name and its character-code twin filename.
-    void setSourcePath(const std::string& path);
 };

@@ -2,10 +2,8 @@
 
 #include "analysis/noise_selection.h"
 #include "import/data_file_texts.h"
-#include "import/load_choice.h"
 #include "import/load_data.h"
 
-#include <filesystem>
 #include <utility>
 
 namespace {
@@ -14,9 +12,28 @@ namespace {
 // the file needs it.
 constexpr char kStartSeparator = '.';
 
-// The Load Data File dialog as the command line answers it: --column, --from
-// and --to over the dialog's initial choice. A file the scan could not open is
-// named on standard error, where the dialog would show it.
+void appendLog(BatchResult& result, std::vector<std::string> lines)
+{
+    for (std::string& line : lines)
+        result.log.push_back(std::move(line));
+}
+
+// Logs what a command wrote and its message; false when the command stopped,
+// which ends the run with status 1.
+bool recordOutcome(CommandOutcome&& outcome, BatchResult& result)
+{
+    appendLog(result, std::move(outcome.log));
+    if (outcome.warning)
+        result.messages.push_back(outcome.warning->text);
+    if (!outcome.completed)
+        result.exitStatus = 1;
+    return outcome.completed;
+}
+
+// The batch tool's part of Load Data: the Load Data File dialog answered from
+// the command line's column and rows, over the dialog's initial choice. The
+// dialog's notice that the file cannot be opened becomes a message; the choice
+// still stands, and the read then finds no value.
 class CommandLineRows : public LoadDataSteps {
 public:
     CommandLineRows(const BatchRequest& request, BatchResult& result)
@@ -28,11 +45,11 @@ public:
     std::optional<LoadChoice> chooseRows(const DataFileScan& scan, const std::string&, char) override
     {
         if (!scan.opened)
-            result_.messages.emplace_back(kCannotOpenFile);
+            result_.messages.push_back(kCannotOpenFile);
         LoadChoice choice = initialLoadChoice(scan);
         choice.column = request_.column;
-        choice.from_row = request_.fromRow.value_or(choice.from_row);
-        choice.to_row = request_.toRow.value_or(choice.to_row);
+        choice.fromRow = request_.fromRow.value_or(choice.fromRow);
+        choice.toRow = request_.toRow.value_or(choice.toRow);
         return choice;
     }
 
@@ -41,30 +58,21 @@ private:
     BatchResult& result_;
 };
 
-// Logs what a command wrote and its message; false when the command stopped,
-// which ends the run with status 1. A command that stops without a message
-// box (a load that gave no value) has its log lines as its message: the run
-// ends there, and they must reach standard error in every output form.
-bool recordOutcome(CommandOutcome&& outcome, BatchResult& result)
-{
-    if (!outcome.completed && !outcome.warning) {
-        for (std::string& line : outcome.log)
-            result.messages.push_back(std::move(line));
-    } else {
-        for (std::string& line : outcome.log)
-            result.log.push_back(std::move(line));
-    }
-    if (outcome.warning)
-        result.messages.push_back(outcome.warning->text);
-    if (!outcome.completed)
-        result.exitStatus = 1;
-    return outcome.completed;
-}
-
+// Load Data from the command line. The file's date is left to the report,
+// which alone prints it. A load that gave no value has logged why, as the
+// window shows it; a batch run gives that reason with the others it stops for.
 bool loadData(const BatchRequest& request, BatchResult& result)
 {
     CommandLineRows rows(request, result);
-    return recordOutcome(runLoadData({ request.dataFile, std::string(), kStartSeparator }, rows, result.ws), result);
+    LoadDataOutcome outcome = runLoadData({ request.dataFile, std::string(), kStartSeparator }, rows, result.ws);
+    if (outcome.logRestarts)
+        result.log.clear();
+    if (!outcome.completed) {
+        for (std::string& line : outcome.log)
+            result.messages.push_back(std::move(line));
+        outcome.log.clear();
+    }
+    return recordOutcome(std::move(outcome), result);
 }
 
 bool preProcess(const BatchRequest& request, BatchResult& result)

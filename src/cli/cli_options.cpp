@@ -1,6 +1,9 @@
 #include "cli/cli_options.h"
 
+#include "analysis/command_defaults.h"
 #include "analysis/noise_types.h"
+#include "common/c_format.h"
+#include "common/number_text.h"
 
 #include <array>
 #include <charconv>
@@ -8,41 +11,46 @@
 #include <cstdint>
 #include <string_view>
 
-const char* const kCliUsage = "usage: kestra-cli FILE [options]\n"
-                              "Runs Load Data, PreProcess, Process and, when asked, Fit on one column of FILE\n"
-                              "and prints the lines Kestra's log shows, or with --json the results.\n"
-                              "\n"
-                              "Load Data\n"
-                              "  --column N         column to read (default 1)\n"
-                              "  --from R           first row to read, counted after the header lines (default 1)\n"
-                              "  --to R             last row to read (default: the last row of the file)\n"
-                              "PreProcess\n"
-                              "  --multiply C       multiply the data by C (default 1)\n"
-                              "  --add A            add A to the data (default 0)\n"
-                              "  --remove-outliers  remove the values more than 3 standard deviations from the mean\n"
-                              "Process\n"
-                              "  --tau0 T           sampling period (default 1)\n"
-                              "  --confidence P     confidence level of the ADEV bounds, 0 < P < 1 (default 0.683)\n"
-                              "  --phase            the data are phase samples, differenced into frequency\n"
-                              "  --relative         divide ADEV, MDEV and TDEV by the absolute mean\n"
-                              "  --noise TYPE       noise type of the error bars: random-walk-fm, flicker-fm,\n"
-                              "                     white-fm, flicker-pm or white-pm (default: predicted from\n"
-                              "                     the spectrum)\n"
-                              "Fit\n"
-                              "  --fit              fit a line to ADEV against tau on log-log scales\n"
-                              "  --fixed-slope S    fit a line of slope S (implies --fit)\n"
-                              "  --skip-begin B     points left out at the short-tau end (default 0)\n"
-                              "  --skip-end E       points left out at the long-tau end (default 1)\n"
-                              "Output\n"
-                              "  --json             print the results as one JSON object\n"
-                              "  --report OUT       write the report to OUT, its format named by the file type:\n"
-                              "                     .frp (report file), .pdf, .rtf, .html, .png, .jpg, .bmp,\n"
-                              "                     .gif, .svg, .emf or .wmf (one picture file per sheet)\n"
-                              "  --help, -h         print this text\n"
-                              "  --                 what follows is the file name, even if it begins with \"-\"\n"
-                              "\n"
-                              "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
-                              "(the reason on standard error), 2 the command line is wrong.\n";
+std::string cliUsage()
+{
+    return cformat("usage: kestra-cli FILE [options]\n"
+                   "Runs Load Data, PreProcess, Process and, when asked, Fit on one column of FILE\n"
+                   "and prints the lines Kestra's log shows, or with --json the results.\n"
+                   "\n"
+                   "Load Data\n"
+                   "  --column N         column to read (default 1)\n"
+                   "  --from R           first row to read, counted after the header lines (default 1)\n"
+                   "  --to R             last row to read (default: the last row of the file)\n"
+                   "PreProcess\n"
+                   "  --multiply C       multiply the data by C (default %g)\n"
+                   "  --add A            add A to the data (default %g)\n"
+                   "  --remove-outliers  remove the values more than 3 standard deviations from the mean\n"
+                   "Process\n"
+                   "  --tau0 T           sampling period (default %g)\n"
+                   "  --confidence P     confidence level of the ADEV bounds, 0 < P < 1 (default %g)\n"
+                   "  --phase            the data are phase samples, differenced into frequency\n"
+                   "  --relative         divide ADEV, MDEV and TDEV by the absolute mean\n"
+                   "  --noise TYPE       noise type of the error bars: random-walk-fm, flicker-fm,\n"
+                   "                     white-fm, flicker-pm or white-pm (default: predicted from\n"
+                   "                     the spectrum)\n"
+                   "Fit\n"
+                   "  --fit              fit a line to ADEV against tau on log-log scales\n"
+                   "  --fixed-slope S    fit a line of slope S (implies --fit)\n"
+                   "  --skip-begin B     points left out at the short-tau end (default %d)\n"
+                   "  --skip-end E       points left out at the long-tau end (default %d)\n"
+                   "Output\n"
+                   "  --json             print the results as one JSON object\n"
+                   "  --report OUT       write the report to OUT, its format named by the file type:\n"
+                   "                     .frp (report file), .pdf, .rtf, .html, .png, .jpg, .bmp,\n"
+                   "                     .gif, .svg, .emf or .wmf (one picture file per sheet)\n"
+                   "  --help, -h         print this text\n"
+                   "  --                 what follows is the file name, even if it begins with \"-\"\n"
+                   "\n"
+                   "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
+                   "(the reason on standard error), 2 the command line is wrong.\n",
+        kDefaultMultiplier.value, kDefaultAddedConstant.value, kDefaultTau0.value, kDefaultConfidence.value,
+        kDefaultPointsLeftOutAtStart, kDefaultPointsLeftOutAtEnd);
+}
 
 namespace {
 
@@ -55,19 +63,10 @@ UsageError badValue(std::string_view option, std::string_view text, std::string_
     return UsageError(std::string(option) + ": '" + std::string(text) + "' is not " + std::string(what));
 }
 
-// The text std::from_chars is given: without one leading "+", which it does
-// not read but a command line may well hold.
-std::string_view withoutPlus(std::string_view text)
-{
-    if (text.starts_with('+') && !text.substr(1).starts_with('-'))
-        text.remove_prefix(1);
-    return text;
-}
-
 // A finite number.
 double parseNumber(std::string_view option, std::string_view text)
 {
-    const std::string_view digits = withoutPlus(text);
+    const std::string_view digits = withoutLeadingPlus(text);
     double value = 0.0;
     const char* end = digits.data() + digits.size();
     const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
@@ -78,7 +77,7 @@ double parseNumber(std::string_view option, std::string_view text)
 
 template <typename Integer> Integer parseInteger(std::string_view option, std::string_view text)
 {
-    const std::string_view digits = withoutPlus(text);
+    const std::string_view digits = withoutLeadingPlus(text);
     Integer value = 0;
     const char* end = digits.data() + digits.size();
     const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
@@ -135,13 +134,13 @@ const ValueOption kValueOptions[] = {
         [](auto name, auto value, CliOptions& o, FitRequest&) {
             o.request.preprocess.c = parseNumber(name, value);
             o.reportControls.multiply = true;
-            o.reportControls.multiply_text = value;
+            o.reportControls.multiplyText = value;
         } },
     { "--add",
         [](auto name, auto value, CliOptions& o, FitRequest&) {
             o.request.preprocess.a = parseNumber(name, value);
-            o.reportControls.add_constant = true;
-            o.reportControls.add_constant_text = value;
+            o.reportControls.addConstant = true;
+            o.reportControls.addConstantText = value;
         } },
     { "--tau0",
         [](auto name, auto value, CliOptions& o, FitRequest&) { o.request.process.tau0 = parseNumber(name, value); } },
@@ -187,10 +186,10 @@ bool setFlag(std::string_view name, CliOptions& options, FitRequest& fit)
     BatchRequest& r = options.request;
     if (name == "--remove-outliers") {
         r.preprocess.removeOutliers = true;
-        options.reportControls.remove_outliers = true;
+        options.reportControls.removeOutliers = true;
     } else if (name == "--phase") {
         r.process.phaseToFrequency = true;
-        options.reportControls.phase_to_frequency = true;
+        options.reportControls.phaseToFrequency = true;
     } else if (name == "--relative")
         r.process.relative = true;
     else if (name == "--fit")

@@ -24,7 +24,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-extern const char* const kCliUsage;
+// The usage text --help prints, its defaults those of the commands' settings.
+std::string cliUsage();
 
 // Parses the arguments after the program name. Numbers are read with
 // std::from_chars ("." as decimal point, whatever the locale); a value may

@@ -67,13 +67,13 @@ int main(int argc, char** argv)
     try {
         const CliOptions options = parseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
-            std::fputs(kCliUsage, stdout);
+            std::fputs(cliUsage().c_str(), stdout);
             status = 0;
         } else {
             status = analyse(options, argv[0]);
         }
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "kestra-cli: %s\n%s", e.what(), kCliUsage);
+        std::fprintf(stderr, "kestra-cli: %s\n%s", e.what(), cliUsage().c_str());
         return 2;
     } catch (const NumericalFault& e) {
         std::fprintf(stderr, "Internal Error %s\n", e.what());

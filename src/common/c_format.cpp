@@ -1,25 +1,15 @@
 #include "common/c_format.h"
 
-#include <clocale>
+#include "common/c_locale.h"
+
 #include <cstdarg>
 #include <cstdio>
-#include <locale.h>
 #include <vector>
-
-namespace {
-
-// The "C" locale, made once and installed only on the calling thread around
-// each call, so the process-wide locale is never touched.
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-} // namespace
 
 std::string cformat(const char* format, ...)
 {
+    // The "C" locale is installed only on the calling thread, around this call:
+    // the process-wide locale is never touched.
     const locale_t previous = uselocale(cLocale());
     va_list args;
     va_start(args, format);

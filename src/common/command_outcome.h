@@ -15,11 +15,15 @@ struct StatusText {
     bool operator==(const StatusText&) const = default;
 };
 
-// What the window shows after a command; it renders this and decides nothing.
+// What a command of the main window leaves for its caller to show: the window
+// and the batch tool render it and decide nothing. A command's own outcome adds
+// what only it has.
 struct CommandOutcome {
     bool completed = false; // the command ran to its end
     std::vector<std::string> log; // lines for the log pane, in order
-    std::optional<UserMessage> warning; // a refusal, or a notice after a completed command
+    // A refusal (nothing changed then, unless the command says otherwise), or a
+    // notice after a completed command.
+    std::optional<UserMessage> warning;
     std::vector<StatusText> statuses; // status-bar texts in the order written
     std::optional<int> commandStage; // the stage to set
 };

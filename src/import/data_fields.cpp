@@ -1,11 +1,13 @@
 #include "import/data_fields.h"
 
+#include "common/c_locale.h"
+#include "common/number_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 #include <system_error>
 
@@ -28,16 +30,10 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The "C" locale for the rare fallback through strtod_l below.
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
 // `text` uses "." as its point and holds nothing from_chars would refuse.
 // from_chars reports magnitudes beyond a double without a value; strtod gives
-// ±infinity, ±0 or a subnormal for them, which is what the field means.
+// ±infinity, ±0 or a subnormal for them, which is what the field means; in the
+// "C" locale, as the field is read with "." whatever the process locale.
 bool parseWithPoint(const char* begin, const char* end, double& value)
 {
     const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
@@ -147,14 +143,14 @@ bool convertField(std::string_view field, char decimalSeparator, double& value)
         ++p;
     if (p == end || !(isDigit(*p) || *p == decimalSeparator))
         return false;
-    const char* const number = *begin == '+' ? begin + 1 : begin;
+    const std::string_view number = withoutLeadingPlus(field);
     if (decimalSeparator == '.')
-        return parseWithPoint(number, end, value);
+        return parseWithPoint(number.data(), end, value);
 
     // Another separator: convert a copy with "." in its place; a "." in the
     // field is then no number.
     constexpr std::size_t kShortField = 64;
-    const auto length = static_cast<std::size_t>(end - number);
+    const std::size_t length = number.size();
     char shortCopy[kShortField];
     std::string longCopy;
     char* copy = shortCopy;

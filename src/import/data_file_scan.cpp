@@ -6,6 +6,7 @@
 #include "import/progress_throttle.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -37,99 +38,127 @@ bool settleSeparator(std::string_view field, char& decimalSeparator)
     return convertField(field, decimalSeparator, value);
 }
 
-} // namespace
+// What the header phase leaves for the other two.
+struct DataStart {
+    std::string firstLine; // the first data line, or the line that stands in for it
+    std::int64_t blankLinesBefore = 0;
+    // The lines left after the first data line, guessed from its length: the
+    // progress basis while the rest of the file is counted.
+    std::uintmax_t linesLeftGuess = 1;
+};
 
-DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress)
+// The header lines up to the first data line; blank lines are passed over but
+// counted, since the read counts them as rows. The window stays responsive
+// through a long header, though the bar only moves from the data on.
+DataStart readHeader(LineReader& reader, ProgressThrottle& throttle, std::vector<std::string>& headerLines)
 {
-    DataFileScan scan;
-    scan.decimal_separator = decimalSeparator;
-    LineReader reader(path);
-    if (!reader.isOpen())
-        return scan;
-    scan.opened = true;
-    scan.file_size = reader.fileSize();
-
-    // Header lines up to the first data line; blank lines are passed over but
-    // counted, since the read counts them as rows. The window stays responsive
-    // through a long header, though the bar only moves from the data on.
-    ProgressThrottle throttle(progress);
+    DataStart start;
     std::string_view line;
-    std::string firstLine;
     bool foundDataLine = false;
     bool lastWasBlank = false;
-    std::int64_t blankLinesBefore = 0;
     std::uintmax_t lineStart = 0;
     while (reader.next(line)) {
         const std::string_view field = firstField(line);
         lastWasBlank = field.empty();
         if (lastWasBlank) {
-            ++blankLinesBefore;
+            ++start.blankLinesBefore;
         } else if (beginsWithNumber(field)) {
             foundDataLine = true;
-            firstLine = line;
+            start.firstLine = line;
             break;
         } else {
-            scan.header_lines.emplace_back(line);
+            headerLines.emplace_back(line);
         }
         lineStart = reader.position();
         if (throttle.due(lineStart))
             throttle.letMessagesRun();
     }
     // Without a data line the last line read stands in for it; its first field
-    // fails below, unless it converts with either separator (such as ",5").
-    if (!foundDataLine && !lastWasBlank && !scan.header_lines.empty())
-        firstLine = scan.header_lines.back();
+    // fails the preview, unless it converts with either separator (such as ",5").
+    if (!foundDataLine && !lastWasBlank && !headerLines.empty())
+        start.firstLine = headerLines.back();
 
-    if (!settleSeparator(firstField(firstLine), scan.decimal_separator)) {
-        scan.error = kIncorrectFloatFormat;
-        return scan;
-    }
-    scan.field_count = countFields(firstLine);
-
-    // Progress basis: the lines left, guessed from the length of the first data line.
     const std::uintmax_t afterFirst = reader.position();
     const std::uintmax_t firstLineBytes = std::max<std::uintmax_t>(afterFirst - lineStart, 1);
-    const std::uintmax_t left = scan.file_size > afterFirst ? scan.file_size - afterFirst : 0;
-    const std::uintmax_t basis = left / (firstLineBytes + 1) + 1;
+    const std::uintmax_t left = reader.fileSize() > afterFirst ? reader.fileSize() - afterFirst : 0;
+    start.linesLeftGuess = left / (firstLineBytes + 1) + 1;
+    return start;
+}
 
-    // Preview: the first four non-blank lines from the first data line on. R
-    // counts the non-blank lines shown; the line read once four are shown is
-    // not counted, which the blank lines passed over make up for.
-    std::int64_t R = 1;
-    std::int64_t blankLinesInPreview = 0;
+// What the preview phase counted.
+struct PreviewCount {
+    std::int64_t R; // one more than the non-blank lines shown
+    std::int64_t blankLines; // blank lines passed over among them
+    bool moreLines; // the file goes on after the preview
+};
+
+// The decimal separator settled on the first data line, its fields counted,
+// then the preview: the first four non-blank lines from the first data line on.
+// R counts the non-blank lines shown; the line read once four are shown is not
+// counted, which the blank lines passed over make up for. Nothing when a field
+// is not a number.
+std::optional<PreviewCount> readPreview(LineReader& reader, std::string_view firstLine, DataFileScan& scan)
+{
+    if (!settleSeparator(firstField(firstLine), scan.decimalSeparator))
+        return std::nullopt;
+    scan.fieldCount = countFields(firstLine);
+
+    PreviewCount count { 1, 0, false };
     std::string_view current = firstLine;
-    bool moreLines = false;
     for (;;) {
         std::vector<double> row;
         if (firstField(current).empty()) {
-            ++blankLinesInPreview;
+            ++count.blankLines;
         } else {
-            if (!convertRow(current, scan.decimal_separator, row)) {
-                scan.error = kIncorrectFloatFormat;
-                return scan;
-            }
-            scan.widest_row = std::max(scan.widest_row, static_cast<int>(row.size()));
-            scan.preview_rows.push_back(std::move(row));
-            ++R;
+            if (!convertRow(current, scan.decimalSeparator, row))
+                return std::nullopt;
+            scan.widestRow = std::max(scan.widestRow, static_cast<int>(row.size()));
+            scan.previewRows.push_back(std::move(row));
+            ++count.R;
         }
         if (!reader.next(current))
-            break;
-        if (R == kPreviewRows + 1) {
-            moreLines = true;
-            break;
+            return count;
+        if (count.R == kPreviewRows + 1) {
+            count.moreLines = true;
+            return count;
         }
     }
+}
 
-    // The rest of the file is only counted.
-    if (moreLines) {
-        const auto rows = [&](std::uintmax_t lines) { return static_cast<std::uintmax_t>(R) + lines; };
-        R = static_cast<std::int64_t>(rows(reader.countRemainingLines([&](std::uintmax_t lines) {
-            if (throttle.due(reader.position()))
-                throttle.report(static_cast<int>(std::min<std::uintmax_t>(rows(lines) * 100 / basis, 100)));
-        })));
+// R and the lines of the rest of the file, which are only counted, with
+// progress against `linesLeftGuess`.
+std::int64_t countRest(LineReader& reader, ProgressThrottle& throttle, std::int64_t R, std::uintmax_t linesLeftGuess)
+{
+    const auto rows = [&](std::uintmax_t lines) { return static_cast<std::uintmax_t>(R) + lines; };
+    return static_cast<std::int64_t>(rows(reader.countRemainingLines([&](std::uintmax_t lines) {
+        if (throttle.due(reader.position()))
+            throttle.report(static_cast<int>(std::min<std::uintmax_t>(rows(lines) * 100 / linesLeftGuess, 100)));
+    })));
+}
+
+} // namespace
+
+DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress)
+{
+    DataFileScan scan;
+    scan.decimalSeparator = decimalSeparator;
+    LineReader reader(path);
+    if (!reader.isOpen())
+        return scan;
+    scan.opened = true;
+    scan.fileSize = reader.fileSize();
+
+    ProgressThrottle throttle(progress);
+    const DataStart start = readHeader(reader, throttle, scan.headerLines);
+    const std::optional<PreviewCount> preview = readPreview(reader, start.firstLine, scan);
+    if (!preview) {
+        scan.error = kIncorrectFloatFormat;
+        return scan;
     }
+    const std::int64_t R
+        = preview->moreLines ? countRest(reader, throttle, preview->R, start.linesLeftGuess) : preview->R;
     progress.setProgress(100);
     progress.letMessagesRun();
-    scan.estimated_rows = R + blankLinesBefore + blankLinesInPreview;
+    scan.estimatedRows = R + start.blankLinesBefore + preview->blankLines;
     return scan;
 }

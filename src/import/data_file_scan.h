@@ -15,23 +15,23 @@
 // header lines.
 struct DataFileScan {
     bool opened = false; // false when the file could not be opened; nothing below is then set
-    std::uintmax_t file_size = 0; // bytes
-    std::vector<std::string> header_lines; // full text of each header line, line end removed, in file order
-    int field_count = 0; // fields on the first data line
+    std::uintmax_t fileSize = 0; // bytes
+    std::vector<std::string> headerLines; // full text of each header line, line end removed, in file order
+    int fieldCount = 0; // fields on the first data line
     // Up to four rows: the values of every field of each non-blank line from the
     // first data line on.
-    std::vector<std::vector<double>> preview_rows;
-    int widest_row = 0; // most fields among the preview rows
+    std::vector<std::vector<double>> previewRows;
+    int widestRow = 0; // most fields among the preview rows
     // E, the default last row of a load. Rows are counted as the read counts
     // them (from the first line after the header lines, blank or not), so E
     // reaches the last line of the file; for a file of D data lines with no blank
     // line before or among the first five of them, E = D + 1 when D ≤ 4, else D.
-    std::int64_t estimated_rows = 0;
+    std::int64_t estimatedRows = 0;
     // The program's decimal separator after the scan: the one passed in, or the
     // other one ("," for ".", "." otherwise) when the first field of the first
     // data line needed it. It is set in every outcome, a failed scan included:
     // the switch stays in force.
-    char decimal_separator = '.';
+    char decimalSeparator = '.';
     // Empty unless the scan failed; then the text the user sees
     // ("Incorrecty float format"): a field of the first four data rows is not a
     // number, or the file holds no data line.

@@ -6,7 +6,7 @@ LoadChoice initialLoadChoice(const DataFileScan& scan)
 {
     LoadChoice choice;
     choice.validated = true;
-    choice.to_row = scan.estimated_rows;
-    choice.header_line_count = static_cast<std::int64_t>(scan.header_lines.size());
+    choice.toRow = scan.estimatedRows;
+    choice.headerLineCount = static_cast<std::int64_t>(scan.headerLines.size());
     return choice;
 }

@@ -10,11 +10,11 @@ struct LoadChoice {
     int column = 1; // column to read, from 1; 0 or less reads nothing
     // First and last row to read, counted from 1 at the first line after the
     // skipped header lines; every line counts, blank or not.
-    std::int64_t from_row = 1;
-    std::int64_t to_row = 0;
-    std::int64_t header_line_count = 0; // lines skipped at the top of the file
+    std::int64_t fromRow = 1;
+    std::int64_t toRow = 0;
+    std::int64_t headerLineCount = 0; // lines skipped at the top of the file
 };
 
-// The choice the load dialog opens with: column 1, rows 1 … estimated_rows,
+// The choice the load dialog opens with: column 1, rows 1 … estimatedRows,
 // the scan's header lines skipped, validated.
 LoadChoice initialLoadChoice(const DataFileScan& scan);

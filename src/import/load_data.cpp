@@ -12,24 +12,24 @@ LoadDataOutcome runLoadData(const LoadDataRequest& request, LoadDataSteps& steps
 {
     LoadDataOutcome outcome;
     outcome.decimalSeparator = request.decimalSeparator;
-    ws.setSourcePath(request.path);
+    ws.file_name = request.path;
     ws.file_date = request.fileDate;
     ws.raw_data.clear();
     const std::filesystem::path path(request.path);
 
     steps.scanStarts();
     const DataFileScan scan = ScanDataFile(path, request.decimalSeparator, steps.progress());
-    outcome.decimalSeparator = scan.decimal_separator;
+    outcome.decimalSeparator = scan.decimalSeparator;
     if (scan.failed()) {
         outcome.warning = UserMessage { kErrorTitle, scan.error };
         return outcome;
     }
-    const std::optional<LoadChoice> choice = steps.chooseRows(scan, ws.file_date, scan.decimal_separator);
+    const std::optional<LoadChoice> choice = steps.chooseRows(scan, ws.file_date, scan.decimalSeparator);
     if (!choice)
         return outcome;
 
     steps.readStarts();
-    DataColumnRead read = ReadDataColumn(path, *choice, scan.decimal_separator, steps.progress());
+    DataColumnRead read = ReadDataColumn(path, *choice, scan.decimalSeparator, steps.progress());
     if (read.failed()) {
         outcome.warning = UserMessage { kErrorTitle, read.error };
         return outcome;

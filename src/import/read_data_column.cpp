@@ -66,20 +66,20 @@ DataColumnRead ReadDataColumn(
 
     ProgressThrottle throttle(progress);
     std::string_view line;
-    for (std::int64_t skipped = 0; skipped < choice.header_line_count && reader.next(line); ++skipped)
+    for (std::int64_t skipped = 0; skipped < choice.headerLineCount && reader.next(line); ++skipped)
         if (throttle.due(reader.position()))
             throttle.letMessagesRun();
 
-    const std::int64_t lastRow = choice.to_row;
+    const std::int64_t lastRow = choice.toRow;
     const std::uintmax_t dataStart = reader.position();
     std::int64_t row = 0;
     while (row < lastRow && reader.next(line)) {
         ++row;
         if (row == static_cast<std::int64_t>(kSampleRows))
-            reserveForTheRest(read.values, reader, dataStart, lastRow - std::max<std::int64_t>(choice.from_row, 1) + 1);
+            reserveForTheRest(read.values, reader, dataStart, lastRow - std::max<std::int64_t>(choice.fromRow, 1) + 1);
         if (throttle.due(reader.position()))
             throttle.report(static_cast<int>(row * 100 / lastRow));
-        if (row < choice.from_row)
+        if (row < choice.fromRow)
             continue;
         double value = 0.0;
         const FieldValue outcome = chosenValue(line, choice.column, decimalSeparator, value);

@@ -18,8 +18,8 @@ struct DataColumnRead {
     bool failed() const { return !error.empty(); }
 };
 
-// Reads column `choice.column` of the rows `choice.from_row` … `choice.to_row`
-// that follow the first `choice.header_line_count` lines of the file. A row
+// Reads column `choice.column` of the rows `choice.fromRow` … `choice.toRow`
+// that follow the first `choice.headerLineCount` lines of the file. A row
 // gives a value when its first field begins with a number (see
 // beginsWithNumber) and it has the chosen column; that field must then convert
 // with `decimalSeparator`. A column of 0 or less, a file that cannot be opened

@@ -7,23 +7,23 @@
 ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& controls)
 {
     ReportTexts texts;
-    texts.file_path = ws.file_name;
+    texts.filePath = ws.file_name;
 
-    auto& data = texts.data_section;
+    auto& data = texts.dataSection;
     data.push_back(cformat("File '%s' created on %s", ws.file_name.c_str(), ws.file_date.c_str()));
     data.push_back(cformat("Column # %ld was processed", ws.column_no));
     data.push_back(cformat("Data length N = %ld points.", ws.loaded_length));
     if (controls.multiply)
-        data.push_back("       Data was multiplied by " + controls.multiply_text);
-    if (controls.add_constant)
-        data.push_back("       A constant value of " + controls.add_constant_text + " was added to the data");
+        data.push_back("       Data was multiplied by " + controls.multiplyText);
+    if (controls.addConstant)
+        data.push_back("       A constant value of " + controls.addConstantText + " was added to the data");
     data.push_back(cformat("       The mean Value of the processed data = %g", ws.mu.scalar()));
     data.push_back(cformat("       The Stanadrd Deviation of the processed data = %g", ws.data_std.scalar()));
-    if (controls.remove_outliers)
+    if (controls.removeOutliers)
         data.push_back(cformat("       The number of removed outliers is %ld", ws.n_outliers));
 
-    auto& processing = texts.processing_section;
-    if (controls.phase_to_frequency)
+    auto& processing = texts.processingSection;
+    if (controls.phaseToFrequency)
         processing.push_back("Phase Data is computed");
     processing.push_back(" ");
     processing.push_back(cformat("The computation of the 3 ALLAN STD DEVs lasted %f seconds", ws.t_calv.scalar()));

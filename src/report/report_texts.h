@@ -11,20 +11,20 @@
 // generated (not when the data were processed).
 struct ReportControls {
     bool multiply = false; // CheckBox1, "Multiply by c ="
-    std::string multiply_text; // Edit1, copied character for character
-    bool add_constant = false; // CheckBox2, "Add a Constant a ="
-    std::string add_constant_text; // Edit2, copied character for character
-    bool remove_outliers = false; // CheckBox3, "Remove Outliers"
-    bool phase_to_frequency = false; // Phase2Freq_chkbx_, "Phase to Frequency"
+    std::string multiplyText; // Edit1, copied character for character
+    bool addConstant = false; // CheckBox2, "Add a Constant a ="
+    std::string addConstantText; // Edit2, copied character for character
+    bool removeOutliers = false; // CheckBox3, "Remove Outliers"
+    bool phaseToFrequency = false; // Phase2Freq_chkbx_, "Phase to Frequency"
 };
 
 // The filled texts of the report's five named text objects; each list holds
 // the object's lines in order.
 struct ReportTexts {
-    std::string file_path; // Memo2 and Memo14
-    std::vector<std::string> data_section; // Memo1
+    std::string filePath; // Memo2 and Memo14
+    std::vector<std::string> dataSection; // Memo1
     std::vector<std::string> memo4; // Memo4, always emptied
-    std::vector<std::string> processing_section; // Memo5
+    std::vector<std::string> processingSection; // Memo5
 };
 
 // The texts of the report from the workspace and the controls. Texts have no

@@ -14,24 +14,16 @@ constexpr double kThreeDecimals = 5e-4;
 // The same bound computed from two ADEV values differs by a few roundings.
 constexpr double kFewRoundings = 1e-14;
 
-struct Intervals {
-    NamedVector degl { "degl" }, sigsup { "sigsup" }, siginf { "siginf" };
-};
-
 // Intervals at the averaging factors `factors` (tau = factors × tau0) for
 // ADEV values `adev`, all with one noise code.
-Intervals intervals(
+ConfidenceIntervals intervals(
     long N, double c, int code, const std::vector<double>& factors, const std::vector<double>& adev, double tau0 = 1.0)
 {
     const std::size_t K = factors.size();
     NamedVector tau("tau", K), adevs("adev", adev), bruit("bruit", K, code);
     for (std::size_t i = 1; i <= K; ++i)
         tau(i) = factors[i - 1] * tau0;
-    Intervals r;
-    for (NamedVector* v : { &r.degl, &r.sigsup, &r.siginf })
-        v->assign(K, 0.0);
-    ComputeConfidenceIntervals(N, c, tau, adevs, bruit, static_cast<int>(K), r.degl, r.sigsup, r.siginf);
-    return r;
+    return ComputeConfidenceIntervals(N, c, tau, adevs, bruit, static_cast<int>(K));
 }
 
 } // namespace
@@ -54,10 +46,10 @@ TEST(ConfidenceIntervals, PublishedExamplesWithUnitAdev)
     for (const Example& e : examples) {
         SCOPED_TRACE(::testing::Message() << "N = " << e.N << ", code " << e.code << ", m = " << e.m);
         // The factor m is tau(i)/tau(1), so put m second behind a first factor 1.
-        const Intervals r = intervals(e.N, e.c, e.code, { 1.0, e.m }, { 1.0, 1.0 });
-        EXPECT_NEAR(r.degl(2), e.edf, kFiveDigits * e.edf);
-        EXPECT_NEAR(r.siginf(2), e.lower, kFiveDigits * e.lower);
-        EXPECT_NEAR(r.sigsup(2), e.upper, kFiveDigits * e.upper);
+        const ConfidenceIntervals r = intervals(e.N, e.c, e.code, { 1.0, e.m }, { 1.0, 1.0 });
+        EXPECT_NEAR(r.edf(2), e.edf, kFiveDigits * e.edf);
+        EXPECT_NEAR(r.lower(2), e.lower, kFiveDigits * e.lower);
+        EXPECT_NEAR(r.upper(2), e.upper, kFiveDigits * e.upper);
     }
 }
 
@@ -77,14 +69,14 @@ TEST(ConfidenceIntervals, PublishedEdfByNoiseCode)
 
 TEST(ConfidenceIntervals, BoundsScaleWithAdevAndAZeroAdevHasZeroBounds)
 {
-    const Intervals unit = intervals(1000, 0.68, -1, { 1, 2, 4 }, { 1.0, 1.0, 1.0 });
-    const Intervals scaled = intervals(1000, 0.68, -1, { 1, 2, 4 }, { 2.5e-11, 0.0, 2.5e-11 });
+    const ConfidenceIntervals unit = intervals(1000, 0.68, -1, { 1, 2, 4 }, { 1.0, 1.0, 1.0 });
+    const ConfidenceIntervals scaled = intervals(1000, 0.68, -1, { 1, 2, 4 }, { 2.5e-11, 0.0, 2.5e-11 });
     for (std::size_t i : { 1u, 3u }) {
-        EXPECT_NEAR(scaled.siginf(i), 2.5e-11 * unit.siginf(i), kFewRoundings * 2.5e-11);
-        EXPECT_NEAR(scaled.sigsup(i), 2.5e-11 * unit.sigsup(i), kFewRoundings * 2.5e-11);
+        EXPECT_NEAR(scaled.lower(i), 2.5e-11 * unit.lower(i), kFewRoundings * 2.5e-11);
+        EXPECT_NEAR(scaled.upper(i), 2.5e-11 * unit.upper(i), kFewRoundings * 2.5e-11);
     }
-    EXPECT_EQ(scaled.siginf(2), 0.0);
-    EXPECT_EQ(scaled.sigsup(2), 0.0);
+    EXPECT_EQ(scaled.lower(2), 0.0);
+    EXPECT_EQ(scaled.upper(2), 0.0);
 }
 
 TEST(ConfidenceIntervals, HigherConfidenceWidensBothSidesAndKeepsTheEdf)
@@ -92,15 +84,15 @@ TEST(ConfidenceIntervals, HigherConfidenceWidensBothSidesAndKeepsTheEdf)
     const std::vector<double> factors = { 1, 2, 4, 8, 16, 32, 64, 128, 256 };
     const std::vector<double> adev(factors.size(), 1.0);
     for (int code = -3; code <= 1; ++code) {
-        const Intervals narrow = intervals(1000, 0.68, code, factors, adev);
-        const Intervals wide = intervals(1000, 0.9, code, factors, adev);
+        const ConfidenceIntervals narrow = intervals(1000, 0.68, code, factors, adev);
+        const ConfidenceIntervals wide = intervals(1000, 0.9, code, factors, adev);
         for (std::size_t i = 1; i <= factors.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "code " << code << ", i = " << i);
-            EXPECT_EQ(wide.degl(i), narrow.degl(i));
-            EXPECT_LT(narrow.siginf(i), 1.0);
-            EXPECT_GT(narrow.sigsup(i), 1.0);
-            EXPECT_LT(wide.siginf(i), narrow.siginf(i));
-            EXPECT_GT(wide.sigsup(i), narrow.sigsup(i));
+            EXPECT_EQ(wide.edf(i), narrow.edf(i));
+            EXPECT_LT(narrow.lower(i), 1.0);
+            EXPECT_GT(narrow.upper(i), 1.0);
+            EXPECT_LT(wide.lower(i), narrow.lower(i));
+            EXPECT_GT(wide.upper(i), narrow.upper(i));
         }
     }
 }
@@ -109,17 +101,17 @@ TEST(ConfidenceIntervals, NoPositiveFiniteEdfGivesNaNBounds)
 {
     // A zero sampling period makes every factor 0/0; a code outside −3 … 1 has
     // no formula. Neither may throw or leave a number that looks like a bound.
-    const Intervals zeroPeriod = intervals(1000, 0.68, -1, { 1, 2 }, { 1.0, 1.0 }, 0.0);
-    const Intervals noFormula = intervals(1000, 0.68, 2, { 1, 2 }, { 1.0, 1.0 });
-    for (const Intervals* r : { &zeroPeriod, &noFormula }) {
+    const ConfidenceIntervals zeroPeriod = intervals(1000, 0.68, -1, { 1, 2 }, { 1.0, 1.0 }, 0.0);
+    const ConfidenceIntervals noFormula = intervals(1000, 0.68, 2, { 1, 2 }, { 1.0, 1.0 });
+    for (const ConfidenceIntervals* r : { &zeroPeriod, &noFormula }) {
         for (std::size_t i : { 1u, 2u }) {
-            EXPECT_TRUE(std::isnan(r->siginf(i)));
-            EXPECT_TRUE(std::isnan(r->sigsup(i)));
+            EXPECT_TRUE(std::isnan(r->lower(i)));
+            EXPECT_TRUE(std::isnan(r->upper(i)));
         }
     }
     // A factor too long for the series turns the White PM formula negative.
-    const Intervals tooLong = intervals(10, 0.68, -3, { 1, 8 }, { 1.0, 1.0 });
-    EXPECT_LT(tooLong.degl(2), 0.0);
-    EXPECT_TRUE(std::isnan(tooLong.siginf(2)));
-    EXPECT_TRUE(std::isnan(tooLong.sigsup(2)));
+    const ConfidenceIntervals tooLong = intervals(10, 0.68, -3, { 1, 8 }, { 1.0, 1.0 });
+    EXPECT_LT(tooLong.edf(2), 0.0);
+    EXPECT_TRUE(std::isnan(tooLong.lower(2)));
+    EXPECT_TRUE(std::isnan(tooLong.upper(2)));
 }

@@ -1,3 +1,4 @@
+#include "data_file_cases.h"
 #include "import/data_fields.h"
 #include "import/data_file_scan.h"
 #include "import/data_file_texts.h"
@@ -19,14 +20,6 @@
 #include <vector>
 
 namespace {
-
-using Rows = std::vector<std::vector<double>>;
-using Values = std::vector<double>;
-
-std::filesystem::path fixture(const char* name)
-{
-    return std::filesystem::path(KESTRA_TEST_DATA) / name;
-}
 
 // A name in the temporary folder that no other test process uses: the core
 // tests run twice at once (the second time under a German locale).
@@ -50,79 +43,27 @@ private:
     std::filesystem::path path_;
 };
 
-// One data file, what its scan must find and what the read of the dialog's
-// initial choice (with `column`) must give.
-struct FileCase {
-    const char* file;
-    char separatorIn;
-    std::vector<std::string> headerLines;
-    char separatorOut;
-    int fieldCount;
-    Rows preview;
-    std::int64_t estimatedRows;
-    const char* scanError; // nullptr: the scan succeeds
-    int column;
-    Values values;
-    const char* readError; // nullptr: the read succeeds
-};
-
-const FileCase kFileCases[] = {
-    { "two_line_header.dat", '.', { "Time Frequency Phase", "units: s, Hz and s" }, '.', 3,
-        { { 1, 1.5, 1e-3 }, { 2, 2.5, 2e-3 }, { 3, 3.5, 3e-3 }, { 4, 4.5, 4e-3 } }, 10, nullptr, 2,
-        { 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5 }, nullptr },
-    // The first field fails with ".", so the program switches to ",".
-    { "comma_decimal.dat", '.', {}, ',', 2, { { 1.5, 2.25 }, { -3.75, 0.04 }, { 5.0, 6 }, { 7, 81.25 } }, 5, nullptr, 2,
-        { 2.25, 0.04, 6, 81.25, 10 }, nullptr },
-    // And back to "." from ",".
-    { "crlf_line_ends.dat", ',', { "Frequency readings" }, '.', 2, { { 1.5, 2.5 }, { 3.5, 4.5 }, { 5.5, 6.5 } }, 4,
-        nullptr, 2, { 2.5, 4.5, 6.5 }, nullptr },
-    { "tabs_and_blanks.dat", '.', { "  Header\twith  tabs" }, '.', 3,
-        { { 1.5, 2.5, 3.5 }, { 2.5, 3.5, 4.5 }, { 3.5, 4.5, 5.5 } }, 4, nullptr, 3, { 3.5, 4.5, 5.5 }, nullptr },
-    // The read counts the blank line as row 1; the estimate still reaches the last value.
-    { "blank_line_after_header.dat", '.', { "Frequency data" }, '.', 1, { { 1.25 }, { 2.25 }, { 3.25 }, { 4.25 } }, 11,
-        nullptr, 1, { 1.25, 2.25, 3.25, 4.25, 5.25, 6.25, 7.25, 8.25, 9.25, 10.25 }, nullptr },
-    { "blank_line_inside_preview.dat", '.', {}, '.', 1, { { 1 }, { 2 }, { 3 }, { 4 } }, 7, nullptr, 1,
-        { 1, 2, 3, 4, 5, 6 }, nullptr },
-    // A line whose first field is not a number gives no value, whatever the column.
-    { "text_line_inside_data.dat", '.', {}, '.', 2, { { 1, 10 }, { 2, 20 }, { 3, 30 }, { 4, 40 } }, 9, nullptr, 2,
-        { 10, 20, 30, 40, 50, 60, 80, 90 }, nullptr },
-    { "ten_lines.dat", '.', {}, '.', 1, { { 1 }, { 2 }, { 3 }, { 4 } }, 10, nullptr, 1,
-        { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, nullptr },
-    { "three_lines_no_final_line_feed.dat", '.', {}, '.', 1, { { 1.5 }, { 2.5 }, { 3.5 } }, 4, nullptr, 1,
-        { 1.5, 2.5, 3.5 }, nullptr },
-    // An integer first field never switches the separator; a later "," field then fails.
-    { "integer_then_comma_field.dat", '.', {}, '.', 2, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
-    { "comma_field_beyond_preview.dat", '.', {}, '.', 2, { { 12, 3 }, { 13, 4 }, { 14, 5 }, { 15, 6 } }, 6, nullptr, 2,
-        {}, "Verify that the file uses '.' as Decimal Separator" },
-    // No data line: the scan fails and the separator has been switched.
-    { "no_numeric_line.dat", '.', { "abc", "def" }, ',', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
-    { "header_only.dat", '.', { "Frequency 1.5 2.5" }, ',', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
-    { "empty.dat", ',', {}, '.', 0, {}, 0, kIncorrectFloatFormat, 1, {}, nullptr },
-    // A last header line ",5" converts with ","; the scan goes on with it.
-    { "header_comma_five.dat", ',', { "Header", ",5" }, ',', 1, { { 0.5 } }, 2, nullptr, 1, {}, nullptr },
-};
-
 } // namespace
 
 TEST(DataFileReader, ScansAndReadsEveryFixtureAsTabled)
 {
-    for (const FileCase& c : kFileCases) {
+    for (const FileCase& c : dataFileCases()) {
         SCOPED_TRACE(c.file);
         const DataFileScan scan = ScanDataFile(fixture(c.file), c.separatorIn);
         ASSERT_TRUE(scan.opened);
-        EXPECT_EQ(scan.file_size, std::filesystem::file_size(fixture(c.file)));
-        EXPECT_EQ(scan.header_lines, c.headerLines);
-        EXPECT_EQ(scan.decimal_separator, c.separatorOut);
+        EXPECT_EQ(scan.fileSize, std::filesystem::file_size(fixture(c.file)));
+        EXPECT_EQ(scan.headerLines, c.headerLines);
+        EXPECT_EQ(scan.decimalSeparator, c.separatorOut);
         EXPECT_EQ(scan.error, c.scanError ? c.scanError : "");
         if (scan.failed())
             continue;
-        EXPECT_EQ(scan.field_count, c.fieldCount);
-        EXPECT_EQ(scan.preview_rows, c.preview);
-        EXPECT_EQ(scan.estimated_rows, c.estimatedRows);
+        EXPECT_EQ(scan.fieldCount, c.fieldCount);
+        EXPECT_EQ(scan.previewRows, c.preview);
+        EXPECT_EQ(scan.estimatedRows, c.estimatedRows);
 
         LoadChoice choice = initialLoadChoice(scan);
         choice.column = c.column;
-        const DataColumnRead read = ReadDataColumn(fixture(c.file), choice, scan.decimal_separator);
+        const DataColumnRead read = ReadDataColumn(fixture(c.file), choice, scan.decimalSeparator);
         EXPECT_EQ(read.values, c.values);
         EXPECT_EQ(read.error, c.readError ? c.readError : "");
     }
@@ -134,18 +75,18 @@ TEST(DataFileReader, InitialChoiceCoversTheEstimateAfterTheHeader)
     const LoadChoice choice = initialLoadChoice(scan);
     EXPECT_TRUE(choice.validated);
     EXPECT_EQ(choice.column, 1);
-    EXPECT_EQ(choice.from_row, 1);
-    EXPECT_EQ(choice.to_row, 10);
-    EXPECT_EQ(choice.header_line_count, 2);
+    EXPECT_EQ(choice.fromRow, 1);
+    EXPECT_EQ(choice.toRow, 10);
+    EXPECT_EQ(choice.headerLineCount, 2);
 }
 
 TEST(DataFileReader, WidestRowCountsTheFieldsOfEveryPreviewRow)
 {
     const TempFile file("1 2\n3 4 5\n6\n7 8\n");
     const DataFileScan scan = ScanDataFile(file.path(), '.');
-    EXPECT_EQ(scan.field_count, 2);
-    EXPECT_EQ(scan.widest_row, 3);
-    EXPECT_EQ(scan.preview_rows, (Rows { { 1, 2 }, { 3, 4, 5 }, { 6 }, { 7, 8 } }));
+    EXPECT_EQ(scan.fieldCount, 2);
+    EXPECT_EQ(scan.widestRow, 3);
+    EXPECT_EQ(scan.previewRows, (Rows { { 1, 2 }, { 3, 4, 5 }, { 6 }, { 7, 8 } }));
 }
 
 TEST(DataFileReader, FileThatCannotBeOpenedIsNoErrorAndGivesNothing)
@@ -154,10 +95,10 @@ TEST(DataFileReader, FileThatCannotBeOpenedIsNoErrorAndGivesNothing)
     const DataFileScan scan = ScanDataFile(missing, ',');
     EXPECT_FALSE(scan.opened);
     EXPECT_FALSE(scan.failed());
-    EXPECT_EQ(scan.decimal_separator, ',');
+    EXPECT_EQ(scan.decimalSeparator, ',');
 
     LoadChoice choice;
-    choice.to_row = 10;
+    choice.toRow = 10;
     const DataColumnRead read = ReadDataColumn(missing, choice, '.');
     EXPECT_TRUE(read.values.empty());
     EXPECT_FALSE(read.failed());
@@ -200,9 +141,9 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
         LoadChoice choice;
         choice.validated = true;
         choice.column = c.column;
-        choice.from_row = c.fromRow;
-        choice.to_row = c.toRow;
-        choice.header_line_count = c.headerLines;
+        choice.fromRow = c.fromRow;
+        choice.toRow = c.toRow;
+        choice.headerLineCount = c.headerLines;
         const DataColumnRead read = ReadDataColumn(fixture(c.file), choice, c.separator);
         EXPECT_FALSE(read.failed());
         EXPECT_EQ(read.values, c.values);
@@ -212,7 +153,7 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
 TEST(DataFileReader, ReadErrorNamesTheSeparatorAndKeepsNoValue)
 {
     LoadChoice choice;
-    choice.to_row = 10;
+    choice.toRow = 10;
     const DataColumnRead dot = ReadDataColumn(fixture("comma_decimal.dat"), choice, '.');
     EXPECT_EQ(dot.error, "Verify that the file uses '.' as Decimal Separator");
     EXPECT_TRUE(dot.values.empty());
@@ -240,12 +181,12 @@ TEST(DataFileReader, LongLinesAreReadWhole)
 
     const DataFileScan scan = ScanDataFile(file.path(), '.');
     ASSERT_FALSE(scan.failed());
-    EXPECT_EQ(scan.header_lines, std::vector<std::string> { header });
-    EXPECT_EQ(scan.field_count, kFields);
-    EXPECT_EQ(scan.widest_row, kFields);
-    ASSERT_EQ(scan.preview_rows.size(), 4u);
-    EXPECT_EQ(scan.preview_rows[3].back(), kFields + 0.5);
-    EXPECT_EQ(scan.estimated_rows, 6);
+    EXPECT_EQ(scan.headerLines, std::vector<std::string> { header });
+    EXPECT_EQ(scan.fieldCount, kFields);
+    EXPECT_EQ(scan.widestRow, kFields);
+    ASSERT_EQ(scan.previewRows.size(), 4u);
+    EXPECT_EQ(scan.previewRows[3].back(), kFields + 0.5);
+    EXPECT_EQ(scan.estimatedRows, 6);
 
     LoadChoice choice = initialLoadChoice(scan);
     choice.column = kFields;
@@ -261,7 +202,7 @@ TEST(DataFileReader, EstimateIsOneMoreThanUpToFourDataLinesElseTheCount)
                 contents += std::to_string(k) + (k < D || finalLineFeed ? "\n" : "");
             const TempFile file(contents);
             const DataFileScan scan = ScanDataFile(file.path(), '.');
-            EXPECT_EQ(scan.estimated_rows, D <= 4 ? D + 1 : D) << D << " lines, final line feed " << finalLineFeed;
+            EXPECT_EQ(scan.estimatedRows, D <= 4 ? D + 1 : D) << D << " lines, final line feed " << finalLineFeed;
             EXPECT_EQ(
                 ReadDataColumn(file.path(), initialLoadChoice(scan), '.').values.size(), static_cast<std::size_t>(D));
         }
@@ -362,7 +303,7 @@ TEST(DataFileReader, FirstFieldInOnePassAgreesWithTheLongWay)
     const std::string digits64 = "1," + std::string(62, '5');
     const std::string lines[] = { "", "   ", "1.5", "1,5", "1,5 2,5", "12 1,5", "1.5,3", "1,5,3", "1e5,3", "-1,25E1",
         "+1,5", "-1.25e-11\t7", "  -,5", ",5", "1,5e999", "1.5e999 2", "12abc", "-", "abc 1", digits64, digits64 + "5",
-        digits64 + " 7", "1" + std::string(70, '0') + ",5" };
+        digits64 + " 7", std::string(1, '1').append(70, '0').append(",5") };
     for (const char separator : { '.', ',' })
         for (const std::string& line : lines) {
             double quick = -42.0;
@@ -386,10 +327,10 @@ TEST(DataFileReader, NumbersDoNotDependOnTheProcessLocale)
     const DataFileScan comma = ScanDataFile(fixture("comma_decimal.dat"), '.');
     std::setlocale(LC_NUMERIC, restore.c_str());
 
-    EXPECT_EQ(scan.decimal_separator, '.');
+    EXPECT_EQ(scan.decimalSeparator, '.');
     EXPECT_EQ(read.values, (Values { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
-    EXPECT_EQ(comma.decimal_separator, ',');
-    EXPECT_EQ(comma.preview_rows.front(), (Values { 1.5, 2.25 }));
+    EXPECT_EQ(comma.decimalSeparator, ',');
+    EXPECT_EQ(comma.previewRows.front(), (Values { 1.5, 2.25 }));
 }
 
 TEST(DataFileReader, ProgressIsThrottledAndEndsAtOneHundred)
@@ -402,7 +343,7 @@ TEST(DataFileReader, ProgressIsThrottledAndEndsAtOneHundred)
 
     RecordingSink scanSink;
     const DataFileScan scan = ScanDataFile(file.path(), '.', scanSink);
-    EXPECT_EQ(scan.estimated_rows, kLines);
+    EXPECT_EQ(scan.estimatedRows, kLines);
     RecordingSink readSink;
     const DataColumnRead read = ReadDataColumn(file.path(), initialLoadChoice(scan), '.', readSink);
     EXPECT_EQ(read.values, Values(kLines, 1.25e-11));

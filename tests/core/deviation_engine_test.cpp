@@ -18,21 +18,6 @@ constexpr double kSixDigits = 5e-6;
 // below this bound.
 constexpr double kRecursiveVsDirect = 1e-9;
 
-struct Deviations {
-    int K;
-    NamedVector tau { "tau" }, adev { "adev" }, mdev { "mdev" }, tdev { "tdev" }, hdev { "hdev" };
-};
-
-Deviations compute(const std::vector<double>& y, double tau0, ProgressSink& progress = noProgress())
-{
-    Deviations d;
-    const auto K = static_cast<std::size_t>(averagingFactorCount(y.size()));
-    for (NamedVector* v : { &d.tau, &d.adev, &d.mdev, &d.tdev, &d.hdev })
-        v->assign(K, 0.0);
-    d.K = ComputeDeviations(y, tau0, d.tau, d.adev, d.mdev, d.tdev, d.hdev, progress);
-    return d;
-}
-
 void expectRelativelyNear(double actual, double expected, double tolerance, const char* what)
 {
     EXPECT_NEAR(actual, expected, tolerance * std::abs(expected)) << what;
@@ -73,6 +58,16 @@ TEST(DeviationEngine, TermCountsAtTheSmallestSeries)
     EXPECT_EQ(counts.M3, 2u);
 }
 
+TEST(DeviationEngine, TableHoldsKValuesAndTheTermCountsOfEveryFactor)
+{
+    // 13 values: factors 1, 2 and 4, with N − 2n + 1, N − 3n + 2 and N − 3n + 1 terms.
+    const DeviationTable d = ComputeDeviations(whiteNoise(13, 4), 0.5);
+    ASSERT_EQ(d.K, 3);
+    for (const NamedVector* v : { &d.tau, &d.adev, &d.mdev, &d.tdev, &d.hdev })
+        EXPECT_EQ(v->size(), 3u) << v->name();
+    EXPECT_EQ(d.terms, (std::vector<DeviationTermCounts> { { 12, 12, 11 }, { 10, 9, 8 }, { 6, 3, 2 } }));
+}
+
 TEST(DeviationEngine, PublishedExamples)
 {
     struct Row {
@@ -92,7 +87,7 @@ TEST(DeviationEngine, PublishedExamples)
     };
     for (const Example& e : examples) {
         SCOPED_TRACE(e.name);
-        const Deviations d = compute(e.y, 1.0);
+        const DeviationTable d = ComputeDeviations(e.y, 1.0);
         ASSERT_EQ(d.K, static_cast<int>(e.rows.size()));
         for (int i = 1; i <= d.K; ++i) {
             const Row& row = e.rows[static_cast<std::size_t>(i - 1)];
@@ -107,7 +102,7 @@ TEST(DeviationEngine, PublishedExamples)
 
 TEST(DeviationEngine, ConstantSeriesHasNoInstability)
 {
-    const Deviations d = compute(std::vector<double>(100, 3.25), 1.0);
+    const DeviationTable d = ComputeDeviations(std::vector<double>(100, 3.25), 1.0);
     ASSERT_EQ(d.K, 6);
     for (int i = 1; i <= d.K; ++i) {
         EXPECT_EQ(d.adev(i), 0.0);
@@ -129,7 +124,7 @@ TEST(DeviationEngine, AgreesWithTheDirectDefinitions)
             walk[k] += walk[k - 1];
         for (const std::vector<double>* y : { &white, &walk }) {
             SCOPED_TRACE(::testing::Message() << "N = " << N << (y == &white ? " white" : " random walk"));
-            const Deviations d = compute(*y, tau0);
+            const DeviationTable d = ComputeDeviations(*y, tau0);
             for (int i = 1; i <= d.K; ++i) {
                 const std::size_t n = std::size_t { 1 } << (i - 1);
                 const DirectDeviations direct = directDeviations(*y, n, tau0);
@@ -146,16 +141,16 @@ TEST(DeviationEngine, AgreesWithTheDirectDefinitions)
 TEST(DeviationEngine, ScaleOffsetAndSamplingPeriodInvariants)
 {
     const std::vector<double> y = whiteNoise(2000, 7);
-    const Deviations base = compute(y, 1.0);
+    const DeviationTable base = ComputeDeviations(y, 1.0);
 
     std::vector<double> scaled = y, shifted = y;
     for (double& v : scaled)
         v *= -3.5;
     for (double& v : shifted)
         v += 1000.0;
-    const Deviations byScale = compute(scaled, 1.0);
-    const Deviations byOffset = compute(shifted, 1.0);
-    const Deviations byPeriod = compute(y, 2.5);
+    const DeviationTable byScale = ComputeDeviations(scaled, 1.0);
+    const DeviationTable byOffset = ComputeDeviations(shifted, 1.0);
+    const DeviationTable byPeriod = ComputeDeviations(y, 2.5);
 
     for (int i = 1; i <= base.K; ++i) {
         SCOPED_TRACE(::testing::Message() << "i = " << i);
@@ -178,7 +173,7 @@ TEST(DeviationEngine, ScaleOffsetAndSamplingPeriodInvariants)
 TEST(DeviationEngine, ReportsProgressBeforeEveryFactorAndAtTheEnd)
 {
     RecordingSink sink;
-    const Deviations d = compute(whiteNoise(1000, 1), 1.0, sink);
+    const DeviationTable d = ComputeDeviations(whiteNoise(1000, 1), 1.0, sink);
     ASSERT_EQ(d.K, 9);
     EXPECT_EQ(sink.positions, (std::vector<int> { 0, 11, 22, 33, 44, 55, 66, 77, 88, 100 }));
     EXPECT_EQ(sink.messageRuns, 9);
@@ -188,20 +183,17 @@ TEST(DeviationEngine, NonFiniteValuesFlowIntoTheResults)
 {
     std::vector<double> y = whiteNoise(40, 3);
     y[5] = std::nan("");
-    const Deviations d = compute(y, 1.0);
+    const DeviationTable d = ComputeDeviations(y, 1.0);
     for (int i = 1; i <= d.K; ++i)
         EXPECT_TRUE(std::isnan(d.adev(i)));
 }
 
-TEST(DeviationEngine, FaultsNameWhatIsWrong)
+TEST(DeviationEngine, FaultNamesASeriesTooShort)
 {
-    NamedVector tau("tau", 1), adev("adev", 9), mdev("mdev", 9), tdev("tdev", 9), hdev("hdev", 9);
-    const std::vector<double> y = whiteNoise(1000, 2);
     try {
-        ComputeDeviations(y, 1.0, tau, adev, mdev, tdev, hdev);
-        FAIL() << "an output vector too short must raise a fault";
+        ComputeDeviations(std::vector<double> { 1, 2, 3 }, 1.0);
+        FAIL() << "three values must raise a fault";
     } catch (const NumericalFault& fault) {
-        EXPECT_STREQ(fault.what(), "index 2 out of range 1..1 of 'tau'");
+        EXPECT_STREQ(fault.what(), "'y': 3 values, at least 4 are needed for a deviation");
     }
-    EXPECT_THROW(ComputeDeviations(std::vector<double> { 1, 2, 3 }, 1.0, tau, adev, mdev, tdev, hdev), NumericalFault);
 }

@@ -1,136 +1,186 @@
-// Load Data as the window and kestra-cli both run it: scan, the caller's choice
-// of rows, read, and what the workspace and the outcome hold afterwards.
-
 #include "analysis/workspace.h"
-#include "common/message_titles.h"
-#include "import/data_file_texts.h"
+#include "common/c_format.h"
+#include "data_file_cases.h"
 #include "import/load_data.h"
+#include "support/recording_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <optional>
-#include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
-const std::string kData = KESTRA_TEST_DATA;
+const std::string kFileDate = "12/03/2026 10:15:00";
 
-// Records what Load Data asked of its caller and answers with the scan's
-// initial choice, changed by `column` and `toRow`, or cancels.
-struct RecordingSteps : LoadDataSteps {
-    std::vector<std::string> calls;
-    bool cancel = false;
+using Calls = std::vector<std::string>;
+
+// Load Data's caller as a test plays it: each step is noted, chooseRows keeps
+// what it was shown and answers with the dialog's initial choice for `column`,
+// or cancels.
+class RecordingSteps : public LoadDataSteps {
+public:
     int column = 1;
-    std::optional<std::int64_t> toRow;
-    std::optional<DataFileScan> scanSeen;
-    char separatorSeen = 0;
-    std::string dateSeen;
+    bool cancel = false;
+
+    Calls calls;
+    std::optional<DataFileScan> scanShown;
+    std::string fileDateShown;
+    char separatorShown = 0;
+    RecordingSink sink;
 
     void scanStarts() override { calls.push_back("scan"); }
     void readStarts() override { calls.push_back("read"); }
-    void readEnds() override { calls.push_back("read over"); }
     std::optional<LoadChoice> chooseRows(
         const DataFileScan& scan, const std::string& fileDate, char decimalSeparator) override
     {
         calls.push_back("choose");
-        scanSeen = scan;
-        dateSeen = fileDate;
-        separatorSeen = decimalSeparator;
+        scanShown = scan;
+        fileDateShown = fileDate;
+        separatorShown = decimalSeparator;
         if (cancel)
             return std::nullopt;
         LoadChoice choice = initialLoadChoice(scan);
         choice.column = column;
-        choice.to_row = toRow.value_or(choice.to_row);
         return choice;
     }
+    ProgressSink& progress() override { return sink; }
 };
 
-struct LoadCase {
-    const char* file;
-    char startSeparator;
-    int column;
-    std::optional<std::int64_t> toRow;
-    std::vector<double> values; // empty: the load stops
-    char separatorAfter;
-    const char* warning; // the error box's text, or null
-    std::vector<std::string> calls;
-};
+// A workspace holding an earlier analysis, so that what a load changes shows.
+AnalysisWorkspace earlierAnalysis()
+{
+    AnalysisWorkspace ws;
+    ws.raw_data.assign({ 7.0, 8.0 });
+    ws.column_no = 3;
+    ws.loaded_length = 2;
+    ws.preprocessed = ws.bars_computed = ws.processed = ws.fitted = true;
+    return ws;
+}
+
+Values asVector(const NamedVector& v)
+{
+    return { v.values().begin(), v.values().end() };
+}
+
+std::vector<bool> flags(const AnalysisWorkspace& ws)
+{
+    return { ws.preprocessed, ws.bars_computed, ws.processed, ws.fitted };
+}
+
+void expectNothingToShow(const LoadDataOutcome& outcome)
+{
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_FALSE(outcome.logRestarts);
+    EXPECT_TRUE(outcome.statuses.empty());
+    EXPECT_FALSE(outcome.commandStage);
+}
 
 } // namespace
 
-TEST(LoadData, OverTheReaderFixtures)
+TEST(LoadData, LoadsEveryReaderFixtureAsItsScanAndReadFindIt)
 {
-    const std::vector<std::string> all = { "scan", "choose", "read", "read over" };
-    const LoadCase cases[] = {
-        { "ten_lines.dat", '.', 1, std::nullopt, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, '.', nullptr, all },
-        { "comma_decimal.dat", '.', 2, 4, { 2.25, 0.04, 6, 81.25 }, ',', nullptr, all },
-        { "crlf_line_ends.dat", ',', 2, std::nullopt, { 2.5, 4.5, 6.5 }, '.', nullptr, all },
-        { "two_line_header.dat", '.', 1, std::nullopt, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, '.', nullptr, all },
-        // A column beyond the file's: nothing read, the log says so.
-        { "ten_lines.dat", '.', 3, std::nullopt, {}, '.', nullptr, all },
-        // A scan that finds no number stops before the choice; its separator switch stays.
-        { "no_numeric_line.dat", '.', 1, std::nullopt, {}, ',', kIncorrectFloatFormat, { "scan" } },
-        { "empty.dat", ',', 1, std::nullopt, {}, '.', kIncorrectFloatFormat, { "scan" } },
-        // A file that cannot be opened: the choice sees the scan that says so, nothing is read.
-        { "no_such_file.dat", '.', 1, std::nullopt, {}, '.', nullptr, all },
-    };
-    for (const LoadCase& c : cases) {
+    for (const FileCase& c : dataFileCases()) {
         SCOPED_TRACE(c.file);
-        AnalysisWorkspace ws;
-        ws.preprocessed = ws.processed = true;
+        const std::string path = fixture(c.file).string();
+        AnalysisWorkspace ws = earlierAnalysis();
         RecordingSteps steps;
         steps.column = c.column;
-        steps.toRow = c.toRow;
-        const std::string path = kData + "/" + c.file;
-        const LoadDataOutcome outcome = runLoadData({ path, "1/2/2026 10:00:00", c.startSeparator }, steps, ws);
+        const LoadDataOutcome outcome = runLoadData({ path, kFileDate, c.separatorIn }, steps, ws);
 
-        EXPECT_EQ(steps.calls, c.calls);
-        EXPECT_EQ(outcome.decimalSeparator, c.separatorAfter);
+        EXPECT_EQ(outcome.decimalSeparator, c.separatorOut);
         EXPECT_EQ(ws.file_name, path);
-        EXPECT_EQ(ws.file_date, "1/2/2026 10:00:00");
-        const std::span<const double> read = std::as_const(ws.raw_data).values();
-        EXPECT_EQ(std::vector<double>(read.begin(), read.end()), c.values);
-        EXPECT_EQ(outcome.completed, !c.values.empty());
-        if (c.warning)
-            EXPECT_EQ(outcome.warning, (UserMessage { kErrorTitle, c.warning }));
-        else
-            EXPECT_FALSE(outcome.warning);
-        if (steps.scanSeen) {
-            EXPECT_EQ(steps.separatorSeen, c.separatorAfter);
-            EXPECT_EQ(steps.dateSeen, "1/2/2026 10:00:00");
-            EXPECT_EQ(steps.scanSeen->opened, std::string(c.file) != "no_such_file.dat");
-        }
-        if (outcome.completed) {
-            EXPECT_EQ(ws.column_no, c.column);
-            EXPECT_EQ(ws.loaded_length, static_cast<long>(c.values.size()));
-            EXPECT_FALSE(ws.preprocessed || ws.processed);
-            EXPECT_EQ(outcome.commandStage, 1);
-            EXPECT_EQ(outcome.statuses, (std::vector<StatusText> { { 0, kFileLoadOkStatus } }));
-            EXPECT_TRUE(outcome.logRestarts);
-            ASSERT_EQ(outcome.log.size(), 3u);
-            EXPECT_NE(outcome.log[1].find(path), std::string::npos);
+        EXPECT_EQ(ws.file_date, kFileDate);
+        if (c.scanError) {
+            EXPECT_EQ(steps.calls, Calls { "scan" });
         } else {
-            // The flags and the stage stay as they were.
-            EXPECT_TRUE(ws.preprocessed && ws.processed);
-            EXPECT_FALSE(outcome.commandStage);
-            EXPECT_FALSE(outcome.logRestarts);
-            EXPECT_EQ(outcome.log, c.warning ? std::vector<std::string> {} : std::vector<std::string> { kDataIsEmpty });
+            EXPECT_EQ(steps.calls, (Calls { "scan", "choose", "read" }));
+            ASSERT_TRUE(steps.scanShown);
+            EXPECT_EQ(steps.scanShown->headerLines, c.headerLines);
+            EXPECT_EQ(steps.scanShown->previewRows, c.preview);
+            EXPECT_EQ(steps.scanShown->estimatedRows, c.estimatedRows);
+            EXPECT_EQ(steps.fileDateShown, kFileDate);
+            EXPECT_EQ(steps.separatorShown, c.separatorOut);
+        }
+
+        const char* error = c.scanError ? c.scanError : c.readError;
+        if (error) {
+            EXPECT_EQ(outcome.warning, (UserMessage { "Kestra ERROR", error }));
+            EXPECT_TRUE(outcome.log.empty());
+            expectNothingToShow(outcome);
+            EXPECT_TRUE(ws.raw_data.empty());
+            EXPECT_EQ(ws.column_no, 3);
+            EXPECT_EQ(flags(ws), std::vector<bool>(4, true));
+        } else if (c.values.empty()) {
+            EXPECT_FALSE(outcome.warning);
+            EXPECT_EQ(outcome.log, (std::vector<std::string> { "Data is empty, please try to reload" }));
+            expectNothingToShow(outcome);
+            EXPECT_TRUE(ws.raw_data.empty());
+            EXPECT_EQ(ws.column_no, c.column);
+            EXPECT_EQ(ws.loaded_length, 0);
+            EXPECT_EQ(flags(ws), std::vector<bool>(4, true));
+        } else {
+            EXPECT_TRUE(outcome.completed);
+            EXPECT_FALSE(outcome.warning);
+            EXPECT_TRUE(outcome.logRestarts);
+            EXPECT_EQ(outcome.statuses, (std::vector<StatusText> { { 0, "File Load is OK !" } }));
+            EXPECT_EQ(outcome.commandStage, 1);
+            const auto n = static_cast<long>(c.values.size());
+            const double mean = std::accumulate(c.values.begin(), c.values.end(), 0.0) / static_cast<double>(n);
+            EXPECT_EQ(outcome.log,
+                (std::vector<std::string> { std::string(52, '-'),
+                    "File [" + path + "]\r\ncontains " + std::to_string(c.column) + " column(s) of length "
+                        + std::to_string(n),
+                    cformat("The mean value of Data = %f ", mean) }));
+            EXPECT_EQ(asVector(ws.raw_data), c.values);
+            EXPECT_EQ(ws.column_no, c.column);
+            EXPECT_EQ(ws.loaded_length, n);
+            EXPECT_EQ(flags(ws), std::vector<bool>(4, false));
+            ASSERT_FALSE(steps.sink.positions.empty());
+            EXPECT_EQ(steps.sink.positions.back(), 100);
         }
     }
 }
 
-TEST(LoadData, CancelledChoiceReadsNothing)
+TEST(LoadData, CancelledChoiceReadsNothingAndKeepsTheSwitchedSeparator)
 {
-    AnalysisWorkspace ws;
+    const std::string path = fixture("comma_decimal.dat").string();
+    AnalysisWorkspace ws = earlierAnalysis();
     RecordingSteps steps;
     steps.cancel = true;
-    const LoadDataOutcome outcome = runLoadData({ kData + "/ten_lines.dat", "", '.' }, steps, ws);
-    EXPECT_EQ(steps.calls, (std::vector<std::string> { "scan", "choose" }));
-    EXPECT_FALSE(outcome.completed);
+    const LoadDataOutcome outcome = runLoadData({ path, kFileDate, '.' }, steps, ws);
+
+    EXPECT_EQ(steps.calls, (Calls { "scan", "choose" }));
+    EXPECT_EQ(outcome.decimalSeparator, ',');
     EXPECT_FALSE(outcome.warning);
     EXPECT_TRUE(outcome.log.empty());
+    expectNothingToShow(outcome);
+    // What comes before the scan is done; the rest is the earlier analysis'.
+    EXPECT_EQ(ws.file_name, path);
+    EXPECT_EQ(ws.file_date, kFileDate);
     EXPECT_TRUE(ws.raw_data.empty());
+    EXPECT_EQ(ws.column_no, 3);
+    EXPECT_EQ(ws.loaded_length, 2);
+    EXPECT_EQ(flags(ws), std::vector<bool>(4, true));
+}
+
+TEST(LoadData, FileThatCannotBeOpenedIsShownToTheChoiceAndGivesEmptyData)
+{
+    for (const std::string& path : { fixture("no_such_file.dat").string(), std::string(KESTRA_TEST_DATA) }) {
+        SCOPED_TRACE(path);
+        AnalysisWorkspace ws;
+        RecordingSteps steps;
+        const LoadDataOutcome outcome = runLoadData({ path, "", ',' }, steps, ws);
+
+        EXPECT_EQ(steps.calls, (Calls { "scan", "choose", "read" }));
+        ASSERT_TRUE(steps.scanShown);
+        EXPECT_FALSE(steps.scanShown->opened);
+        EXPECT_EQ(outcome.decimalSeparator, ',');
+        EXPECT_FALSE(outcome.warning);
+        EXPECT_EQ(outcome.log, (std::vector<std::string> { "Data is empty, please try to reload" }));
+        expectNothingToShow(outcome);
+        EXPECT_TRUE(ws.raw_data.empty());
+    }
 }

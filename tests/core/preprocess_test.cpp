@@ -35,8 +35,6 @@ TEST(PreProcess, ScalesAndOffsetsTheLoadedSamples)
     runPreProcess({ .c = 2.0, .a = 1.0 }, ws);
     EXPECT_EQ(asVector(ws.data), (std::vector<double> { 3, 5, 7, 9, 11, 13 }));
     EXPECT_EQ(asVector(ws.raw_data), (std::vector<double> { 1, 2, 3, 4, 5, 6 }));
-    EXPECT_EQ(ws.c_factor, 2.0);
-    EXPECT_EQ(ws.a_offset, 1.0);
     EXPECT_EQ(ws.mu.scalar(), 8.0);
     EXPECT_EQ(ws.data_mu.scalar(), 8.0);
     EXPECT_EQ(ws.data_mu.name(), "data_mu");
@@ -96,8 +94,9 @@ TEST(PreProcess, FewerThanSixSamplesStopBeforeTheSpectrum)
     struct Case {
         const char* name;
         std::vector<double> raw;
+        std::vector<double> scaled;
     };
-    const Case cases[] = { { "five samples", { 1, 2, 3, 4, 5 } }, { "no samples", {} } };
+    const Case cases[] = { { "five samples", { 1, 2, 3, 4, 5 }, { 3, 6, 9, 12, 15 } }, { "no samples", {}, {} } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnalysisWorkspace ws = loaded(c.raw);
@@ -111,8 +110,7 @@ TEST(PreProcess, FewerThanSixSamplesStopBeforeTheSpectrum)
         EXPECT_FALSE(outcome.commandStage);
         EXPECT_FALSE(outcome.spectrumComputed);
         // What came before the check is written; flags and noise type are not.
-        EXPECT_EQ(ws.c_factor, 3.0);
-        EXPECT_EQ(ws.data.size(), c.raw.size());
+        EXPECT_EQ(asVector(ws.data), c.scaled);
         EXPECT_EQ(ws.n_points, static_cast<long>(c.raw.size()));
         EXPECT_TRUE(ws.preprocessed && ws.processed);
         EXPECT_EQ(ws.noise_code, -1);

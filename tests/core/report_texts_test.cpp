@@ -12,7 +12,7 @@ namespace {
 AnalysisWorkspace processedWorkspace()
 {
     AnalysisWorkspace ws;
-    ws.setSourcePath("/data/clock a.dat");
+    ws.file_name = "/data/clock a.dat";
     ws.file_date = "12/03/2026 10:15:00";
     ws.column_no = 2;
     ws.loaded_length = 1000;
@@ -38,7 +38,7 @@ const std::string kTiming = "The computation of the 3 ALLAN STD DEVs lasted 0.12
 TEST(ReportTexts, PathGoesToBothHeadersAndMemo4IsEmptied)
 {
     const ReportTexts texts = FillReportTexts(processedWorkspace(), {});
-    EXPECT_EQ(texts.file_path, "/data/clock a.dat");
+    EXPECT_EQ(texts.filePath, "/data/clock a.dat");
     EXPECT_TRUE(texts.memo4.empty());
 }
 
@@ -63,7 +63,7 @@ TEST(ReportTexts, DataSectionFollowsTheBoxes)
     for (const Case& c : cases) {
         Lines expected = head;
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
-        EXPECT_EQ(FillReportTexts(processedWorkspace(), c.controls).data_section, expected) << c.name;
+        EXPECT_EQ(FillReportTexts(processedWorkspace(), c.controls).dataSection, expected) << c.name;
     }
 }
 
@@ -97,8 +97,8 @@ TEST(ReportTexts, ProcessingSectionFollowsPhaseBarsAndFit)
         ws.bars_computed = c.bars;
         ws.fitted = c.fitted;
         ReportControls controls;
-        controls.phase_to_frequency = c.phase;
-        EXPECT_EQ(FillReportTexts(ws, controls).processing_section, c.expected) << c.name;
+        controls.phaseToFrequency = c.phase;
+        EXPECT_EQ(FillReportTexts(ws, controls).processingSection, c.expected) << c.name;
     }
 }
 
@@ -108,7 +108,7 @@ TEST(ReportTexts, StartUpNoiseNameAndAnImposedSlope)
     ws.bars_computed = true;
     ws.fitted = true;
     ws.pente.setScalar(-1.0); // a slope given by the user reads the same
-    const Lines lines = FillReportTexts(ws, {}).processing_section;
+    const Lines lines = FillReportTexts(ws, {}).processingSection;
     EXPECT_EQ(lines.at(2), "       The error bars were computed for a : White Frequency noise ");
     EXPECT_EQ(lines.at(5), "ADEV(tau) was fitted to a line :");
     EXPECT_EQ(lines.at(6), "       The Solpe of the line is =-1 ");
@@ -118,12 +118,12 @@ TEST(ReportTexts, LongPathsAndEditTextsAreKeptWhole)
 {
     AnalysisWorkspace ws = processedWorkspace();
     const std::string path = "/" + std::string(3000, 'p') + ".dat";
-    ws.setSourcePath(path);
+    ws.file_name = path;
     const std::string factor(2000, '7');
     const ReportTexts texts = FillReportTexts(ws, { true, factor, false, "", false, false });
-    EXPECT_EQ(texts.file_path, path);
-    EXPECT_EQ(texts.data_section.at(0), "File '" + path + "' created on 12/03/2026 10:15:00");
-    EXPECT_EQ(texts.data_section.at(3), "       Data was multiplied by " + factor);
+    EXPECT_EQ(texts.filePath, path);
+    EXPECT_EQ(texts.dataSection.at(0), "File '" + path + "' created on 12/03/2026 10:15:00");
+    EXPECT_EQ(texts.dataSection.at(3), "       Data was multiplied by " + factor);
 }
 
 TEST(ReportTexts, MissingValuesRaiseTheFaultOfTheirVector)

@@ -41,10 +41,10 @@ TEST(AnalysisCharts, SigmaTauChartFollowsTheStyle)
     SigmaTauStyle noAdev;
     noAdev.adev.shown = false;
     SigmaTauStyle noBars;
-    noBars.error_bars = false;
+    noBars.errorBars = false;
     SigmaTauStyle noMdevNoLine;
     noMdevNoLine.mdev.shown = false;
-    noMdevNoLine.fit_line.shown = false;
+    noMdevNoLine.fitLine.shown = false;
     const Case cases[] = {
         { "start-up style, no fit", false, SigmaTauStyle {}, 3, 3, 3, 0 },
         { "start-up style, fitted", true, SigmaTauStyle {}, 3, 3, 3, 3 },
@@ -76,7 +76,7 @@ TEST(AnalysisCharts, CurvesTakeTheirStyleColours)
     EXPECT_EQ(charts.adevCurve->pen().color(), style.adev.colour);
     EXPECT_EQ(charts.lowerBounds->pen().color(), style.adev.colour);
     EXPECT_EQ(charts.tdevCurve->pen().color(), style.tdev.colour);
-    EXPECT_EQ(charts.fitLine->pen().color(), style.fit_line.colour);
+    EXPECT_EQ(charts.fitLine->pen().color(), style.fitLine.colour);
 }
 
 // Off screen nobody sets the window's application font; the charts' texts must

@@ -7,7 +7,7 @@
 AnalysisWorkspace sampleWorkspace(int n, const std::string& path)
 {
     AnalysisWorkspace ws;
-    ws.setSourcePath(path);
+    ws.file_name = path;
     ws.file_date = "12/03/2026 10:15:00";
     ws.column_no = 1;
     ws.loaded_length = 4096;

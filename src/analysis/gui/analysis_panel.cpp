@@ -7,6 +7,6 @@ SigmaTauStyle AnalysisPanel::sigmaTauStyle() const
 {
     SigmaTauStyle style;
     process.styleCurves(style);
-    style.fit_line = fit.lineStyle();
+    style.fitLine = fit.lineStyle();
     return style;
 }

@@ -43,7 +43,7 @@ void recolourCurve(AnalysisPanel& panel, ColourSwatch* swatch, QCPGraph* series)
 void showAdevCurve(AnalysisPanel& panel)
 {
     const SigmaTauStyle style = panel.sigmaTauStyle();
-    panel.charts.redrawAdevCurve(panel.ws, style.adev, style.error_bars);
+    panel.charts.redrawAdevCurve(panel.ws, style.adev, style.errorBars);
     panel.charts.AdjustSigmaAxis();
 }
 

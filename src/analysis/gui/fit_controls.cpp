@@ -17,14 +17,14 @@ FitControls::FitControls(QWidget* parent)
     fixedSlopeCheck = placeCheckBox(this, "Fixed Slope = ", { 8, 16, 97, 17 }, false);
     slopeEdit = placeEdit(this, { 104, 16, 41, 21 }, QString());
     placeLabel(this, "Remove Points :", { 8, 48 });
-    skipStartEdit = placeEdit(this, { 8, 72, 25, 21 }, QString::number(kDefaultSkipFromBegin));
+    skipStartEdit = placeEdit(this, { 8, 72, 25, 21 }, QString::number(kDefaultPointsLeftOutAtStart));
     placeLabel(this, "From the begining ", { 40, 74 });
     fitButton = placeButton(this, "Fit", { 152, 72, 49, 25 });
     fitButton->setObjectName(QStringLiteral("Fit_btn"));
-    skipEndEdit = placeEdit(this, { 8, 96, 25, 21 }, QString::number(kDefaultSkipFromEnd));
+    skipEndEdit = placeEdit(this, { 8, 96, 25, 21 }, QString::number(kDefaultPointsLeftOutAtEnd));
     placeLabel(this, "From the End", { 40, 100 });
-    showLineCheck = placeCheckBox(this, "Show the Line", { 8, 128, 105, 17 }, start.fit_line.shown);
-    lineSwatch = placeSwatch(this, start.fit_line.colour, { 115, 132, 17, 9 });
+    showLineCheck = placeCheckBox(this, "Show the Line", { 8, 128, 105, 17 }, start.fitLine.shown);
+    lineSwatch = placeSwatch(this, start.fitLine.colour, { 115, 132, 17, 9 });
 
     QWidget* const order[] = { fixedSlopeCheck, slopeEdit, skipStartEdit, fitButton, skipEndEdit, showLineCheck };
     for (std::size_t i = 1; i < std::size(order); ++i)

@@ -51,18 +51,18 @@ PreprocessSettings PreprocessControls::settings(char decimalSeparator) const
 void PreprocessControls::describeForReport(ReportControls& controls) const
 {
     controls.multiply = multiplyCheck->isChecked();
-    controls.multiply_text = factorEdit->text().toStdString();
-    controls.add_constant = addConstantCheck->isChecked();
-    controls.add_constant_text = constantEdit->text().toStdString();
-    controls.remove_outliers = removeOutliersCheck->isChecked();
+    controls.multiplyText = factorEdit->text().toStdString();
+    controls.addConstant = addConstantCheck->isChecked();
+    controls.addConstantText = constantEdit->text().toStdString();
+    controls.removeOutliers = removeOutliersCheck->isChecked();
 }
 
 void PreprocessControls::resetEdits(char decimalSeparator)
 {
     factorEdit->setText(
-        QString::fromStdString(fixedText(kDefaultFactorC.value, kDefaultFactorC.decimals, decimalSeparator)));
-    constantEdit->setText(
-        QString::fromStdString(fixedText(kDefaultConstantA.value, kDefaultConstantA.decimals, decimalSeparator)));
+        QString::fromStdString(fixedText(kDefaultMultiplier.value, kDefaultMultiplier.decimals, decimalSeparator)));
+    constantEdit->setText(QString::fromStdString(
+        fixedText(kDefaultAddedConstant.value, kDefaultAddedConstant.decimals, decimalSeparator)));
 }
 
 void PreprocessControls::untickFrequencyDomainQuietly()

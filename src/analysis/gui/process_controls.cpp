@@ -57,7 +57,7 @@ ProcessControls::ProcessControls(QWidget* parent)
     hdevCheck = placeCheckBox(this, "HDEV", { 8, 192, 57, 17 }, start.hdev.shown, "Overlapping Hadamard STD DEV");
     hdevSwatch = placeSwatch(this, start.hdev.colour, { 72, 198, 17, 9 });
     placeLabel(this, "Noise Type", { 120, 208 });
-    errorBarCheck = placeCheckBox(this, "Error Bar", { 8, 224, 81, 17 }, start.error_bars);
+    errorBarCheck = placeCheckBox(this, "Error Bar", { 8, 224, 81, 17 }, start.errorBars);
     noiseTypeList = new QComboBox(this);
     noiseTypeList->setObjectName(QStringLiteral("NoiseType_Comb_"));
     noiseTypeList->setGeometry(96, 224, 105, 21);
@@ -86,7 +86,7 @@ ProcessSettings ProcessControls::settings(char decimalSeparator) const
 
 void ProcessControls::describeForReport(ReportControls& controls) const
 {
-    controls.phase_to_frequency = phaseToFrequencyCheck->isChecked();
+    controls.phaseToFrequency = phaseToFrequencyCheck->isChecked();
 }
 
 void ProcessControls::resetEdits(char decimalSeparator)
@@ -99,7 +99,7 @@ void ProcessControls::resetEdits(char decimalSeparator)
 void ProcessControls::styleCurves(SigmaTauStyle& style) const
 {
     style.adev = curveStyle(adevCheck, adevSwatch);
-    style.error_bars = errorBarCheck->isChecked();
+    style.errorBars = errorBarCheck->isChecked();
     style.mdev = curveStyle(mdevCheck, mdevSwatch);
     style.tdev = curveStyle(tdevCheck, tdevSwatch);
     style.hdev = curveStyle(hdevCheck, hdevSwatch);

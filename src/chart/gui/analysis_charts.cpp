@@ -172,12 +172,12 @@ void AnalysisCharts::drawSpectrum(const AnalysisWorkspace& ws)
     spectrumChart->replot();
 }
 
-void AnalysisCharts::redrawAdevCurve(const AnalysisWorkspace& ws, const CurveStyle& adev, bool error_bars)
+void AnalysisCharts::redrawAdevCurve(const AnalysisWorkspace& ws, const CurveStyle& adev, bool errorBars)
 {
     adevCurve->data()->clear();
     lowerBounds->clear();
     upperBounds->clear();
-    const bool bars = adev.shown && error_bars;
+    const bool bars = adev.shown && errorBars;
     if (adev.shown) {
         setSeriesColour(adevCurve, adev.colour);
         for (int i = 1; i <= ws.n_tau; ++i) {
@@ -227,12 +227,12 @@ void AnalysisCharts::drawSigmaTau(const AnalysisWorkspace& ws, const SigmaTauSty
 {
     lowerBounds->SetSeriesColor(style.adev.colour);
     upperBounds->SetSeriesColor(style.adev.colour);
-    redrawAdevCurve(ws, style.adev, style.error_bars);
+    redrawAdevCurve(ws, style.adev, style.errorBars);
     redrawDeviationCurve(ws, mdevCurve, ws.mdev, style.mdev);
     redrawDeviationCurve(ws, tdevCurve, ws.tdev, style.tdev);
     redrawDeviationCurve(ws, hdevCurve, ws.hdev, style.hdev);
-    if (ws.fitted && style.fit_line.shown)
-        drawFitLine(ws, style.fit_line.colour);
+    if (ws.fitted && style.fitLine.shown)
+        drawFitLine(ws, style.fitLine.colour);
     else
         removeFitLine();
     AdjustSigmaAxis();

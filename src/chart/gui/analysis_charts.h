@@ -19,11 +19,11 @@ struct CurveStyle {
 // start-up settings, which kestra-cli draws its report figures with.
 struct SigmaTauStyle {
     CurveStyle adev { true, Qt::red };
-    bool error_bars = true; // the ADEV confidence bounds, drawn only with the ADEV curve
+    bool errorBars = true; // the ADEV confidence bounds, drawn only with the ADEV curve
     CurveStyle mdev { true, Qt::green };
     CurveStyle tdev { true, Qt::blue };
     CurveStyle hdev { true, Qt::gray };
-    CurveStyle fit_line { true, Qt::black };
+    CurveStyle fitLine { true, Qt::black };
 };
 
 // The three charts of an analysis, with their series, and how each shows the
@@ -42,9 +42,9 @@ public:
     // The spectrum chart: the periodogram and its fitted line, axes fitted.
     void drawSpectrum(const AnalysisWorkspace& ws);
 
-    // The ADEV curve and, when `error_bars`, its confidence bounds, from the
+    // The ADEV curve and, when `errorBars`, its confidence bounds, from the
     // last results; the bounds take the curve's colour.
-    void redrawAdevCurve(const AnalysisWorkspace& ws, const CurveStyle& adev, bool error_bars);
+    void redrawAdevCurve(const AnalysisWorkspace& ws, const CurveStyle& adev, bool errorBars);
     // MDEV, TDEV or HDEV alike: `series` from `values` when `style.shown`.
     void redrawDeviationCurve(
         const AnalysisWorkspace& ws, QCPGraph* series, const NamedVector& values, const CurveStyle& style);

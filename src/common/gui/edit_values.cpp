@@ -1,11 +1,13 @@
 #include "common/gui/edit_values.h"
 
+#include "common/number_text.h"
 #include "import/data_fields.h"
 
 #include <QLineEdit>
 
 #include <charconv>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -28,12 +30,11 @@ double floatFromEdit(const QLineEdit* edit, char decimalSeparator)
 int integerFromEdit(const QLineEdit* edit)
 {
     const std::string text = trimmedText(edit);
-    // from_chars takes a minus sign but no plus sign.
-    const std::size_t start = text.starts_with('+') && text.size() > 1 && text[1] != '-' ? 1 : 0;
+    const std::string_view digits = withoutLeadingPlus(text);
     int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data() + start, end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || ec != std::errc() || ptr != end)
         throw ConversionError("'" + edit->text().toStdString() + "' is not a valid integer value");
     return value;
 }

@@ -121,11 +121,11 @@ void LoadDataDialog::createControls()
 
 void LoadDataDialog::fillFromScan(const DataFileScan& scan, char decimalSeparator)
 {
-    f_size->setText(QStringLiteral("Size : ") + QString::fromStdString(fileSizeText(scan.file_size, decimalSeparator)));
-    for (const std::string& line : scan.header_lines)
+    f_size->setText(QStringLiteral("Size : ") + QString::fromStdString(fileSizeText(scan.fileSize, decimalSeparator)));
+    for (const std::string& line : scan.headerLines)
         Memo1->appendPlainText(QString::fromStdString(line));
 
-    const int columns = std::max(scan.field_count, scan.widest_row);
+    const int columns = std::max(scan.fieldCount, scan.widestRow);
     StringGrid1->setColumnCount(columns);
     QStringList columnHeaders;
     for (int k = 1; k <= columns; ++k)
@@ -133,15 +133,15 @@ void LoadDataDialog::fillFromScan(const DataFileScan& scan, char decimalSeparato
     StringGrid1->setHorizontalHeaderLabels(columnHeaders);
     StringGrid1->setVerticalHeaderLabels(
         { QStringLiteral("Row [1]"), QStringLiteral("Row [2]"), QStringLiteral("Row [3]"), QStringLiteral("Row [4]") });
-    for (std::size_t r = 0; r < scan.preview_rows.size() && r < 4; ++r) {
-        const std::vector<double>& row = scan.preview_rows[r];
+    for (std::size_t r = 0; r < scan.previewRows.size() && r < 4; ++r) {
+        const std::vector<double>& row = scan.previewRows[r];
         for (std::size_t k = 0; k < row.size(); ++k)
             StringGrid1->setItem(static_cast<int>(r), static_cast<int>(k),
                 new QTableWidgetItem(QString::fromStdString(generalText(row[k], decimalSeparator))));
     }
 
-    const int E = clampedToInt(scan.estimated_rows);
-    nbcol_txt->setText(QStringLiteral("Estimated Row numbers = %1").arg(scan.estimated_rows));
+    const int E = clampedToInt(scan.estimatedRows);
+    nbcol_txt->setText(QStringLiteral("Estimated Row numbers = %1").arg(scan.estimatedRows));
     CSpinEdit1->setRange(0, columns);
     CSpinEdit1->setValue(1);
     // With a single data row (E = 2) the From box allows only 1.
@@ -167,8 +167,8 @@ LoadChoice LoadDataDialog::choice() const
     LoadChoice choice;
     choice.validated = validated_;
     choice.column = CSpinEdit1->value();
-    choice.from_row = CSpinEdit2->value();
-    choice.to_row = CSpinEdit3->value();
-    choice.header_line_count = lines.size();
+    choice.fromRow = CSpinEdit2->value();
+    choice.toRow = CSpinEdit3->value();
+    choice.headerLineCount = lines.size();
     return choice;
 }

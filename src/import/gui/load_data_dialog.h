@@ -23,7 +23,7 @@ public:
     LoadDataDialog(
         QWidget* parent, const QString& path, const QString& fileDate, const DataFileScan& scan, char decimalSeparator);
 
-    // The user's choice; header_line_count is the number of lines the header box
+    // The user's choice; headerLineCount is the number of lines the header box
     // holds when the dialog closes (the user may delete some).
     LoadChoice choice() const;
 

@@ -165,11 +165,11 @@ void applyReportTexts(ReportTemplate& report, const ReportTexts& texts)
         return list.join(QChar('\n'));
     };
     const std::pair<const char*, QString> filled[] = {
-        { "Memo2", QString::fromStdString(texts.file_path) },
-        { "Memo14", QString::fromStdString(texts.file_path) },
-        { "Memo1", joined(texts.data_section) },
+        { "Memo2", QString::fromStdString(texts.filePath) },
+        { "Memo14", QString::fromStdString(texts.filePath) },
+        { "Memo1", joined(texts.dataSection) },
         { "Memo4", joined(texts.memo4) },
-        { "Memo5", joined(texts.processing_section) },
+        { "Memo5", joined(texts.processingSection) },
     };
     for (const auto& [name, content] : filled)
         if (TemplateObject* object = report.findObject(QString::fromLatin1(name), ObjectKind::Text))
