@@ -29,23 +29,23 @@ AboutBox::AboutBox(QWidget* parent)
     setFixedSize(335, 213);
     move(479, 231);
 
-    auto* Image1 = new QLabel(this);
-    Image1->setGeometry(16, 8, 105, 105);
-    Image1->setPixmap(programIcon(105));
+    auto* picture = new QLabel(this);
+    picture->setGeometry(16, 8, 105, 105);
+    picture->setPixmap(programIcon(105));
 
-    auto* Label2 = new QLabel(QString::fromLatin1(AppTexts::kMainCaption), this);
+    auto* nameLabel = new QLabel(QString::fromLatin1(AppTexts::kMainCaption), this);
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setPixelSize(32);
     title.setBold(true);
-    Label2->setFont(title);
-    Label2->setStyleSheet(QStringLiteral("color: navy"));
-    Label2->setGeometry(136, 16, 190, 39);
+    nameLabel->setFont(title);
+    nameLabel->setStyleSheet(QStringLiteral("color: navy"));
+    nameLabel->setGeometry(136, 16, 190, 39);
     labelAt(this, QStringLiteral("Frequency stability analysis, free software (GPL)"), { 136, 72 })
         ->setMaximumWidth(190);
 
-    auto* Bevel1 = new QFrame(this);
-    Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    Bevel1->setGeometry(16, 120, 305, 3);
+    auto* rule = new QFrame(this);
+    rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    rule->setGeometry(16, 120, 305, 3);
 
     labelAt(this, QStringLiteral("Physical Memory Available to Windows:"), { 25, 137 });
     PhysMem = labelAt(this, QStringLiteral("0"), { 235, 137 });

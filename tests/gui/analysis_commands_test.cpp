@@ -31,7 +31,7 @@ struct AnalysisCommands : WindowFixture {
     {
         window->setDecimalSeparator('.');
         dialogs->answerModal = [](QDialog& d) {
-            static_cast<LoadDataDialog&>(d).Valid_btn_->click();
+            static_cast<LoadDataDialog&>(d).validateButton->click();
             return d.result();
         };
         const QString path = folder.filePath("white_fm.dat");
@@ -321,7 +321,7 @@ TEST(TypedTau0, ReachesTheResultsTheCurveAndTheReport)
             }
         }
         dialogs.answerModal = [](QDialog& d) {
-            static_cast<LoadDataDialog&>(d).Valid_btn_->click();
+            static_cast<LoadDataDialog&>(d).validateButton->click();
             return d.result();
         };
         dialogs.nextOpenFile = path;

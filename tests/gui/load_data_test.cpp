@@ -30,7 +30,7 @@ struct LoadData : WindowFixture {
     LoadData()
     {
         window->setDecimalSeparator('.');
-        pressOnDialog(&LoadDataDialog::Valid_btn_);
+        pressOnDialog(&LoadDataDialog::validateButton);
     }
 
     // The dialog is answered with a click on `button` after its contents are noted.
@@ -38,16 +38,16 @@ struct LoadData : WindowFixture {
     {
         dialogs->answerModal = [this, button](QDialog& d) {
             auto& dialog = dynamic_cast<LoadDataDialog&>(d);
-            headerLines = dialog.Memo1->toPlainText().split('\n', Qt::SkipEmptyParts);
+            headerLines = dialog.headerLinesEdit->toPlainText().split('\n', Qt::SkipEmptyParts);
             columnHeaders.clear();
             firstRow.clear();
-            for (int k = 0; k < dialog.StringGrid1->columnCount(); ++k) {
-                columnHeaders << dialog.StringGrid1->horizontalHeaderItem(k)->text();
-                const QTableWidgetItem* cell = dialog.StringGrid1->item(0, k);
+            for (int k = 0; k < dialog.previewGrid->columnCount(); ++k) {
+                columnHeaders << dialog.previewGrid->horizontalHeaderItem(k)->text();
+                const QTableWidgetItem* cell = dialog.previewGrid->item(0, k);
                 firstRow << (cell ? cell->text() : QString());
             }
-            estimate = dialog.nbcol_txt->text();
-            const QSpinBox* boxes[] = { dialog.CSpinEdit1, dialog.CSpinEdit2, dialog.CSpinEdit3 };
+            estimate = dialog.columnCountLabel->text();
+            const QSpinBox* boxes[] = { dialog.columnSpin, dialog.fromRowSpin, dialog.toRowSpin };
             for (int i = 0; i < 3; ++i) {
                 spinRanges[i] = { boxes[i]->minimum(), boxes[i]->maximum() };
                 spinValues[i] = boxes[i]->value();
@@ -120,7 +120,7 @@ TEST_F(LoadData, CancelChangesNothing)
 {
     window->setCommandStage(3);
     const QStringList logBefore = window->logLines();
-    pressOnDialog(&LoadDataDialog::Cancel_btn_);
+    pressOnDialog(&LoadDataDialog::cancelButton);
     load("two_line_header.dat");
     EXPECT_TRUE(window->workspace().raw_data.empty());
     EXPECT_EQ(window->commandStage(), 3);
@@ -149,8 +149,8 @@ TEST_F(LoadData, ScanAndReadErrors)
     window->setDecimalSeparator('.');
     dialogs->answerModal = [](QDialog& d) {
         auto& dialog = dynamic_cast<LoadDataDialog&>(d);
-        dialog.CSpinEdit1->setValue(2);
-        dialog.Valid_btn_->click();
+        dialog.columnSpin->setValue(2);
+        dialog.validateButton->click();
         return dialog.result();
     };
     load("comma_field_beyond_preview.dat");
@@ -164,8 +164,8 @@ TEST_F(LoadData, NothingReadIsLoggedAsEmptyData)
 {
     dialogs->answerModal = [](QDialog& d) {
         auto& dialog = dynamic_cast<LoadDataDialog&>(d);
-        dialog.CSpinEdit1->setValue(0);
-        dialog.Valid_btn_->click();
+        dialog.columnSpin->setValue(0);
+        dialog.validateButton->click();
         return dialog.result();
     };
     load("two_line_header.dat");

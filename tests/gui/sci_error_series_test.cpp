@@ -185,35 +185,13 @@ TEST(SciErrorSeries, PointsWithTheSameXKeepTheirOwnErrors)
     EXPECT_EQ(series.GetErrorValue(2), 0.25);
 }
 
-TEST(SciErrorSeries, ColoursAndAssign)
+TEST(SciErrorSeries, SeriesAndErrorPenShareTheirColour)
 {
     QCustomPlot plot;
-    TSciErrorSeries& source = *new TSciErrorSeries(plot.xAxis, plot.yAxis);
-    source.SetErrorPen(QPen(Qt::blue, 2));
-    EXPECT_EQ(source.SeriesColor(), QColor(Qt::blue)); // the pen's colour becomes the series'
-    source.SetSeriesColor(Qt::green);
-    EXPECT_EQ(source.ErrorPen().color(), QColor(Qt::green)); // and the other way round
-    source.SetErrorStyle(essLeftRight);
-    source.SetErrorWidth(120);
-    source.SetErrorWidthUnits(ewuPixels);
-    source.AddErrorPoint(1, 2, 0.5);
-
-    TSciErrorSeries& copy = *new TSciErrorSeries(plot.xAxis, plot.yAxis);
-    copy.Assign(source);
-    EXPECT_EQ(copy.ErrorStyle(), essLeftRight);
-    EXPECT_EQ(copy.ErrorWidth(), 120);
-    EXPECT_EQ(copy.ErrorWidthUnits(), ewuPixels);
-    EXPECT_EQ(copy.ErrorPen().width(), 2);
-    ASSERT_EQ(copy.count(), 1);
-    EXPECT_EQ(copy.GetErrorValue(0), 0.5);
-
-    copy.FillSampleValues(7);
-    ASSERT_EQ(copy.count(), 7);
-    for (int i = 0; i < copy.count(); ++i) {
-        EXPECT_EQ(copy.point(i).key, i);
-        EXPECT_GE(copy.point(i).value, 0);
-        EXPECT_LT(copy.point(i).value, 1000);
-        EXPECT_GE(copy.GetErrorValue(i), 1000.0 / 23);
-        EXPECT_LE(copy.GetErrorValue(i), 1000.0 / 20);
-    }
+    TSciErrorSeries& series = *new TSciErrorSeries(plot.xAxis, plot.yAxis);
+    series.SetErrorPen(QPen(Qt::blue, 2));
+    EXPECT_EQ(series.SeriesColor(), QColor(Qt::blue)); // the pen's colour becomes the series'
+    series.SetSeriesColor(Qt::green);
+    EXPECT_EQ(series.ErrorPen().color(), QColor(Qt::green)); // and the other way round
+    EXPECT_EQ(series.ErrorPen().width(), 2);
 }

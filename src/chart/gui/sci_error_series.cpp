@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <random>
 
 TSciErrorSeries::TSciErrorSeries(QCPAxis* keyAxis, QCPAxis* valueAxis)
     : QCPAbstractPlottable1D<SciErrorData>(keyAxis, valueAxis)
@@ -42,14 +41,6 @@ double TSciErrorSeries::GetErrorValue(int index) const
 void TSciErrorSeries::SetErrorValue(int index, double value)
 {
     (mDataContainer->begin() + index)->error = value;
-}
-
-void TSciErrorSeries::SetErrorValues(const QVector<double>& values)
-{
-    const int n = std::min(static_cast<int>(values.size()), dataCount());
-    for (int i = 0; i < n; ++i)
-        SetErrorValue(i, values[i]);
-    repaint();
 }
 
 void TSciErrorSeries::clear()
@@ -137,39 +128,6 @@ double TSciErrorSeries::MinYValue() const
     for (const SciErrorData& d : *mDataContainer)
         smallest = std::min(smallest, errorStyle_ == essTop ? d.value : d.value - d.error);
     return smallest;
-}
-
-void TSciErrorSeries::Assign(const TSciErrorSeries& source)
-{
-    errorPen_ = source.errorPen_;
-    errorStyle_ = source.errorStyle_;
-    errorWidth_ = source.errorWidth_;
-    errorWidthUnits_ = source.errorWidthUnits_;
-    markerSize_ = source.markerSize_;
-    markerVisible_ = source.markerVisible_;
-    setPen(source.pen());
-    setName(source.name());
-    mDataContainer->set(*source.mDataContainer);
-}
-
-void TSciErrorSeries::FillSampleValues(int count)
-{
-    clear();
-    if (count > 0) {
-        constexpr double range = 1000.0;
-        std::mt19937 engine(std::random_device {}());
-        std::uniform_int_distribution<int> y(0, static_cast<int>(std::lround(range)) - 1);
-        std::uniform_int_distribution<int> spread(0, 3);
-        for (int k = 0; k < count; ++k)
-            AddErrorPoint(k, y(engine), range / (20 + spread(engine)));
-    }
-    repaint();
-}
-
-void TSciErrorSeries::PrepareForGallery(bool enabled)
-{
-    SetSeriesColor(enabled ? Qt::blue : QColor(192, 192, 192));
-    errorPen_.setColor(enabled ? Qt::red : Qt::white);
 }
 
 QCPRange TSciErrorSeries::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const

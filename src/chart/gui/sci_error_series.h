@@ -50,7 +50,6 @@ public:
     double GetErrorValue(int index) const;
     void SetErrorValue(int index, double value); // no repaint
     // Replaces the error values of the first points, one per value.
-    void SetErrorValues(const QVector<double>& values);
     void clear();
     int count() const { return dataCount(); }
     const SciErrorData& point(int index) const;
@@ -82,15 +81,6 @@ public:
     // to the smallest y − e (the smallest y for essTop); 0 for no points.
     double MaxYValue() const;
     double MinYValue() const;
-
-    // Copies the bar settings (pen, style, width, unit), then the points, the
-    // colours and the title.
-    void Assign(const TSciErrorSeries& source);
-    // A random series of `count` points for previews: x = 0, 1, …; y an integer
-    // in 0 … 999; error 1000 / (20 + a random integer in 0 … 3).
-    void FillSampleValues(int count);
-    // Gallery colours: red bars on a blue series, or white on silver when disabled.
-    void PrepareForGallery(bool enabled);
 
     double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
     QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;

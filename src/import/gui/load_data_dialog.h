@@ -27,22 +27,22 @@ public:
     // holds when the dialog closes (the user may delete some).
     LoadChoice choice() const;
 
-    QLabel* File_Name_txt = nullptr;
-    QLabel* f_date = nullptr;
-    QLabel* f_size = nullptr;
-    QPlainTextEdit* Memo1 = nullptr; // the header lines
-    QLabel* nbcol_txt = nullptr;
-    QSpinBox* CSpinEdit1 = nullptr; // column
-    QSpinBox* CSpinEdit2 = nullptr; // from row
-    QSpinBox* CSpinEdit3 = nullptr; // to row
-    QTableWidget* StringGrid1 = nullptr;
-    QPushButton* Valid_btn_ = nullptr;
-    QPushButton* Cancel_btn_ = nullptr;
+    QLabel* pathLabel = nullptr;
+    QLabel* dateLabel = nullptr;
+    QLabel* sizeLabel = nullptr;
+    QPlainTextEdit* headerLinesEdit = nullptr; // the header lines
+    QLabel* columnCountLabel = nullptr;
+    QSpinBox* columnSpin = nullptr;
+    QSpinBox* fromRowSpin = nullptr;
+    QSpinBox* toRowSpin = nullptr;
+    QTableWidget* previewGrid = nullptr;
+    QPushButton* validateButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 private:
     void createControls();
     void fillFromScan(const DataFileScan& scan, char decimalSeparator);
-    void Valid_btn_Click();
+    void validate();
 
     bool validated_ = false;
 };
