@@ -111,7 +111,7 @@ TEST(ReportLayout, ShortTableMakesOneSheetPerTemplatePage)
     EXPECT_NEAR(title[0].rect.top(), expected.top(), kEpsilon);
     EXPECT_NEAR(title[0].rect.width(), expected.width(), kEpsilon);
     EXPECT_NEAR(title[0].rect.height(), expected.height(), kEpsilon);
-    EXPECT_EQ(title[0].point_size, 14.0);
+    EXPECT_EQ(title[0].pointSize, 14.0);
     EXPECT_TRUE(title[0].bold);
     EXPECT_EQ(title[0].fill, QColor(235, 235, 235));
 
@@ -152,7 +152,7 @@ TEST(ReportLayout, TenRowsInOrderWithTheirLooks)
     }
     const std::vector<TextItem> heading = textItems(table, "ADEV_Min");
     ASSERT_EQ(heading.size(), 1u);
-    EXPECT_GT(heading[0].frame_width, 0.0);
+    EXPECT_GT(heading[0].frameWidth, 0.0);
     EXPECT_TRUE(heading[0].bold);
     EXPECT_LE(heading[0].rect.bottom(), rowTop + kEpsilon);
 
@@ -283,7 +283,7 @@ TEST(ReportLayout, VariablesComeFromTheCallerFirst)
     custom.pages.push_back(page);
 
     ReportInputs inputs;
-    inputs.prepared_at = QDateTime(QDate(2026, 3, 12), QTime(10, 15, 30));
+    inputs.preparedAt = QDateTime(QDate(2026, 3, 12), QTime(10, 15, 30));
     std::vector<int> rows;
     inputs.value = [&rows](const QString& name, int row) -> std::optional<QString> {
         rows.push_back(row);

@@ -22,13 +22,13 @@ void expectSameItem(const SheetItem& a, const SheetItem& b)
         const TextItem& other = std::get<TextItem>(b);
         EXPECT_EQ(text->rect, other.rect);
         EXPECT_EQ(text->text, other.text);
-        EXPECT_EQ(text->font_family, other.font_family);
-        EXPECT_EQ(text->point_size, other.point_size);
+        EXPECT_EQ(text->fontFamily, other.fontFamily);
+        EXPECT_EQ(text->pointSize, other.pointSize);
         EXPECT_EQ(text->bold, other.bold);
         EXPECT_EQ(text->colour, other.colour);
         EXPECT_EQ(text->alignment, other.alignment);
         EXPECT_EQ(text->fill, other.fill);
-        EXPECT_EQ(text->frame_width, other.frame_width);
+        EXPECT_EQ(text->frameWidth, other.frameWidth);
     } else if (const auto* line = std::get_if<LineItem>(&a)) {
         const LineItem& other = std::get<LineItem>(b);
         EXPECT_EQ(line->line, other.line);

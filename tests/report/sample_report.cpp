@@ -38,8 +38,8 @@ SampleReport sampleInputs(const AnalysisWorkspace& ws)
     SampleReport sample;
     applyReportTexts(sample.report, FillReportTexts(ws, {}));
     // A fixed moment, so that two preparations of one sample are the same report.
-    sample.inputs.prepared_at = QDateTime(QDate(2026, 3, 12), QTime(10, 15, 30));
-    sample.inputs.row_count = ws.n_tau;
+    sample.inputs.preparedAt = QDateTime(QDate(2026, 3, 12), QTime(10, 15, 30));
+    sample.inputs.rowCount = ws.n_tau;
     sample.inputs.value = [ws](const QString& variable, int row) -> std::optional<QString> {
         if (const auto value = frReport1GetValue(ws, variable.toStdString(), row))
             return QString::fromStdString(*value);

@@ -169,8 +169,8 @@ TEST_F(WmfExport, TheTextsOfASheetAreTextRecordsInTheirFontAndColourInsideTheirB
                 return t.text == line.toLatin1().toStdString() && area.contains(QPointF(t.at.x, t.at.y));
             });
             ASSERT_NE(text, wmf.played.texts.end());
-            EXPECT_EQ(text->font.face, reportFont(box->font_family, box->point_size, box->bold).family().toStdString());
-            EXPECT_NEAR(-text->font.height, wmf.units(box->point_size), 1.0);
+            EXPECT_EQ(text->font.face, reportFont(box->fontFamily, box->pointSize, box->bold).family().toStdString());
+            EXPECT_NEAR(-text->font.height, wmf.units(box->pointSize), 1.0);
             EXPECT_EQ(text->font.weight, box->bold ? 700 : 400);
             EXPECT_FALSE(text->font.italic);
             EXPECT_EQ(text->colour, colourRef(box->colour));
@@ -178,7 +178,7 @@ TEST_F(WmfExport, TheTextsOfASheetAreTextRecordsInTheirFontAndColourInsideTheirB
             // layout measured it, but for the rounding of advances at the
             // font's smaller size on the sheet's device.
             ASSERT_EQ(text->advances.size(), std::size_t(line.size()));
-            const double width = wmf.units(textWidth(reportFont(box->font_family, box->point_size, box->bold), line));
+            const double width = wmf.units(textWidth(reportFont(box->fontFamily, box->pointSize, box->bold), line));
             EXPECT_NEAR(std::accumulate(text->advances.begin(), text->advances.end(), 0), width, 0.005 * width);
             sawBold = sawBold || box->bold;
         }

@@ -37,7 +37,7 @@ PreparedReport prepareAnalysisReport(
     applyReportTexts(report, FillReportTexts(ws, controls));
 
     ReportInputs inputs;
-    inputs.row_count = ws.n_tau;
+    inputs.rowCount = ws.n_tau;
     inputs.value = [&ws](const QString& variable, int row) -> std::optional<QString> {
         if (row < 0)
             return std::nullopt;

@@ -21,13 +21,13 @@
 struct TextItem {
     QRectF rect;
     QString text; // final lines, separated by line feeds; never wrapped again
-    QString font_family;
-    double point_size = 10.0;
+    QString fontFamily;
+    double pointSize = 10.0;
     bool bold = false;
     QColor colour = Qt::black;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     std::optional<QColor> fill;
-    double frame_width = 0.0; // points; 0 = no frame
+    double frameWidth = 0.0; // points; 0 = no frame
 };
 
 struct LineItem {

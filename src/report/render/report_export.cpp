@@ -302,16 +302,16 @@ public:
             rtf += "\\qr";
         else if (item.alignment & Qt::AlignHCenter)
             rtf += "\\qc";
-        if (item.frame_width > 0)
-            rtf += "\\box\\brdrs\\brdrw" + QByteArray::number(std::clamp(twips(item.frame_width), 1, 255));
+        if (item.frameWidth > 0)
+            rtf += "\\box\\brdrs\\brdrw" + QByteArray::number(std::clamp(twips(item.frameWidth), 1, 255));
         if (item.fill) {
             // At 100 % shading the pattern colour fills the paragraph; LibreOffice
             // reads only the background colour, so both name the fill.
             const QByteArray fill = QByteArray::number(colour(*item.fill));
             rtf += "\\shading10000\\cfpat" + fill + "\\cbpat" + fill;
         }
-        rtf += "\\f" + QByteArray::number(font(item.font_family)) + "\\fs"
-            + QByteArray::number(qRound(item.point_size * 2)) + (item.bold ? "\\b" : "") + "\\cf"
+        rtf += "\\f" + QByteArray::number(font(item.fontFamily)) + "\\fs"
+            + QByteArray::number(qRound(item.pointSize * 2)) + (item.bold ? "\\b" : "") + "\\cf"
             + QByteArray::number(colour(item.colour)) + " " + rtfText(item.text) + "\\par\n";
         return rtf;
     }

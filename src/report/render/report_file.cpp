@@ -54,9 +54,9 @@ struct ItemWriter {
         out << quint8(TextKind);
         putRect(out, item.rect);
         putBytes(out, item.text.toUtf8());
-        putBytes(out, item.font_family.toUtf8());
-        out << item.point_size << quint8(item.bold) << quint32(item.colour.rgba()) << quint32(item.alignment.toInt())
-            << quint8(item.fill.has_value()) << quint32(item.fill ? item.fill->rgba() : 0u) << item.frame_width;
+        putBytes(out, item.fontFamily.toUtf8());
+        out << item.pointSize << quint8(item.bold) << quint32(item.colour.rgba()) << quint32(item.alignment.toInt())
+            << quint8(item.fill.has_value()) << quint32(item.fill ? item.fill->rgba() : 0u) << item.frameWidth;
     }
 
     void operator()(const LineItem& item) const
@@ -199,9 +199,9 @@ public:
         TextItem item;
         item.rect = rect();
         item.text = text();
-        item.font_family = text();
-        item.point_size = length();
-        if (item.point_size <= 0 || item.point_size > kMaxFontSize)
+        item.fontFamily = text();
+        item.pointSize = length();
+        if (item.pointSize <= 0 || item.pointSize > kMaxFontSize)
             throw Damaged("it holds a font size out of range");
         item.bold = flag();
         item.colour = QColor::fromRgba(number<quint32>());
@@ -213,7 +213,7 @@ public:
         const QRgb fill = number<quint32>();
         if (filled)
             item.fill = QColor::fromRgba(fill);
-        item.frame_width = length();
+        item.frameWidth = length();
         return item;
     }
 

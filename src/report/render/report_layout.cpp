@@ -77,7 +77,7 @@ private:
 
     void placeRows(const TemplateBand& band, const TemplateBand* header)
     {
-        for (int row = 0; row < inputs_.row_count; ++row) {
+        for (int row = 0; row < inputs_.rowCount; ++row) {
             const BandInstance instance = prepare(band, row);
             if (row == 0 && header) {
                 placeFlowing(prepare(*header, -1), instance.height);
@@ -104,8 +104,8 @@ private:
     void startSheet()
     {
         const double unitsPerMm = kTemplateUnitsPerInch / kMillimetresPerInch;
-        sheet_height_ = page_->height_mm * unitsPerMm;
-        prepared_.sheets.push_back({ QSizeF(toPoints(page_->width_mm * unitsPerMm), toPoints(sheet_height_)), {} });
+        sheet_height_ = page_->heightMm * unitsPerMm;
+        prepared_.sheets.push_back({ QSizeF(toPoints(page_->widthMm * unitsPerMm), toPoints(sheet_height_)), {} });
 
         double top = sheet_height_;
         for (const TemplateBand& band : page_->bands)
@@ -217,7 +217,7 @@ private:
             double height = object.rect.height();
             double spacing = 0.0;
             if (object.kind == ObjectKind::Text) {
-                const QFont font = reportFont(kReportFontFamily, object.look.point_size, object.look.bold);
+                const QFont font = reportFont(kReportFontFamily, object.look.pointSize, object.look.bold);
                 const double width = toPoints(object.rect.width()) - 2 * kTextPadding;
                 lines = wrapText(expand(object.text, row), font, width);
                 spacing = toUnits(lineSpacing(font));
@@ -257,9 +257,9 @@ private:
                 return value;
         const QLocale locale = QLocale::system();
         if (name == QLatin1String("Time"))
-            return locale.toString(inputs_.prepared_at.time(), QLocale::ShortFormat);
+            return locale.toString(inputs_.preparedAt.time(), QLocale::ShortFormat);
         if (name == QLatin1String("Date"))
-            return locale.toString(inputs_.prepared_at.date(), QLocale::ShortFormat);
+            return locale.toString(inputs_.preparedAt.date(), QLocale::ShortFormat);
         if (name.trimmed() == QLatin1String("Page#"))
             return QString::number(prepared_.sheets.size());
         if (name == QLatin1String("TotalPages"))
@@ -283,19 +283,19 @@ private:
                 TextItem item;
                 item.rect = rect;
                 item.text = instance.lines[i].join(QChar('\n'));
-                item.font_family = kReportFontFamily;
-                item.point_size = object.look.point_size;
+                item.fontFamily = kReportFontFamily;
+                item.pointSize = object.look.pointSize;
                 item.bold = object.look.bold;
                 item.colour = object.look.colour;
                 item.alignment = object.look.alignment;
                 item.fill = object.look.fill;
-                item.frame_width = toPoints(object.look.frame_width);
+                item.frameWidth = toPoints(object.look.frameWidth);
                 sheet.items.emplace_back(std::move(item));
                 break;
             }
             case ObjectKind::Rule:
                 sheet.items.emplace_back(LineItem {
-                    QLineF(rect.topLeft(), rect.topRight()), toPoints(object.line_width), QColor(Qt::black) });
+                    QLineF(rect.topLeft(), rect.topRight()), toPoints(object.lineWidth), QColor(Qt::black) });
                 break;
             case ObjectKind::Chart:
                 if (const auto figure = inputs_.figures.find(object.name); figure != inputs_.figures.end())

@@ -14,7 +14,7 @@
 // What the caller supplies to prepare a report from a template.
 struct ReportInputs {
     // Rows of the per-row band (the results data set).
-    int row_count = 0;
+    int rowCount = 0;
     // The value of a bracketed variable for a row (0-based; -1 outside the
     // per-row band), or nothing to let the engine resolve [Time], [Date],
     // [Page# ] and [TotalPages] itself. A variable nobody knows stays as written.
@@ -23,7 +23,7 @@ struct ReportInputs {
     // rectangle; a chart without a figure stays empty.
     std::map<QString, SvgFigure> figures;
     // Time and date that [Time] and [Date] print, in the system's formats.
-    QDateTime prepared_at = QDateTime::currentDateTime();
+    QDateTime preparedAt = QDateTime::currentDateTime();
 };
 
 // The size of a template object in points: the size at which the caller draws

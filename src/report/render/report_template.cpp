@@ -20,7 +20,7 @@ TemplateObject text(
 TextLook bold(double size = 10.0)
 {
     TextLook look;
-    look.point_size = size;
+    look.pointSize = size;
     look.bold = true;
     return look;
 }
@@ -36,7 +36,7 @@ TextLook columnHeading()
 {
     TextLook look = bold();
     look.alignment = Qt::AlignCenter;
-    look.frame_width = kRuleWidth;
+    look.frameWidth = kRuleWidth;
     return look;
 }
 
@@ -91,7 +91,7 @@ TemplatePage secondPage()
     TextLook pathLook = bold();
     pathLook.colour = kMaroon;
     TextLook legendLook;
-    legendLook.point_size = 8.0;
+    legendLook.pointSize = 8.0;
     const QString legend = QStringLiteral("Tau = average Time\n"
                                           "ADEV = Overlapping ALLAN STD DEV.\n"
                                           "ADEV_Min = ADEV lower bound.\n"

@@ -28,12 +28,12 @@ enum class BandKind {
 enum class ObjectKind { Text, Rule, Chart };
 
 struct TextLook {
-    double point_size = 10.0;
+    double pointSize = 10.0;
     bool bold = false;
     QColor colour = Qt::black;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     std::optional<QColor> fill;
-    double frame_width = 0.0; // template units; 0 = no frame
+    double frameWidth = 0.0; // template units; 0 = no frame
 };
 
 // A text, a horizontal rule (rect.height() is 0, rect.width() its length) or
@@ -44,7 +44,7 @@ struct TemplateObject {
     QRectF rect;
     QString text;
     TextLook look;
-    double line_width = 0.0; // rules, template units
+    double lineWidth = 0.0; // rules, template units
 };
 
 struct TemplateBand {
@@ -59,8 +59,8 @@ struct TemplateBand {
 // An A4 portrait page whose bands print on as many sheets as they need.
 struct TemplatePage {
     QString name;
-    double width_mm = 210.0;
-    double height_mm = 297.0;
+    double widthMm = 210.0;
+    double heightMm = 297.0;
     std::vector<TemplateBand> bands; // top to bottom
 };
 

@@ -14,16 +14,16 @@ struct ItemPainter {
     {
         if (item.fill)
             painter.fillRect(item.rect, *item.fill);
-        if (item.frame_width > 0) {
-            painter.setPen(QPen(Qt::black, item.frame_width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        if (item.frameWidth > 0) {
+            painter.setPen(QPen(Qt::black, item.frameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(item.rect);
         }
         // The font is sized in the painter's coordinates (points), whatever the
         // device's resolution.
-        QFont font = reportFont(item.font_family, item.point_size, item.bold);
+        QFont font = reportFont(item.fontFamily, item.pointSize, item.bold);
         const double spacing = lineSpacing(font);
-        font.setPointSizeF(item.point_size * 72.0 / device_dpi);
+        font.setPointSizeF(item.pointSize * 72.0 / device_dpi);
         painter.setFont(font);
         painter.setPen(item.colour);
 
