@@ -128,6 +128,7 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
             ws.adev(i) /= scale;
             ws.mdev(i) /= scale;
             ws.tdev(i) /= scale;
+            ws.hdev(i) /= scale; // one axis must not mix relative and absolute values
         }
     }
     ws.n_tau = K;

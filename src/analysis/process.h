@@ -12,7 +12,7 @@ struct ProcessSettings {
     double tau0 = kDefaultTau0.value; // "Tau(0)": sampling period
     double confidence = kDefaultConfidence.value; // "Confidence": level c, 0 < c < 1
     bool phaseToFrequency = false; // "Phase to Frequency": difference phase samples into frequency
-    bool relative = false; // "Compute Relative Sigma ": divide ADEV, MDEV, TDEV by |mu|
+    bool relative = false; // "Compute Relative Sigma ": divide the four deviations by |mu|
 };
 
 // The deviation engine needs at least this many values.
@@ -37,8 +37,8 @@ struct ProcessOutcome : CommandOutcome {
 // The Process command on ws.data (preprocessed), reporting progress to `progress`:
 //   z = data − mu, mu the mean PreProcess found (data_mu), or with
 //   phaseToFrequency the first differences of data over tau0 (mu then becomes
-//   their mean, and noise_code the selected code less 2, clamped); ComputeDeviations on z; with relative, adev, mdev
-//   and tdev over |mu| (hdev is never scaled); ComputeConfidenceIntervals for the noise code in force; lbar = |adev −
+//   their mean, and noise_code the selected code less 2, clamped); ComputeDeviations on z; with relative, adev, mdev,
+//   tdev and hdev over |mu|; ComputeConfidenceIntervals for the noise code in force; lbar = |adev −
 //   siginf|, hbar = |sigsup − adev|; the timings, the noise line and the results table to the log; bars_computed and
 //   processed true, fitted false.
 // Refused before anything changes, with a "Kestra Warning": a confidence not

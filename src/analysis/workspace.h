@@ -13,6 +13,7 @@ struct AnalysisWorkspace {
     std::string file_date; // modification date as the report prints it
     long column_no = 0; // file column that was read (1-based)
     long loaded_length = 0; // samples read from the file
+    long n_skipped_rows = 0; // rows of the chosen range that held no number
     NamedVector raw_data { "raw_data" }; // the samples as read
 
     // Preprocessing.

@@ -29,7 +29,7 @@ std::string cliUsage()
                    "  --tau0 T           sampling period (default %g)\n"
                    "  --confidence P     confidence level of the ADEV bounds, 0 < P < 1 (default %g)\n"
                    "  --phase            the data are phase samples, differenced into frequency\n"
-                   "  --relative         divide ADEV, MDEV and TDEV by the absolute mean\n"
+                   "  --relative         divide the four deviations by the absolute mean\n"
                    "  --noise TYPE       noise type of the error bars: random-walk-fm, flicker-fm,\n"
                    "                     white-fm, flicker-pm or white-pm (default: predicted from\n"
                    "                     the spectrum)\n"

@@ -134,6 +134,7 @@ std::string resultsAsJson(const AnalysisWorkspace& ws)
     json.add("file_name", jsonString(ws.file_name));
     json.addInteger("column_no", ws.column_no);
     json.addInteger("loaded_length", ws.loaded_length);
+    json.addInteger("n_skipped_rows", ws.n_skipped_rows);
     json.addNumber("mu", ws.mu.scalar());
     json.addNumber("data_std", ws.data_std.scalar());
     json.addInteger("n_outliers", ws.n_outliers);

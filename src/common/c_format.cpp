@@ -2,6 +2,8 @@
 
 #include "common/c_locale.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -26,4 +28,17 @@ std::string cformat(const char* format, ...)
     va_end(again);
     uselocale(previous);
     return text;
+}
+
+std::string significantFixedText(double value)
+{
+    const double magnitude = std::fabs(value);
+    if (value == 0.0 || !std::isfinite(value))
+        return cformat("%f", value);
+    if (magnitude < 1e-3 || magnitude >= 1e7)
+        return cformat("%.6e", value);
+    // Seven significant digits from the first one: 6 decimals from 1 up, one
+    // more for each decade below 1.
+    const int firstDigit = static_cast<int>(std::floor(std::log10(magnitude)));
+    return cformat("%.*f", std::max(6, 6 - firstDigit), value);
 }

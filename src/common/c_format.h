@@ -6,3 +6,9 @@
 // locale the desktop or the toolkit has set: log lines, report texts and the
 // batch tool's output must read the same everywhere.
 std::string cformat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// `value` as "%f" writes it where that shows at least 7 significant digits
+// (magnitudes from 1e-3 to below 1e7, with more decimals below 1), otherwise in
+// "%.6e": a mean of fractional-frequency data near 1e-11 must not print as
+// "0.000000".
+std::string significantFixedText(double value);

@@ -38,6 +38,7 @@ LoadDataOutcome runLoadData(const LoadDataRequest& request, LoadDataSteps& steps
     const double readMean = read.values.empty() ? 0.0 : mean(read.values);
     ws.column_no = choice->column;
     ws.loaded_length = static_cast<long>(read.values.size());
+    ws.n_skipped_rows = static_cast<long>(read.skippedRows);
     ws.raw_data.assign(std::move(read.values));
     if (ws.raw_data.empty() || ws.column_no < 1 || ws.loaded_length < 1) {
         outcome.log.push_back(kDataIsEmpty);
@@ -50,5 +51,7 @@ LoadDataOutcome runLoadData(const LoadDataRequest& request, LoadDataSteps& steps
     outcome.statuses.push_back({ 0, kFileLoadOkStatus });
     outcome.logRestarts = true;
     outcome.log = loadLogLines(ws.file_name, ws.column_no, ws.loaded_length, readMean);
+    if (read.skippedRows > 0)
+        outcome.log.push_back(skippedRowsLogLine(read.skippedRows, read.firstSkippedRow, choice->headerLineCount));
     return outcome;
 }

@@ -6,5 +6,13 @@ std::vector<std::string> loadLogLines(const std::string& path, long column, long
 {
     return { std::string(52, '-'),
         cformat("File [%s]\r\ncontains %ld column(s) of length %ld", path.c_str(), column, length),
-        cformat("The mean value of Data = %f ", mean) };
+        "The mean value of Data = " + significantFixedText(mean) + " " };
+}
+
+std::string skippedRowsLogLine(std::int64_t skipped, std::int64_t firstRow, std::int64_t headerLineCount)
+{
+    return cformat("%lld row(s) of the chosen range held no number and were skipped; the first is row %lld, "
+                   "line %lld of the file",
+        static_cast<long long>(skipped), static_cast<long long>(firstRow),
+        static_cast<long long>(headerLineCount + firstRow));
 }

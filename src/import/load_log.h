@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,3 +8,7 @@
 // length (one entry over two lines, "\r\n" between them), and the mean of the
 // values read.
 std::vector<std::string> loadLogLines(const std::string& path, long column, long length, double mean);
+
+// The log entry for rows of the chosen range that held no number and were
+// skipped: how many, and the first one (its row and its line in the file).
+std::string skippedRowsLogLine(std::int64_t skipped, std::int64_t firstRow, std::int64_t headerLineCount);

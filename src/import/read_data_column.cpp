@@ -88,8 +88,12 @@ DataColumnRead ReadDataColumn(
             read.error = verifyDecimalSeparatorText(decimalSeparator);
             return read;
         }
-        if (outcome != FieldValue::Converted)
+        if (outcome != FieldValue::Converted) {
+            std::string_view field;
+            if (FieldCursor(line).next(field) && read.skippedRows++ == 0)
+                read.firstSkippedRow = row;
             continue;
+        }
         read.values.push_back(value);
     }
     progress.setProgress(100);

@@ -3,6 +3,7 @@
 #include "common/progress_sink.h"
 #include "import/load_choice.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@ struct DataColumnRead {
     // force; then the text the user sees ("Verify that the file uses ','
     // as Decimal Separator") and `values` is empty.
     std::string error;
+    // Rows of the chosen range that hold something but no value in the chosen
+    // column (a logger's "ERROR counter timeout", a short row): they are
+    // skipped, which shifts every later sample by one sampling period, so the
+    // caller says so. Rows count from 1 after the header lines; blank rows are
+    // not counted.
+    std::int64_t skippedRows = 0;
+    std::int64_t firstSkippedRow = 0;
 
     bool failed() const { return !error.empty(); }
 };

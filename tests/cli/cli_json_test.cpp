@@ -247,6 +247,21 @@ TEST(CliJson, ReadsTheChosenColumnAndRowsOfACommaFile)
     const CliRun all = runCli({ file.string(), "--column", "2", "--json" });
     ASSERT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(parseJson(all.out)["loaded_length"].toInt(), 40);
+    // The blank row is not a row without a number.
+    EXPECT_EQ(parseJson(all.out)["n_skipped_rows"].toInt(-1), 0);
+}
+
+TEST(CliJson, CountsRowsWithoutANumber)
+{
+    std::string text = "frequency\n";
+    for (int k = 1; k <= 30; ++k)
+        text += (k == 12 || k == 20 ? "ERROR counter timeout\n" : std::to_string(k) + "e-12\n");
+    const TempFile file(text);
+    const CliRun run = runCli({ file.string(), "--json" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QJsonObject json = parseJson(run.out);
+    EXPECT_EQ(json["loaded_length"].toInt(), 28);
+    EXPECT_EQ(json["n_skipped_rows"].toInt(), 2);
 }
 
 TEST(CliJson, ValuesThatAreNotFiniteAreNull)
@@ -263,11 +278,9 @@ TEST(CliJson, ValuesThatAreNotFiniteAreNull)
     ASSERT_GT(n_tau, 0);
     for (const char* key : { "adev", "mdev", "tdev", "siginf", "sigsup", "lbar", "hbar", "hdev" })
         ASSERT_EQ(json[key].toArray().size(), n_tau) << key;
-    for (const char* key : { "adev", "mdev", "tdev", "siginf", "sigsup", "lbar", "hbar" })
+    for (const char* key : { "adev", "mdev", "tdev", "siginf", "sigsup", "lbar", "hbar", "hdev" })
         for (const QJsonValue value : json[key].toArray())
             EXPECT_TRUE(value.isNull()) << key;
-    for (const QJsonValue value : json["hdev"].toArray())
-        EXPECT_TRUE(value.isDouble());
 }
 
 TEST(CliJson, FileNamesAreEscaped)

@@ -88,7 +88,7 @@ ReferenceResults referenceAnalysis(const std::vector<double>& raw, const Referen
         r.adev.push_back(adev);
         r.mdev.push_back(d.mdev / scale);
         r.tdev.push_back(d.tdev / scale);
-        r.hdev.push_back(d.hdev);
+        r.hdev.push_back(d.hdev / scale);
         const double edf = referenceAdevEdf(r.noise_code, static_cast<double>(n), static_cast<double>(N + 1));
         const AdevBounds bounds = referenceAdevBounds(adev, edf, s.confidence);
         r.degl.push_back(edf);

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 TEST(CFormat, FormatsLikePrintf)
@@ -14,6 +15,28 @@ TEST(CFormat, FormatsLikePrintf)
     EXPECT_EQ(cformat("%s", ""), "");
     const std::string wide(5000, 'x');
     EXPECT_EQ(cformat("%s", wide.c_str()), wide);
+}
+
+TEST(CFormat, FixedTextShowsSevenSignificantDigitsAtAnyMagnitude)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        { 5.5, "5.500000" }, // ordinary magnitudes keep the look of "%f"
+        { -123.456, "-123.456000" },
+        { 9999999.5, "9999999.500000" },
+        { 0.5, "0.5000000" }, // below 1, one decimal more per decade
+        { 0.0015, "0.001500000" },
+        { 1e-3, "0.001000000" },
+        { -1.2345678e-11, "-1.234568e-11" }, // fractional-frequency data
+        { 9.9999999e-4, "1.000000e-03" },
+        { 1e7, "1.000000e+07" },
+        { 0.0, "0.000000" },
+        { -std::numeric_limits<double>::infinity(), "-inf" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(significantFixedText(c.value), c.text) << c.value;
 }
 
 TEST(CFormat, KeepsTheDecimalPointUnderAGermanLocale)

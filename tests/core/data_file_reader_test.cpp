@@ -115,6 +115,8 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
         std::int64_t fromRow, toRow, headerLines;
         Values values;
         char separator = '.';
+        // Rows holding something but no value in the column, and the first.
+        std::int64_t skipped = 0, firstSkipped = 0;
     };
     const Case cases[] = {
         { "ten_lines.dat", 1, 3, 6, 0, { 3, 4, 5, 6 } },
@@ -123,12 +125,15 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
         { "ten_lines.dat", 1, 9, 20, 0, { 9, 10 } },
         { "ten_lines.dat", 1, 1, 10, 12, {} },
         { "crlf_line_ends.dat", 2, 1, 10, 1, { 2.5, 4.5, 6.5 } },
-        { "crlf_line_ends.dat", 3, 1, 10, 1, {} },
+        { "crlf_line_ends.dat", 3, 1, 10, 1, {}, '.', 3, 1 },
         // The blank line is row 1: To = 10, the estimate an older reader gave
         // this file, misses the last value.
         { "blank_line_after_header.dat", 1, 1, 10, 1, { 1.25, 2.25, 3.25, 4.25, 5.25, 6.25, 7.25, 8.25, 9.25 } },
         // One header line left in the memo: the other becomes row 1 and gives no value.
-        { "two_line_header.dat", 1, 1, 10, 1, { 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
+        { "two_line_header.dat", 1, 1, 10, 1, { 1, 2, 3, 4, 5, 6, 7, 8, 9 }, '.', 1, 1 },
+        // A text row inside the data is counted; rows before From are not.
+        { "text_line_inside_data.dat", 2, 1, 9, 0, { 10, 20, 30, 40, 50, 60, 80, 90 }, '.', 1, 7 },
+        { "text_line_inside_data.dat", 2, 8, 9, 0, { 80, 90 } },
         // The header lines are skipped whatever they hold, numbers included.
         { "ten_lines.dat", 1, 1, 10, 2, { 3, 4, 5, 6, 7, 8, 9, 10 } },
         // Comma fields, and an integer first field followed by one.
@@ -147,6 +152,8 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
         const DataColumnRead read = ReadDataColumn(fixture(c.file), choice, c.separator);
         EXPECT_FALSE(read.failed());
         EXPECT_EQ(read.values, c.values);
+        EXPECT_EQ(read.skippedRows, c.skipped);
+        EXPECT_EQ(read.firstSkippedRow, c.firstSkipped);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -129,11 +130,15 @@ TEST(LoadData, LoadsEveryReaderFixtureAsItsScanAndReadFindIt)
             EXPECT_EQ(outcome.commandStage, 1);
             const auto n = static_cast<long>(c.values.size());
             const double mean = std::accumulate(c.values.begin(), c.values.end(), 0.0) / static_cast<double>(n);
-            EXPECT_EQ(outcome.log,
+            // A fourth line, for rows without a number, has its own test.
+            const std::vector<std::string> firstLines(
+                outcome.log.begin(), outcome.log.begin() + std::min<std::size_t>(outcome.log.size(), 3));
+            EXPECT_EQ(outcome.log.size(), ws.n_skipped_rows > 0 ? 4u : 3u);
+            EXPECT_EQ(firstLines,
                 (std::vector<std::string> { std::string(52, '-'),
                     "File [" + path + "]\r\ncontains " + std::to_string(c.column) + " column(s) of length "
                         + std::to_string(n),
-                    cformat("The mean value of Data = %f ", mean) }));
+                    "The mean value of Data = " + significantFixedText(mean) + " " }));
             EXPECT_EQ(asVector(ws.raw_data), c.values);
             EXPECT_EQ(ws.column_no, c.column);
             EXPECT_EQ(ws.loaded_length, n);
@@ -141,6 +146,33 @@ TEST(LoadData, LoadsEveryReaderFixtureAsItsScanAndReadFindIt)
             ASSERT_FALSE(steps.sink.positions.empty());
             EXPECT_EQ(steps.sink.positions.back(), 100);
         }
+    }
+}
+
+TEST(LoadData, RowsWithoutANumberAreCountedInTheLog)
+{
+    struct Case {
+        int column;
+        long skipped;
+        std::vector<std::string> extraLog;
+    };
+    // "x 7" is row 7; read with column 2 it is skipped. "ten_lines.dat" has none.
+    const std::pair<const char*, Case> cases[] = {
+        { "text_line_inside_data.dat",
+            { 2, 1,
+                { "1 row(s) of the chosen range held no number and were skipped; the first is row 7, line 7 of the "
+                  "file" } } },
+        { "ten_lines.dat", { 1, 0, {} } },
+    };
+    for (const auto& [file, c] : cases) {
+        SCOPED_TRACE(file);
+        AnalysisWorkspace ws;
+        RecordingSteps steps;
+        steps.column = c.column;
+        const LoadDataOutcome outcome = runLoadData({ fixture(file).string(), kFileDate, '.' }, steps, ws);
+        ASSERT_TRUE(outcome.completed);
+        EXPECT_EQ(ws.n_skipped_rows, c.skipped);
+        EXPECT_EQ(std::vector<std::string>(outcome.log.begin() + 3, outcome.log.end()), c.extraLog);
     }
 }
 

@@ -209,7 +209,7 @@ TEST(Process, ThirteenPhaseSamplesGiveTwoAveragingTimes)
     EXPECT_EQ(outcome.log.size(), 2u + 3u + 1u + 2u);
 }
 
-TEST(Process, RelativeModeScalesEverythingButHdev)
+TEST(Process, RelativeModeScalesEveryDeviationAndBound)
 {
     std::vector<double> y = whiteNoise(800, 12);
     for (double& v : y)
@@ -225,12 +225,11 @@ TEST(Process, RelativeModeScalesEverythingButHdev)
         for (std::size_t i = 1; i <= static_cast<std::size_t>(relative.n_tau); ++i) {
             SCOPED_TRACE(::testing::Message() << "i = " << i);
             for (auto field : { &AnalysisWorkspace::adev, &AnalysisWorkspace::mdev, &AnalysisWorkspace::tdev,
-                     &AnalysisWorkspace::siginf, &AnalysisWorkspace::sigsup, &AnalysisWorkspace::lbar,
-                     &AnalysisWorkspace::hbar }) {
+                     &AnalysisWorkspace::hdev, &AnalysisWorkspace::siginf, &AnalysisWorkspace::sigsup,
+                     &AnalysisWorkspace::lbar, &AnalysisWorkspace::hbar }) {
                 const double expected = (absolute.*field)(i) / scale;
                 EXPECT_NEAR((relative.*field)(i), expected, kFewRoundings * expected) << (relative.*field).name();
             }
-            EXPECT_EQ(relative.hdev(i), absolute.hdev(i));
         }
     }
 }
