@@ -3,6 +3,7 @@
 #include "common/gui/help_context.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStyle>
@@ -28,10 +29,10 @@ MainActions createMainActions(QMainWindow& window)
             : QIcon();
         auto* a = new QAction(icon, QString::fromUtf8(t.caption), &window);
         a->setObjectName(QString::fromLatin1(t.objectName));
-        if (t.hint) {
+        // Hints are tooltips only: a status tip would cover both status
+        // panels while the pointer rests on the command.
+        if (t.hint)
             a->setToolTip(QString::fromUtf8(t.hint));
-            a->setStatusTip(QString::fromUtf8(t.hint));
-        }
         return a;
     };
     MainActions a;
@@ -62,6 +63,12 @@ MainActions createMainActions(QMainWindow& window)
     a.whatsThis = make(
         { "dxBarButton2", "What's this?", "What's this?", "help-whatsthis", QStyle::SP_TitleBarContextHelpButton });
     a.about = make({ "About1", "About ...", nullptr, "help-about", QStyle::SP_MessageBoxInformation });
+    // The desktop's usual keys for the commands that have them; F1 stays the
+    // popup help of the focused control.
+    a.loadData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    a.saveResults->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    a.printPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    a.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     return a;
 }
 

@@ -10,9 +10,11 @@
 #include "analysis/gui/process_controls.h"
 #include "app/about_box.h"
 #include "app/analog_clock.h"
+#include "app/column_scroll_area.h"
 #include "app/qt_dialogs.h"
 #include "app/scrolling_banner.h"
 #include "app/splash_window.h"
+#include "app/window_placement.h"
 #include "chart/gui/kestra_chart.h"
 #include "common/app_texts.h"
 #include "common/gui/colour_swatch.h"
@@ -29,6 +31,8 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,8 +43,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QThread>
 #include <QTimer>
@@ -89,7 +95,6 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
 {
     setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption));
     setWindowIcon(programIcon(64));
-    resize(905, 717);
     actions_ = createMainActions(*this);
     addMenusAndToolBar(*this, actions_);
     helpRouter_ = new HelpRouter(*dialogs_, this);
@@ -105,7 +110,10 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     createStatusBar();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - frameGeometry().center());
+        setGeometry(windowGeometryWithin(
+            QSize(905, 717), screen->availableGeometry(), style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+    else
+        resize(905, 717);
 
     analysis_ = std::unique_ptr<AnalysisPanel>(
         new AnalysisPanel { *this, ws_, *charts_, *preprocessControls_, *processControls_, *fitControls_ });
@@ -139,7 +147,7 @@ void MainWindow::setSplash(SplashWindow* splash)
 QWidget* MainWindow::createControlColumn()
 {
     auto* column = new QWidget;
-    column->setFixedWidth(225);
+    column->setFixedSize(225, 617);
     preprocessControls_ = new PreprocessControls(column);
     preprocessControls_->setGeometry(8, 8, 209, 161);
     processControls_ = new ProcessControls(column);
@@ -149,7 +157,7 @@ QWidget* MainWindow::createControlColumn()
     // Tab order runs down the column, from one group into the next.
     QWidget::setTabOrder(preprocessControls_->preprocessButton, processControls_->phaseToFrequencyCheck);
     QWidget::setTabOrder(processControls_->processButton, fitControls_->fixedSlopeCheck);
-    return column;
+    return new ColumnScrollArea(column);
 }
 
 QWidget* MainWindow::createWelcomePage()
@@ -187,12 +195,13 @@ QWidget* MainWindow::createDisplayArea()
     notebook_->addWidget(charts_->dataChart);
     notebook_->addWidget(createWelcomePage());
     notebook_->addWidget(charts_->spectrumChart);
-    rows->addWidget(notebook_, 1);
 
-    auto* logPane = new QWidget;
-    logPane->setFixedHeight(147);
-    auto* logLayout = new QVBoxLayout(logPane);
-    logLayout->setContentsMargins(0, 0, 0, 0);
+    // The log pane opens 147 pixels high; the splitter above it lets the user
+    // give it more room, or less.
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setObjectName(QStringLiteral("LogSplitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(notebook_);
     logView_ = new QPlainTextEdit;
     logView_->setObjectName(QStringLiteral("Memo1"));
     logView_->setReadOnly(true);
@@ -203,12 +212,21 @@ QWidget* MainWindow::createDisplayArea()
     fixed.setStyleHint(QFont::Monospace);
     fixed.setPixelSize(11);
     logView_->setFont(fixed);
+    // The results table writes "%12.8g" fields (12 to 15 characters) separated
+    // by tabs, under a header that opens with a one-character cell: both are
+    // laid out for a stop every 8 characters, so that each value starts on a
+    // multiple of 16 characters and each label stands over its column.
+    logView_->setTabStopDistance(8 * QFontMetricsF(logView_->font()).horizontalAdvance(QLatin1Char('0')));
     QPalette logColours = logView_->palette();
     logColours.setColor(QPalette::Base, QColor(240, 251, 255));
     logColours.setColor(QPalette::Text, Qt::black);
     logView_->setPalette(logColours);
-    logLayout->addWidget(logView_);
-    rows->addWidget(logPane);
+    logView_->setMinimumHeight(QFontMetrics(logView_->font()).lineSpacing() * 3);
+    splitter->addWidget(logView_);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setSizes({ 717, 147 });
+    rows->addWidget(splitter, 1);
     return area;
 }
 

@@ -13,8 +13,9 @@ std::uint64_t availableBytes()
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     if (!meminfo.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
-    while (!meminfo.atEnd()) {
-        const QByteArray line = meminfo.readLine();
+    // The file reports a size of 0, so atEnd() is true before the first read:
+    // read lines until one comes back empty instead.
+    for (QByteArray line = meminfo.readLine(); !line.isEmpty(); line = meminfo.readLine()) {
         if (line.startsWith("MemAvailable:")) {
             const QList<QByteArray> fields = line.simplified().split(' ');
             if (fields.size() >= 2)

@@ -1,19 +1,44 @@
 #include "app/qt_dialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QSpacerItem>
+
+void makeRoomForTitle(QMessageBox& box)
+{
+    // Room for the title bar's icon and three buttons, about 40 pixels each.
+    constexpr int kTitleBarControls = 160;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarControls;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+            grid->columnCount());
+}
+
+QWidget* QtDialogs::dialogOwner() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return parent_;
+}
 
 void QtDialogs::message(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, dialogOwner());
+    makeRoomForTitle(box);
     box.exec();
 }
 
 void QtDialogs::errorBox(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, dialogOwner());
+    makeRoomForTitle(box);
     box.exec();
 }
 
@@ -24,7 +49,7 @@ int QtDialogs::showModal(QDialog& dialog)
 
 std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
 {
-    const QColor chosen = QColorDialog::getColor(initial, parent_);
+    const QColor chosen = QColorDialog::getColor(initial, dialogOwner());
     if (!chosen.isValid())
         return std::nullopt;
     return chosen;
@@ -32,24 +57,25 @@ std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
 
 std::optional<QString> QtDialogs::openFile(const QString& caption, const QString& filter, const QString& folder)
 {
-    const QString path = QFileDialog::getOpenFileName(parent_, caption, folder, filter);
+    const QString path = QFileDialog::getOpenFileName(dialogOwner(), caption, folder, filter);
     if (path.isEmpty())
         return std::nullopt;
     return path;
 }
 
-std::optional<QString> QtDialogs::saveFile(const QString& caption, const QString& filter, const QString& folder)
+std::optional<SaveChoice> QtDialogs::saveFile(const QString& caption, const QString& filter, const QString& folder)
 {
     // An existing file is replaced without a question, as the commands expect.
-    const QString path
-        = QFileDialog::getSaveFileName(parent_, caption, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    QString chosenFilter;
+    const QString path = QFileDialog::getSaveFileName(
+        dialogOwner(), caption, folder, filter, &chosenFilter, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
-    return path;
+    return SaveChoice { path, chosenFilter };
 }
 
 bool QtDialogs::choosePrinter(QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, parent_);
+    QPrintDialog dialog(&printer, dialogOwner());
     return dialog.exec() == QDialog::Accepted;
 }

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
+#include "common/c_format.h"
 #include "import/gui/load_data_dialog.h"
 #include "qstring_printer.h"
 #include "report/gui/report_preview.h"
@@ -12,8 +13,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +132,93 @@ TEST_F(AnalysisCommands, LoadPreProcessProcessFit)
     EXPECT_EQ(w.charts().fitLine->dataCount(), 0);
     w.fitControls().showLineCheck->click();
     EXPECT_EQ(w.charts().fitLine->dataCount(), 9);
+}
+
+namespace {
+
+// Where each tab-separated field of `line` starts and ends, in pixels, laid
+// out as the log lays it out (its font and its tab stops).
+struct FieldSpan {
+    QString text;
+    qreal left, right;
+};
+
+std::vector<FieldSpan> fieldSpans(const QPlainTextEdit& log, const QString& line)
+{
+    QTextLayout layout(line, log.font());
+    layout.setTextOption(log.document()->defaultTextOption());
+    layout.beginLayout();
+    QTextLine laidOut = layout.createLine();
+    layout.endLayout();
+    std::vector<FieldSpan> spans;
+    int start = 0;
+    for (const QString& field : line.split('\t')) {
+        const int end = start + static_cast<int>(field.size());
+        spans.push_back({ field, laidOut.cursorToX(start), laidOut.cursorToX(end) });
+        start = end + 1;
+    }
+    return spans;
+}
+
+} // namespace
+
+TEST_F(AnalysisCommands, ResultsTableColumnsLineUpUnderTheirHeaderInTheLog)
+{
+    MainWindow& w = *window;
+    w.preprocessControls().preprocessButton->click();
+    const qsizetype beforeProcess = w.logLines().size();
+    w.processControls().processButton->click();
+    // The widest texts "%12.8g" prints, after the real rows.
+    w.appendLog(QString::fromStdString(cformat("%12.8g\t%12.8g\t%12.8g\t%12.8g\t%12.8g\t%12.8g\t%12.8g", 1048576.0,
+        -1.2345678e-100, 1.2345678e-11, 9.9999999e+300, -0.00012345678, 1.0, 123456789012.0)));
+    const QStringList table = logFrom(beforeProcess + 3);
+    ASSERT_EQ(table.size(), 1 + 9 + 1);
+    const auto* log = w.findChild<QPlainTextEdit*>("Memo1");
+    ASSERT_NE(log, nullptr);
+
+    const std::vector<FieldSpan> header = fieldSpans(*log, table[0]);
+    const std::vector<FieldSpan> first = fieldSpans(*log, table[1]);
+    ASSERT_EQ(header.size(), 8u); // an empty first cell, then the seven labels
+    ASSERT_EQ(first.size(), 7u);
+    for (qsizetype r = 1; r < table.size(); ++r) {
+        const std::vector<FieldSpan> row = fieldSpans(*log, table[r]);
+        ASSERT_EQ(row.size(), 7u) << table[r].toStdString();
+        for (std::size_t k = 0; k < 7; ++k) {
+            EXPECT_DOUBLE_EQ(row[k].left, first[k].left) << "row " << r << ", column " << k;
+            if (k + 1 < 7) {
+                EXPECT_LT(row[k].right, first[k + 1].left) << "row " << r << " runs into column " << k + 1;
+            }
+        }
+    }
+    // Each label lies within the span of the column it names.
+    for (std::size_t k = 0; k < 7; ++k) {
+        const FieldSpan& label = header[k + 1];
+        EXPECT_GE(label.left, first[k].left) << label.text.toStdString();
+        if (k + 1 < 7) {
+            EXPECT_LT(label.right, first[k + 1].left) << label.text.toStdString();
+        }
+    }
+}
+
+TEST_F(AnalysisCommands, EditBoxesTakeEitherDecimalSeparator)
+{
+    MainWindow& w = *window;
+    w.preprocessControls().preprocessButton->click();
+    const struct {
+        char programSeparator;
+        const char *tau0, *confidence;
+    } cases[] = { { ',', "2.5", "0.95" }, { '.', "2,5", "0,95" }, { ',', "2,5", "0,95" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tau0) + " with '" + c.programSeparator + "'");
+        w.setDecimalSeparator(c.programSeparator);
+        const std::size_t dialogsBefore = shown.size();
+        w.processControls().tau0Edit->setText(c.tau0);
+        w.processControls().confidenceEdit->setText(c.confidence);
+        w.processControls().processButton->click();
+        EXPECT_EQ(shown.size(), dialogsBefore);
+        EXPECT_EQ(w.workspace().tau0, 2.5);
+        EXPECT_EQ(w.commandStage(), 3);
+    }
 }
 
 TEST_F(AnalysisCommands, ProcessTwiceGivesTheSameResults)
@@ -281,7 +372,8 @@ TEST_F(AnalysisCommands, ReportsAreGeneratedSavedAndLoadedBack)
     shown.clear();
     w.actions().loadReport->trigger();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].title, "Kestra ERROR");
+    EXPECT_EQ(shown[1].kind, "error"); // the application's error box, with its icon
+    EXPECT_EQ(shown[1].title, "Kestra 5.0");
 }
 
 namespace {

@@ -10,14 +10,21 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -65,7 +72,35 @@ TEST_F(Controls, ToolbarOrderAndSeparators)
             "Print Plo&t ...", "|", "&Copy As MetaFile", "&Plot Options", "Plot Pre&view", "|", "What's this?",
             "Contents ..." }));
     EXPECT_EQ(window->actions().loadData->toolTip(), "Read an ascci data file");
-    EXPECT_EQ(window->actions().generateReport->statusTip(), "Generate & preview a Report");
+}
+
+TEST_F(Controls, HintsAreTooltipsThatLeaveTheStatusPanelsShown)
+{
+    EXPECT_EQ(window->actions().generateReport->toolTip(), "Generate & preview a Report");
+    window->setStatusText(0, "Ready");
+    for (QAction* a : window->findChildren<QAction*>()) {
+        // What a menu or toolbar sends while the pointer rests on the command.
+        QStatusTipEvent hover(a->statusTip());
+        QCoreApplication::sendEvent(window.get(), &hover);
+        EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty()) << a->text().toStdString();
+    }
+    EXPECT_EQ(window->statusText(0), "Ready");
+}
+
+TEST_F(Controls, StandardShortcutsAreUniqueInTheWindow)
+{
+    const MainActions& a = window->actions();
+    const std::pair<QAction*, const char*> keys[]
+        = { { a.loadData, "Ctrl+O" }, { a.saveResults, "Ctrl+S" }, { a.printPlot, "Ctrl+P" }, { a.exit, "Ctrl+Q" } };
+    for (const auto& [action, key] : keys)
+        EXPECT_EQ(action->shortcut().toString(), key) << action->text().toStdString();
+    // A key given twice would run neither command.
+    QStringList taken;
+    for (const QAction* action : window->findChildren<QAction*>())
+        for (const QKeySequence& key : action->shortcuts()) {
+            EXPECT_FALSE(taken.contains(key.toString())) << key.toString().toStdString();
+            taken << key.toString();
+        }
 }
 
 TEST_F(Controls, HelpContextNumbers)
@@ -122,6 +157,29 @@ TEST(AboutBox, ShowsFreshMemoryFiguresAndClosesOnEnterAndEscape)
         QTest::keyClick(&box, key);
         EXPECT_FALSE(box.isVisible()) << "key " << key;
     }
+}
+
+// The share of memory in use as /proc/meminfo gives it at this moment:
+// (MemTotal − MemAvailable) / MemTotal.
+TEST(AboutBox, MemoryLoadIsTheShareInUse)
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::uint64_t total = 0, available = 0;
+    std::string name;
+    std::uint64_t kilobytes = 0;
+    std::string unit;
+    while (meminfo >> name >> kilobytes) {
+        std::getline(meminfo, unit);
+        if (name == "MemTotal:")
+            total = kilobytes;
+        else if (name == "MemAvailable:")
+            available = kilobytes;
+    }
+    ASSERT_GT(total, 0u);
+    ASSERT_GT(available, 0u);
+    const int expected = static_cast<int>(100 * (total - available) / total);
+    // Other processes move the figure a little between the two readings.
+    EXPECT_NEAR(currentMemoryStatus().loadPercent, expected, 2);
 }
 
 TEST(AboutBox, MemoryFormats)

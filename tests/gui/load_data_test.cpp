@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -105,6 +106,35 @@ TEST_F(LoadData, TwoLineHeaderFile)
             "contains 1 column(s) of length 10", "The mean value of Data = 5.500000 " }));
     EXPECT_EQ(edits(), (QStringList { "1.00", "0.00", "1.00", "-0.50", "0.683" }));
     EXPECT_EQ(window->currentPage(), MainWindow::WelcomePage);
+}
+
+TEST_F(LoadData, CarriageReturnInsideAHeaderLineSkipsOneLine)
+{
+    // "Run 12\rclock B" is one line to the scan; a box that broke it in two
+    // would skip the first value as a second header line.
+    load("lone_cr_header.dat");
+    EXPECT_EQ(headerLines, (QStringList { QStringLiteral("Run 12\u240Dclock B") }));
+    const AnalysisWorkspace& ws = window->workspace();
+    ASSERT_EQ(ws.loaded_length, 8);
+    EXPECT_EQ(ws.raw_data(1), 1.0);
+    EXPECT_EQ(ws.raw_data(8), 8.0);
+}
+
+TEST_F(LoadData, OpenDialogOffersEveryDataExtensionAndAllFiles)
+{
+    dialogs->nextOpenFile.reset();
+    window->actions().loadData->trigger();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_EQ(shown.back().kind, "open");
+    const QStringList filters = shown.back().text.split(";;");
+    ASSERT_EQ(filters.size(), 2);
+    const auto patterns = [](const QString& filter) {
+        return filter.section('(', 1).section(')', 0, 0).split(' ', Qt::SkipEmptyParts);
+    };
+    for (const char* name : { "clock.dat", "clock.txt", "clock.csv", "clock.tsv", "CLOCK.CSV" })
+        EXPECT_TRUE(QDir::match(patterns(filters[0]), name)) << name;
+    EXPECT_FALSE(QDir::match(patterns(filters[0]), "report.frp"));
+    EXPECT_EQ(patterns(filters[1]), QStringList { "*" });
 }
 
 TEST_F(LoadData, CommaDecimalFileSwitchesTheSeparator)

@@ -1,10 +1,14 @@
 #include "analysis/command_stage.h"
 #include "app/main_window.h"
+#include "app/qt_dialogs.h"
 #include "qstring_printer.h"
 #include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QString>
@@ -138,4 +142,31 @@ TEST_F(MainWindowTest, ServicesUpdateTheirControls)
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
     window->setArrow();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtDialogsTest, DialogsBelongToTheModalDialogInFront)
+{
+    QWidget window;
+    QtDialogs dialogs(&window);
+    EXPECT_EQ(dialogs.dialogOwner(), &window);
+    QDialog preview(&window);
+    preview.setModal(true);
+    preview.show();
+    EXPECT_EQ(dialogs.dialogOwner(), &preview);
+    preview.hide();
+    EXPECT_EQ(dialogs.dialogOwner(), &window);
+}
+
+TEST(QtDialogsTest, MessageBoxesHoldTheirTitle)
+{
+    for (const char* title : { "Kestra Warning", "Kestra ERROR", "Kestra 5.0" }) {
+        QMessageBox box(QMessageBox::NoIcon, title, "OK", QMessageBox::Ok);
+        makeRoomForTitle(box);
+        box.show();
+        QFont bold = box.font();
+        bold.setBold(true);
+        // The title, and room for a title bar's icon and buttons beside it.
+        EXPECT_GE(box.width(), QFontMetrics(bold).horizontalAdvance(title) + 120) << title;
+        box.hide();
+    }
 }

@@ -31,10 +31,14 @@ public:
         log_.push_back({ "open", caption, filter });
         return nextOpenFile;
     }
-    std::optional<QString> saveFile(const QString& caption, const QString& filter, const QString&) override
+    // The save dialog's filter is `nextSaveFilter`, or the first one offered,
+    // which the real dialog starts on.
+    std::optional<SaveChoice> saveFile(const QString& caption, const QString& filter, const QString&) override
     {
         log_.push_back({ "save", caption, filter });
-        return nextSaveFile;
+        if (!nextSaveFile)
+            return std::nullopt;
+        return SaveChoice { *nextSaveFile, nextSaveFilter.value_or(filter.section(QStringLiteral(";;"), 0, 0)) };
     }
 
     // The colour dialog answers `nextColour` (nothing: the user cancels).
@@ -64,6 +68,7 @@ public:
     std::optional<QColor> nextColour;
     std::optional<QString> nextOpenFile;
     std::optional<QString> nextSaveFile;
+    std::optional<QString> nextSaveFilter;
     std::function<bool(QPrinter&)> answerPrinter;
 
 private:

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include <stdexcept>
+
 QString errorBoxText(const std::exception& error)
 {
     QString text = QString::fromUtf8(error.what());
@@ -14,6 +16,12 @@ QString errorBoxText(const std::exception& error)
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         text += QLatin1Char('.');
     return text;
+}
+
+void showApplicationError(Dialogs& dialogs, const QString& text)
+{
+    dialogs.errorBox(
+        QString::fromLatin1(AppTexts::kApplicationTitle), errorBoxText(std::runtime_error(text.toStdString())));
 }
 
 bool CommandGuard::run(const std::function<void()>& command)

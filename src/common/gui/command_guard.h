@@ -13,6 +13,11 @@ class Dialogs;
 // when the last character sorts after it, as letters and digits do.
 QString errorBoxText(const std::exception& error);
 
+// Shows `text` in the application's error box, as for a command stopped by
+// it: for failures met inside a dialog, where no exception may cross the
+// dialog's event loop.
+void showApplicationError(Dialogs& dialogs, const QString& text);
+
 // Runs the window's commands one at a time: an exception that stops a command
 // is shown in the application's error box after the cursor is back to the
 // arrow, and the program goes on; a command started while another one runs

@@ -8,6 +8,13 @@
 class QDialog;
 class QPrinter;
 
+// A file named in a save dialog, with the filter the user had chosen there
+// (e.g. "PDF (*.pdf)").
+struct SaveChoice {
+    QString path;
+    QString filter;
+};
+
 // The dialogs that the main window's commands open, behind one small interface
 // so that a test can answer them without a modal loop. QtDialogs opens the real
 // Qt dialogs.
@@ -23,7 +30,8 @@ public:
     // The file-open and file-save dialogs with a caption (empty: the usual one)
     // and a Qt filter, starting in `folder`; nothing when the user cancels.
     virtual std::optional<QString> openFile(const QString& caption, const QString& filter, const QString& folder) = 0;
-    virtual std::optional<QString> saveFile(const QString& caption, const QString& filter, const QString& folder) = 0;
+    virtual std::optional<SaveChoice> saveFile(const QString& caption, const QString& filter, const QString& folder)
+        = 0;
     // The colour dialog, starting at `initial`; nothing when the user cancels.
     virtual std::optional<QColor> chooseColour(const QColor& initial) = 0;
     // The print dialog for `printer`; false when the user cancels.

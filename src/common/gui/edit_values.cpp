@@ -21,8 +21,9 @@ std::string trimmedText(const QLineEdit* edit)
 double floatFromEdit(const QLineEdit* edit, char decimalSeparator)
 {
     const std::string text = trimmedText(edit);
+    const char otherSeparator = decimalSeparator == ',' ? '.' : ',';
     double value = 0.0;
-    if (!convertField(text, decimalSeparator, value))
+    if (!convertField(text, decimalSeparator, value) && !convertField(text, otherSeparator, value))
         throw ConversionError("'" + edit->text().toStdString() + "' is not a valid floating point value");
     return value;
 }

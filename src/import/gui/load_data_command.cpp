@@ -15,7 +15,9 @@
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("Data Files (*.dat *.DAT);;Text Files (*.txt *.TXT);;All Files (*)");
+// Data files come with any of these extensions (or none): every file stays one
+// filter away. The dialogs match patterns regardless of case.
+const QString kOpenFilter = QStringLiteral("Data files (*.dat *.txt *.csv *.tsv);;All files (*)");
 
 // The window's part of a load: the status, the progress caption and the
 // hourglass while the file is scanned and read, the Load Data File dialog

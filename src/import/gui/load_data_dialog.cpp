@@ -75,6 +75,7 @@ void LoadDataDialog::createControls()
     headerFrame->setGeometry(8, 80, 553, 73);
     headerLinesEdit = new QPlainTextEdit;
     headerLinesEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    headerLinesEdit->setReadOnly(true);
     auto* memoLayout = new QVBoxLayout(headerFrame);
     memoLayout->setContentsMargins(1, 1, 1, 1);
     memoLayout->addWidget(headerLinesEdit);
@@ -123,8 +124,11 @@ void LoadDataDialog::fillFromScan(const DataFileScan& scan, char decimalSeparato
 {
     sizeLabel->setText(
         QStringLiteral("Size : ") + QString::fromStdString(fileSizeText(scan.fileSize, decimalSeparator)));
+    // One box line per header line: a carriage return inside a line (not a
+    // line end to the scan) is shown as a symbol, not as a break.
     for (const std::string& line : scan.headerLines)
-        headerLinesEdit->appendPlainText(QString::fromStdString(line));
+        headerLinesEdit->appendPlainText(QString::fromStdString(line).replace(QLatin1Char('\r'), QChar(0x240D)));
+    headerLineCount_ = static_cast<std::int64_t>(scan.headerLines.size());
 
     const int columns = std::max(scan.fieldCount, scan.widestRow);
     previewGrid->setColumnCount(columns);
@@ -160,16 +164,11 @@ void LoadDataDialog::validate()
 
 LoadChoice LoadDataDialog::choice() const
 {
-    // The header box counts its lines as a text list does: a last empty line
-    // after a final line break is not a line.
-    QStringList lines = headerLinesEdit->toPlainText().split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
     LoadChoice choice;
     choice.validated = validated_;
     choice.column = columnSpin->value();
     choice.fromRow = fromRowSpin->value();
     choice.toRow = toRowSpin->value();
-    choice.headerLineCount = lines.size();
+    choice.headerLineCount = headerLineCount_;
     return choice;
 }

@@ -23,8 +23,8 @@ public:
     LoadDataDialog(
         QWidget* parent, const QString& path, const QString& fileDate, const DataFileScan& scan, char decimalSeparator);
 
-    // The user's choice; headerLineCount is the number of lines the header box
-    // holds when the dialog closes (the user may delete some).
+    // The user's choice; headerLineCount is the number of header lines the scan
+    // found, whatever the header box shows.
     LoadChoice choice() const;
 
     QLabel* pathLabel = nullptr;
@@ -45,4 +45,5 @@ private:
     void validate();
 
     bool validated_ = false;
+    std::int64_t headerLineCount_ = 0;
 };

@@ -45,13 +45,14 @@ void ReportCommands::saveResults()
         return;
     }
     const PreparedReport report = prepareResultsReport();
-    std::optional<QString> path
+    const std::optional<SaveChoice> chosen
         = host_.dialogs().saveFile(QStringLiteral("Save Results to a File"), kReportFilter, folders_.save);
-    if (!path)
+    if (!chosen)
         return;
-    if (!path->contains(QStringLiteral(".frp")))
-        *path += QStringLiteral(".frp");
-    const QString error = saveReportFile(report, *path);
+    QString path = chosen->path;
+    if (!path.contains(QStringLiteral(".frp")))
+        path += QStringLiteral(".frp");
+    const QString error = saveReportFile(report, path);
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
 }
@@ -63,9 +64,7 @@ void ReportCommands::loadReport()
     if (!path)
         return;
     ReportReadResult loaded = loadReportFile(*path);
-    if (!loaded.report) {
-        host_.dialogs().message(QString::fromLatin1(kErrorTitle), loaded.error);
-        return;
-    }
+    if (!loaded.report)
+        throw std::runtime_error(loaded.error.toStdString());
     showReport(std::move(*loaded.report));
 }

@@ -1,6 +1,7 @@
 #include "report/gui/report_preview.h"
 
 #include "common/app_texts.h"
+#include "common/gui/command_guard.h"
 #include "common/gui/dialogs.h"
 #include "common/message_titles.h"
 #include "report/gui/report_printing.h"
@@ -160,7 +161,7 @@ void ReportPreview::loadReport()
         return;
     ReportReadResult loaded = loadReportFile(*path);
     if (!loaded.report) {
-        dialogs_.message(QString::fromLatin1(kErrorTitle), loaded.error);
+        showApplicationError(dialogs_, loaded.error);
         return;
     }
     report_ = std::move(*loaded.report);
@@ -169,12 +170,13 @@ void ReportPreview::loadReport()
 
 void ReportPreview::saveReport()
 {
-    const std::optional<QString> path = dialogs_.saveFile(QStringLiteral("Save the report"), kSaveFilter, QString());
-    if (!path)
+    const std::optional<SaveChoice> chosen
+        = dialogs_.saveFile(QStringLiteral("Save the report"), kSaveFilter, QString());
+    if (!chosen)
         return;
-    const QString error = saveReportAs(report_, *path);
+    const QString error = saveReportAs(report_, pathOfChosenType(chosen->path, chosen->filter));
     if (!error.isEmpty())
-        dialogs_.message(QString::fromLatin1(kErrorTitle), error);
+        showApplicationError(dialogs_, error);
 }
 
 void ReportPreview::printReport()
@@ -184,5 +186,5 @@ void ReportPreview::printReport()
         return;
     const QString error = ::printReport(report_, printer);
     if (!error.isEmpty())
-        dialogs_.message(QString::fromLatin1(kErrorTitle), error);
+        showApplicationError(dialogs_, error);
 }

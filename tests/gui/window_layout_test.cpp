@@ -1,0 +1,71 @@
+#include "analysis/gui/fit_controls.h"
+#include "app/window_placement.h"
+#include "window_fixture.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+
+#include <gtest/gtest.h>
+
+TEST(WindowPlacement, OpensWithinTheAvailableAreaBelowItsTitleBar)
+{
+    const QSize wanted(905, 717);
+    const int titleBar = 30;
+    const struct {
+        const char* screen;
+        QRect available;
+    } cases[] = {
+        { "1600 x 1000", { 0, 0, 1600, 1000 } },
+        { "1920 x 1080 at 150 %, panel at the top", { 0, 27, 1280, 693 } },
+        { "1366 x 768 at 150 %, second screen", { 1920, 0, 910, 512 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const QRect placed = windowGeometryWithin(wanted, c.available, titleBar);
+        EXPECT_TRUE(c.available.adjusted(0, titleBar, 0, 0).contains(placed)) << placed.x() << "," << placed.y();
+        EXPECT_EQ(placed.size(), wanted.boundedTo(c.available.size() - QSize(0, titleBar)));
+    }
+    // Where it fits, it is centred.
+    EXPECT_EQ(windowGeometryWithin(wanted, { 0, 0, 1600, 1000 }, titleBar).center(), QPoint(799, 514));
+}
+
+namespace {
+
+struct WindowLayout : WindowFixture {
+    QScrollArea* column() const { return window->findChild<QScrollArea*>("ControlColumnScroller"); }
+    QSplitter* splitter() const { return window->findChild<QSplitter*>("LogSplitter"); }
+    QPlainTextEdit* log() const { return window->findChild<QPlainTextEdit*>("Memo1"); }
+};
+
+} // namespace
+
+TEST_F(WindowLayout, SmallWindowKeepsTheFitGroupReachable)
+{
+    window->resize(800, 550);
+    window->show();
+    EXPECT_EQ(window->size(), QSize(800, 550)); // nothing forces the window taller
+    QScrollArea* scroller = column();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+    QPushButton* fit = window->fitControls().fitButton;
+    scroller->ensureWidgetVisible(fit);
+    const QRect onViewport(fit->mapTo(scroller->viewport(), QPoint()), fit->size());
+    EXPECT_TRUE(scroller->viewport()->rect().contains(onViewport));
+}
+
+TEST_F(WindowLayout, FullColumnNeedsNoScrollBarAndTheLogCanGrow)
+{
+    window->resize(905, 717);
+    window->show();
+    ASSERT_NE(column(), nullptr);
+    EXPECT_FALSE(column()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(column()->width(), 225);
+    ASSERT_NE(splitter(), nullptr);
+    EXPECT_EQ(log()->height(), 147);
+    const int total = splitter()->sizes().value(0) + splitter()->sizes().value(1);
+    splitter()->setSizes({ total - 300, 300 });
+    EXPECT_EQ(log()->height(), 300);
+}
