@@ -123,7 +123,7 @@ void KestraChart::placeLegend()
         legendSlot_->addElement(0, 0, legend);
         legendSlot_->addElement(1, 0, new QCPLayoutElement(this));
         legendSlot_->setRowStretchFactors({ kFitContent, 1 });
-        legendSlot_->setMargins(QMargins(0, 12, 0, 0));
+        legendSlot_->setMargins(QMargins(4, 12, 6, 0)); // clear of the chart's edge
     } else {
         legendSlot_->addElement(0, 0, new QCPLayoutElement(this));
         legendSlot_->addElement(0, 1, legend);
