@@ -3,8 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
-// A running analog clock of the local time: hour marks, black hour and minute
-// hands, a red second hand.
+// A running analog clock of the local time: hour marks, hour and minute hands
+// in the palette's text colour on its text-field colour, a red second hand.
 class AnalogClock : public QWidget {
     Q_OBJECT
 

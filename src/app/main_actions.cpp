@@ -1,6 +1,7 @@
 #include "app/main_actions.h"
 
 #include "common/gui/help_context.h"
+#include "common/gui/legible_icon.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -24,9 +25,11 @@ struct ActionText {
 MainActions createMainActions(QMainWindow& window)
 {
     auto make = [&window](const ActionText& t) {
-        const QIcon icon = t.themeIcon
-            ? QIcon::fromTheme(QString::fromLatin1(t.themeIcon), window.style()->standardIcon(t.fallbackIcon))
-            : QIcon();
+        // Theme and style icons are drawn for light toolbars; some are black
+        // glyphs that a dark palette would swallow.
+        const QIcon icon = t.themeIcon ? legibleIcon(QIcon::fromTheme(
+                               QString::fromLatin1(t.themeIcon), window.style()->standardIcon(t.fallbackIcon)))
+                                       : QIcon();
         auto* a = new QAction(icon, QString::fromUtf8(t.caption), &window);
         a->setObjectName(QString::fromLatin1(t.objectName));
         // Hints are tooltips only: a status tip would cover both status

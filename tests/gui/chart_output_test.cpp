@@ -1,3 +1,4 @@
+#include "chart/gui/analysis_charts.h"
 #include "chart/gui/kestra_chart.h"
 #include "report/gui/chart_output.h"
 #include "support/emf_records.h"
@@ -57,4 +58,41 @@ TEST(ChartOutput, SvgOfAZoomedChartKeepsItsCurveInsideTheAxes)
         }
     EXPECT_GT(inside, 100);
     EXPECT_EQ(outside, 0);
+}
+
+// The three charts print within their own margins: per cent of the page's width
+// on the left and right, of its height above and below.
+TEST(ChartOutput, PrintAreaLeavesEachChartsMargins)
+{
+    AnalysisCharts charts;
+    const QRectF page(0, 0, 1000, 800);
+    struct Case {
+        const char* name;
+        KestraChart* chart;
+        QRectF area;
+    };
+    const Case cases[] = {
+        { "sigma-tau, 16 15 14 29", charts.sigmaTauChart, QRectF(160, 120, 700, 448) },
+        { "data, 15 24 15 24", charts.dataChart, QRectF(150, 192, 700, 416) },
+        { "spectrum, 15 19 15 19", charts.spectrumChart, QRectF(150, 152, 700, 496) },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chartPrintArea(page, *c.chart), c.area) << c.name;
+        // A page that does not start at the origin moves the area with it.
+        EXPECT_EQ(chartPrintArea(page.translated(30, 40), *c.chart), c.area.translated(30, 40)) << c.name;
+    }
+}
+
+TEST(ChartOutput, ProportionalPrintKeepsTheChartsShapeInsideItsMargins)
+{
+    AnalysisCharts charts;
+    KestraChart* chart = charts.sigmaTauChart;
+    chart->resize(600, 200); // wider than the space within the margins
+    chart->setPrintProportional(true);
+    const QRectF within(160, 120, 700, 448);
+    const QRectF area = chartPrintArea(QRectF(0, 0, 1000, 800), *chart);
+    EXPECT_DOUBLE_EQ(area.width() / area.height(), 3.0);
+    EXPECT_DOUBLE_EQ(area.width(), within.width());
+    EXPECT_TRUE(within.contains(area));
+    EXPECT_EQ(area.center(), within.center());
 }

@@ -1,11 +1,14 @@
 #include "app/main_window.h"
+#include "chart/gui/analysis_charts.h"
 #include "chart/gui/kestra_chart.h"
 #include "qstring_printer.h"
 #include "report/gui/plot_edit_dialog.h"
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -62,6 +67,19 @@ TEST_F(PlotOutput, PrintPlotPrintsTheDataOrTheSigmaTauChart)
     const QString spectrumPage = printedText(MainWindow::SpectrumPage);
     EXPECT_TRUE(spectrumPage.contains("Allan STD DEV"));
     EXPECT_FALSE(spectrumPage.contains("PSD of Data"));
+}
+
+TEST_F(PlotOutput, PrintPlotMakesTheSigmaTauAndDataChartsPrintProportionally)
+{
+    AnalysisCharts& charts = window->charts();
+    for (KestraChart* chart : { charts.sigmaTauChart, charts.dataChart, charts.spectrumChart })
+        EXPECT_FALSE(chart->printProportional()) << chart->objectName().toStdString();
+    dialogs->answerPrinter = [](QPrinter&) { return false; }; // cancelled: still set
+    window->showPage(MainWindow::SpectrumPage);
+    window->actions().printPlot->trigger();
+    EXPECT_TRUE(charts.sigmaTauChart->printProportional());
+    EXPECT_TRUE(charts.dataChart->printProportional());
+    EXPECT_FALSE(charts.spectrumChart->printProportional());
 }
 
 TEST_F(PlotOutput, CopiesThePlotShown)
@@ -115,4 +133,37 @@ TEST_F(PlotOutput, PlotOptionsEditTheChartShown)
     window->actions().plotPreview->trigger();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].title, "Kestra 5.2 : Plot Preview");
+}
+
+TEST_F(PlotOutput, PlotOptionsPutTheLegendOnTheSideChosen)
+{
+    KestraChart* chart = window->charts().sigmaTauChart;
+    window->showPage(MainWindow::SigmaTauPage);
+    struct Case {
+        const char* side;
+        bool shown;
+        std::function<bool(const QRect& legend, const QRect& axes)> placed;
+    };
+    const Case cases[] = {
+        { "Left", true, [](const QRect& l, const QRect& a) { return l.right() < a.left(); } },
+        { "Top", true, [](const QRect& l, const QRect& a) { return l.bottom() < a.top(); } },
+        { "Bottom", true, [](const QRect& l, const QRect& a) { return l.top() > a.bottom(); } },
+        { "Right", true, [](const QRect& l, const QRect& a) { return l.left() > a.right(); } },
+        // A hidden legend leaves the whole width to the axes.
+        { "Right", false, [chart](const QRect&, const QRect& a) { return a.width() == chart->width(); } },
+    };
+    for (const Case& c : cases) {
+        dialogs->answerModal = [&c](QDialog& d) {
+            auto& editor = dynamic_cast<PlotEditDialog&>(d);
+            editor.legendSide->setCurrentText(c.side);
+            editor.legendVisible->setChecked(c.shown);
+            editor.accept();
+            return editor.result();
+        };
+        window->actions().plotOptions->trigger();
+        window->charts().showInLegend(window->charts().adevCurve, true); // something to show
+        chart->replot();
+        EXPECT_EQ(chart->legend->visible(), c.shown) << c.side;
+        EXPECT_TRUE(c.placed(chart->legend->outerRect(), chart->axisRect()->outerRect())) << c.side;
+    }
 }

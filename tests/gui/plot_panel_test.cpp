@@ -6,10 +6,12 @@
 #include "window_fixture.h"
 
 #include <QCheckBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -43,7 +45,28 @@ struct PlotPanel : WindowFixture {
     {
         return window->charts().sigmaTauChart->legend->hasItemWithPlottable(series);
     }
+
+    // The titles of the legend's entries, top to bottom.
+    QStringList legendTitles() const
+    {
+        QStringList titles;
+        QCPLegend* legend = window->charts().sigmaTauChart->legend;
+        for (int i = 0; i < legend->itemCount(); ++i)
+            if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(legend->item(i)))
+                titles << entry->plottable()->name();
+        return titles;
+    }
 };
+
+// The pixels of `picture` inside `area` whose colour `matches`.
+int countPixels(const QImage& picture, const QRect& area, const std::function<bool(const QColor&)>& matches)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += matches(picture.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
 
 } // namespace
 
@@ -181,4 +204,83 @@ TEST_F(PlotPanel, MarksTipShowsTheValuesOfThePointUnderTheMouse)
         window->charts().sigmaTauChart->yAxis->coordToPixel(7e-12));
     EXPECT_EQ(window->charts().sigmaTauChart->marksTipAt(onPoint), "2  7e-12");
     EXPECT_TRUE(window->charts().sigmaTauChart->marksTipAt(onPoint + QPointF(40, 40)).isEmpty());
+}
+
+TEST_F(PlotPanel, LegendKeepsItsOrderWhateverOrderTheBoxesAreClickedIn)
+{
+    giveResults({ 1e-11, 7e-12, 4e-12 });
+    window->workspace().sig_fit.assign(std::vector<double> { 1e-11, 7e-12, 4e-12 });
+    ProcessControls& boxes = window->processControls();
+    struct Case {
+        const char* name;
+        std::vector<QCheckBox*> clicks;
+        QStringList legend;
+    };
+    const QStringList all { "ADEV", "Lower Bound", "Upper Bound", "MDEV", "TDEV", "HDEV", "Line Fit " };
+    const Case cases[] = {
+        { "MDEV off and on", { boxes.mdevCheck, boxes.mdevCheck }, all },
+        { "ADEV off and on", { boxes.adevCheck, boxes.adevCheck }, all },
+        { "bars and HDEV off, back in the same order",
+            { boxes.errorBarCheck, boxes.hdevCheck, boxes.errorBarCheck, boxes.hdevCheck }, all },
+        { "back in the reverse order",
+            { boxes.adevCheck, boxes.mdevCheck, boxes.tdevCheck, boxes.hdevCheck, boxes.hdevCheck, boxes.tdevCheck,
+                boxes.mdevCheck, boxes.adevCheck },
+            all },
+        { "TDEV and ADEV off", { boxes.tdevCheck, boxes.adevCheck }, { "MDEV", "HDEV", "Line Fit " } },
+    };
+    for (const Case& c : cases) {
+        for (QCheckBox* box :
+            { boxes.adevCheck, boxes.errorBarCheck, boxes.mdevCheck, boxes.tdevCheck, boxes.hdevCheck })
+            if (!box->isChecked())
+                box->click();
+        // Every curve drawn afresh, in the legend's order, and the fitted line.
+        window->charts().sigmaTauChart->legend->clearItems();
+        for (QCheckBox* box : { boxes.adevCheck, boxes.mdevCheck, boxes.tdevCheck, boxes.hdevCheck }) {
+            box->click();
+            box->click();
+        }
+        window->charts().drawFitLine(window->workspace(), Qt::black);
+        for (QCheckBox* box : c.clicks)
+            box->click();
+        EXPECT_EQ(legendTitles(), c.legend) << c.name;
+    }
+}
+
+TEST_F(PlotPanel, SwatchRecoloursTheLegendTextOfItsSeries)
+{
+    giveResults({ 1e-11, 7e-12, 4e-12 });
+    KestraChart* chart = window->charts().sigmaTauChart;
+    for (QCheckBox* box : { window->processControls().adevCheck, window->processControls().mdevCheck }) {
+        box->click();
+        box->click();
+    }
+    dialogs->nextColour = QColor(Qt::magenta);
+    emit window->processControls().mdevSwatch->pressed();
+    emit window->processControls().adevSwatch->pressed();
+
+    const QImage picture = chart->toPixmap(700, 480).toImage();
+    const auto isMagenta = [](const QColor& c) { return c.red() > 180 && c.green() < 90 && c.blue() > 180; };
+    const auto isOldColour = [](const QColor& c) {
+        return (c.red() > 180 && c.green() < 90 && c.blue() < 90) || (c.green() > 100 && c.red() < 90 && c.blue() < 90);
+    };
+    for (QCPAbstractPlottable* series : std::initializer_list<QCPAbstractPlottable*> { window->charts().mdevCurve,
+             window->charts().adevCurve, window->charts().lowerBounds, window->charts().upperBounds }) {
+        QCPAbstractLegendItem* entry = chart->legend->itemWithPlottable(series);
+        ASSERT_NE(entry, nullptr) << series->name().toStdString();
+        // The text stands right of the entry's icon.
+        const QRect text
+            = entry->rect().adjusted(chart->legend->iconSize().width() + chart->legend->iconTextPadding(), 0, 0, 0);
+        EXPECT_GT(countPixels(picture, text, isMagenta), 10) << series->name().toStdString();
+        EXPECT_EQ(countPixels(picture, text, isOldColour), 0) << series->name().toStdString();
+    }
+}
+
+TEST_F(PlotPanel, AnyMouseButtonOnASwatchOpensTheColourDialog)
+{
+    for (Qt::MouseButton button : { Qt::LeftButton, Qt::RightButton, Qt::MiddleButton }) {
+        shown.clear();
+        QTest::mouseClick(window->processControls().tdevSwatch, button);
+        ASSERT_EQ(shown.size(), 1u) << button;
+        EXPECT_EQ(shown[0].kind, "colour") << button;
+    }
 }

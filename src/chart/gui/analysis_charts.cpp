@@ -9,6 +9,7 @@
 #include "chart/gui/printf_tickers.h"
 #include "chart/gui/sci_error_series.h"
 #include "chart/gui/series_data.h"
+#include "chart/gui/series_legend_item.h"
 
 namespace {
 
@@ -59,7 +60,6 @@ QCPGraph* fastLineSeries(KestraChart* chart, const QString& title, const QColor&
     graph->setName(title);
     graph->setPen(QPen(colour, width));
     graph->setAdaptiveSampling(true);
-    graph->removeFromLegend();
     return graph;
 }
 
@@ -71,21 +71,7 @@ TSciErrorSeries* confidenceBoundSeries(KestraChart* chart, const QString& title,
     series->SetSeriesColor(Qt::red);
     series->SetErrorWidth(500);
     series->SetErrorStyle(style);
-    series->removeFromLegend();
     return series;
-}
-
-// Puts the series in its chart's legend, its entry in the series' colour, or
-// takes it out.
-void showInLegend(QCPAbstractPlottable* series, bool shown)
-{
-    if (!shown) {
-        series->removeFromLegend();
-        return;
-    }
-    series->addToLegend();
-    if (auto* item = qobject_cast<QCPPlottableLegendItem*>(series->parentPlot()->legend->itemWithPlottable(series)))
-        item->setTextColor(series->pen().color());
 }
 
 } // namespace
@@ -99,9 +85,9 @@ AnalysisCharts::AnalysisCharts()
     sigmaTauChart->xAxis->setLabelFont(pixelFont(21, true));
     sigmaTauChart->yAxis->setLabel(QStringLiteral("σ(τ)"));
     sigmaTauChart->yAxis->setLabelFont(pixelFont(24));
-    sigmaTauChart->legend->setVisible(true);
     sigmaTauChart->legend->setFont(pixelFont(12));
-    sigmaTauChart->legend->setBorderPen(QPen(Qt::gray));
+    sigmaTauChart->setLegendShown(true);
+    sigmaTauChart->setPrintMargins({ 16, 15, 14, 29 });
     sigmaTauChart->setMarksTip(true);
     sigmaTauChart->setFullView([this] { AdjustSigmaAxis(); });
     adevCurve = lineSeries(sigmaTauChart, QStringLiteral("ADEV"), Qt::red, QCPScatterStyle::ssSquare, 3);
@@ -112,20 +98,20 @@ AnalysisCharts::AnalysisCharts()
     fitLine->setPen(QPen(Qt::black, 1, Qt::DotLine));
     lowerBounds = confidenceBoundSeries(sigmaTauChart, QStringLiteral("Lower Bound"), essBottom);
     upperBounds = confidenceBoundSeries(sigmaTauChart, QStringLiteral("Upper Bound"), essTop);
-    for (QCPGraph* g : { adevCurve, mdevCurve, tdevCurve, hdevCurve, fitLine })
-        g->removeFromLegend();
 
     dataChart = new KestraChart(QStringLiteral("Data Values"));
     styleLinearAxis(dataChart->xAxis, "%5.5g", QStringLiteral("Index"), 11);
     styleLinearAxis(dataChart->yAxis, "%5.3g", QStringLiteral("Data values"), 13);
     dataChart->yAxis->setTickLength(0, 7);
     dataChart->selectionRect()->setPen(QPen(Qt::green, 1, Qt::DotLine));
+    dataChart->setPrintMargins({ 15, 24, 15, 24 });
     dataChart->setMarksTip(true);
     dataCurve = fastLineSeries(dataChart, QStringLiteral("Data"), Qt::red);
 
     spectrumChart = new KestraChart(QStringLiteral("PSD of Data"));
     styleLinearAxis(spectrumChart->xAxis, "%5.5g", QStringLiteral("log(F/Fs)"), 11);
     styleLinearAxis(spectrumChart->yAxis, "%5.5g", QStringLiteral("Log(PSD)"), 11);
+    spectrumChart->setPrintMargins({ 15, 19, 15, 19 });
     spectrumChart->setMarksTip(true);
     spectrumLine = fastLineSeries(spectrumChart, QStringLiteral("PSD_Line"), Qt::red, 2);
     periodogram = fastLineSeries(spectrumChart, QStringLiteral("PSD"), QColor(0, 0, 128));
@@ -142,6 +128,22 @@ AnalysisCharts::~AnalysisCharts()
     delete sigmaTauChart;
     delete dataChart;
     delete spectrumChart;
+}
+
+void AnalysisCharts::showInLegend(QCPAbstractPlottable* series, bool shown)
+{
+    // The legend lists its entries in one order, whatever order the curves
+    // were switched on in: it is made again from that order.
+    QCPAbstractPlottable* const order[]
+        = { adevCurve, lowerBounds, upperBounds, mdevCurve, tdevCurve, hdevCurve, fitLine };
+    QCPLegend* legend = sigmaTauChart->legend;
+    std::vector<QCPAbstractPlottable*> entries;
+    for (QCPAbstractPlottable* candidate : order)
+        if (candidate == series ? shown : legend->hasItemWithPlottable(candidate))
+            entries.push_back(candidate);
+    legend->clearItems();
+    for (QCPAbstractPlottable* entry : entries)
+        legend->addItem(new SeriesLegendItem(legend, entry));
 }
 
 void AnalysisCharts::setSeriesColour(QCPGraph* series, const QColor& colour)
@@ -214,13 +216,13 @@ void AnalysisCharts::drawFitLine(const AnalysisWorkspace& ws, const QColor& colo
     fitLine->setPen(pen);
     for (int i = 1; i <= ws.n_tau; ++i)
         fitLine->addData(ws.tau(static_cast<std::size_t>(i)), ws.sig_fit(static_cast<std::size_t>(i)));
-    fitLine->addToLegend();
+    showInLegend(fitLine, true);
 }
 
 void AnalysisCharts::removeFitLine()
 {
     fitLine->data()->clear();
-    fitLine->removeFromLegend();
+    showInLegend(fitLine, false);
 }
 
 void AnalysisCharts::drawSigmaTau(const AnalysisWorkspace& ws, const SigmaTauStyle& style)

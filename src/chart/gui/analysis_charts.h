@@ -59,6 +59,10 @@ public:
     // by the decade rule, and the chart redrawn.
     void AdjustSigmaAxis();
 
+    // Puts a series of the sigma-tau chart in its legend or takes it out; the
+    // entries keep the order ADEV, its bounds, MDEV, TDEV, HDEV, fitted line.
+    void showInLegend(QCPAbstractPlottable* series, bool shown);
+
     // A curve's line and markers in `colour`.
     static void setSeriesColour(QCPGraph* series, const QColor& colour);
 

@@ -1,5 +1,6 @@
 #include "chart/gui/kestra_chart.h"
 
+#include "chart/gui/framed_legend.h"
 #include "common/app_texts.h"
 #include "common/c_format.h"
 
@@ -14,6 +15,8 @@ constexpr const char* kValueFormatProperty = "valueFormat";
 constexpr double kAxisInset = 0.05;
 // How close the mouse must be to a point for its marks tip, in pixels.
 constexpr double kMarksTipReach = 6.0;
+// A stretch factor that gives a layout cell no more than its content needs.
+constexpr double kFitContent = 0.001;
 
 QFont pixelFont(int pixels, bool bold = false)
 {
@@ -38,6 +41,18 @@ KestraChart::KestraChart(const QString& subtitle, QWidget* parent)
     : QCustomPlot(parent)
 {
     setBackground(Qt::white);
+    // The program's legend replaces QCustomPlot's, and the axes move into an
+    // area of their own that the legend can share.
+    setAutoAddPlottableToLegend(false);
+    delete legend;
+    legend = new FramedLegend;
+    legend->setVisible(false);
+    plotArea_ = new QCPLayoutGrid;
+    QCPAxisRect* axes = axisRect();
+    plotLayout()->take(axes);
+    plotLayout()->addElement(0, 0, plotArea_);
+    plotArea_->addElement(0, 0, axes);
+
     // The chart's texts are in the program's font, not the application's
     // default: the window's charts and those drawn off screen for a report look
     // alike. The axes and the legend took the default when they were made.
@@ -59,12 +74,76 @@ KestraChart::KestraChart(const QString& subtitle, QWidget* parent)
     plotLayout()->addElement(1, 0, subtitle_);
     plotLayout()->addElement(plotLayout()->rowCount(), 0, footer_);
     plotLayout()->setRowSpacing(0);
+    placeLegend();
+    legend->setLayer(QStringLiteral("legend"));
 
     setSelectionRectMode(QCP::srmZoom);
     QPen zoomPen(Qt::black, 1, Qt::DotLine);
     selectionRect()->setPen(zoomPen);
     selectionRect()->setBrush(Qt::NoBrush);
     setMouseTracking(true);
+}
+
+void KestraChart::setLegendShown(bool shown)
+{
+    legend->setVisible(shown);
+    placeLegend();
+}
+
+void KestraChart::setLegendSide(LegendSide side)
+{
+    legendSide_ = side;
+    placeLegend();
+}
+
+void KestraChart::placeLegend()
+{
+    // Held here: once out of the layout, the chart no longer finds its axes.
+    QCPAxisRect* axes = axisRect();
+    if (legend->layout())
+        legend->layout()->take(legend);
+    if (legendSlot_)
+        plotArea_->remove(legendSlot_);
+    legendSlot_ = nullptr;
+    plotArea_->take(axes);
+    plotArea_->simplify();
+    if (!legend->visible()) {
+        // Held by the axes' inset layout, which gives it no room.
+        axes->insetLayout()->addElement(legend, Qt::AlignRight | Qt::AlignTop);
+        plotArea_->addElement(0, 0, axes);
+        return;
+    }
+    // The slot holds the legend at its own size, at the top of a side column or
+    // in the middle of a row above or below the axes; empty elements take the
+    // rest of the slot.
+    const bool beside = legendSide_ == LegendSide::Right || legendSide_ == LegendSide::Left;
+    legend->setFillOrder(beside ? QCPLayoutGrid::foRowsFirst : QCPLayoutGrid::foColumnsFirst);
+    legendSlot_ = new QCPLayoutGrid;
+    if (beside) {
+        legendSlot_->addElement(0, 0, legend);
+        legendSlot_->addElement(1, 0, new QCPLayoutElement(this));
+        legendSlot_->setRowStretchFactors({ kFitContent, 1 });
+        legendSlot_->setMargins(QMargins(4, 12, 6, 0)); // clear of the chart's edge
+    } else {
+        legendSlot_->addElement(0, 0, new QCPLayoutElement(this));
+        legendSlot_->addElement(0, 1, legend);
+        legendSlot_->addElement(0, 2, new QCPLayoutElement(this));
+        legendSlot_->setColumnStretchFactors({ 1, kFitContent, 1 });
+    }
+    const bool legendFirst = legendSide_ == LegendSide::Left || legendSide_ == LegendSide::Top;
+    const int legendIndex = legendFirst ? 0 : 1;
+    const int axesIndex = 1 - legendIndex;
+    QList<double> stretch { 1, 1 };
+    stretch[legendIndex] = kFitContent;
+    if (beside) {
+        plotArea_->addElement(0, legendIndex, legendSlot_);
+        plotArea_->addElement(0, axesIndex, axes);
+        plotArea_->setColumnStretchFactors(stretch);
+    } else {
+        plotArea_->addElement(legendIndex, 0, legendSlot_);
+        plotArea_->addElement(axesIndex, 0, axes);
+        plotArea_->setRowStretchFactors(stretch);
+    }
 }
 
 void KestraChart::setValueFormat(QCPAbstractPlottable* series, const char* format)

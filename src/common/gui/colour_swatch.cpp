@@ -27,7 +27,7 @@ void ColourSwatch::paintEvent(QPaintEvent*)
 
 void ColourSwatch::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        emit pressed();
+    // Any mouse button asks for a colour, the right one as well as the left.
+    emit pressed();
     QWidget::mousePressEvent(event);
 }

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
-// A small filled ellipse that shows a curve's colour; pressing it asks for a new
-// one (the window opens the colour dialog).
+// A small filled ellipse that shows a curve's colour; pressing it with any mouse
+// button asks for a new one (the window opens the colour dialog).
 class ColourSwatch : public QWidget {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "report/gui/chart_output.h"
 
+#include "chart/gui/kestra_chart.h"
 #include "report/render/clipping_device.h"
 #include "report/render/emf_writer.h"
 
@@ -34,21 +35,32 @@ void paintChartClipped(QCustomPlot* chart, QPaintDevice& device, const QSize& si
 
 } // namespace
 
-void printChart(QCustomPlot* chart, QPrinter* printer, bool proportional)
+QRectF chartPrintArea(const QRectF& page, const KestraChart& chart)
+{
+    const KestraChart::PrintMargins& m = chart.printMargins();
+    QRectF area = page.adjusted(page.width() * m.left / 100, page.height() * m.top / 100, -page.width() * m.right / 100,
+        -page.height() * m.bottom / 100);
+    if (chart.printProportional()) {
+        const QSizeF screen = chartSize(&chart);
+        const double fit = std::min(area.width() / screen.width(), area.height() / screen.height());
+        const QSizeF kept = screen * fit;
+        area = QRectF(area.center() - QPointF(kept.width() / 2, kept.height() / 2), kept);
+    }
+    return area;
+}
+
+void printChart(KestraChart* chart, QPrinter* printer)
 {
     printer->setPageOrientation(QPageLayout::Landscape);
     QCPPainter painter(printer);
-    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+    // The painter's origin is the top left corner of the printable part of the page.
+    const QRectF page(QPointF(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
+    const QRectF area = chartPrintArea(page, *chart);
     const double scale = printer->resolution() / kScreenDpi;
-    // The page in the chart's own pixels.
-    QSizeF area(page.width() / scale, page.height() / scale);
-    if (proportional) {
-        const QSize screen = chartSize(chart);
-        const double fit = std::min(area.width() / screen.width(), area.height() / screen.height());
-        area = QSizeF(screen.width() * fit, screen.height() * fit);
-    }
+    painter.translate(area.topLeft());
     painter.scale(scale, scale);
-    chart->toPainter(&painter, static_cast<int>(area.width()), static_cast<int>(area.height()));
+    // The area in the chart's own pixels.
+    chart->toPainter(&painter, static_cast<int>(area.width() / scale), static_cast<int>(area.height() / scale));
 }
 
 QByteArray chartAsSvg(QCustomPlot* chart)

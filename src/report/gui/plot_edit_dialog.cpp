@@ -5,6 +5,7 @@
 #include "common/c_format.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -31,6 +33,14 @@ bool parseNumber(const QString& text, double& value)
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     return !s.empty() && ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
 }
+
+// The sides the legend can take, in the order the dialog lists them.
+constexpr std::pair<KestraChart::LegendSide, const char*> kLegendSides[] = {
+    { KestraChart::LegendSide::Right, "Right" },
+    { KestraChart::LegendSide::Left, "Left" },
+    { KestraChart::LegendSide::Top, "Top" },
+    { KestraChart::LegendSide::Bottom, "Bottom" },
+};
 
 } // namespace
 
@@ -94,11 +104,17 @@ QWidget* PlotEditDialog::createAxesPage()
 QWidget* PlotEditDialog::createLegendPage()
 {
     auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
+    auto* form = new QFormLayout(page);
     legendVisible = new QCheckBox(QStringLiteral("Show the legend"));
-    legendVisible->setChecked(chart_->legend->visible());
-    layout->addWidget(legendVisible);
-    layout->addStretch();
+    legendVisible->setChecked(chart_->legendShown());
+    legendSide = new QComboBox;
+    for (const auto& [side, name] : kLegendSides) {
+        legendSide->addItem(QString::fromLatin1(name));
+        if (side == chart_->legendSide())
+            legendSide->setCurrentIndex(legendSide->count() - 1);
+    }
+    form->addRow(legendVisible);
+    form->addRow(QStringLiteral("Beside the axes, at the"), legendSide);
     return page;
 }
 
@@ -148,7 +164,8 @@ void PlotEditDialog::accept()
     chart_->yAxis->setLabel(leftAxis.title->text());
     chart_->xAxis->setRange(xLower, xUpper);
     chart_->yAxis->setRange(yLower, yUpper);
-    chart_->legend->setVisible(legendVisible->isChecked());
+    chart_->setLegendShown(legendVisible->isChecked());
+    chart_->setLegendSide(kLegendSides[legendSide->currentIndex()].first);
     for (int i = 0; i < chart_->plottableCount() && i < seriesTitles->rowCount(); ++i)
         chart_->plottable(i)->setName(seriesTitles->item(i, 0)->text());
     chart_->replot();

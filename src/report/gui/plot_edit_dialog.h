@@ -4,13 +4,15 @@
 
 class KestraChart;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QCPAxis;
 
 // "Kestra 5.2 : Plot Edit": the titles of a chart, its two axes (title and
-// range), its legend and the titles of its series. Series cannot be added,
+// range), its legend (shown or not, and on which side of the axes) and the
+// titles of its series. Series cannot be added,
 // removed or changed otherwise. The changes apply to the chart when the dialog
 // is accepted.
 class PlotEditDialog : public QDialog {
@@ -31,6 +33,7 @@ public:
     AxisFields bottomAxis {};
     AxisFields leftAxis {};
     QCheckBox* legendVisible = nullptr;
+    QComboBox* legendSide = nullptr; // "Right", "Left", "Top", "Bottom"
     QTableWidget* seriesTitles = nullptr; // one row per series, in the chart's order
     QLabel* problem = nullptr; // why OK was refused
 

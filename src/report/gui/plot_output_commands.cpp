@@ -35,15 +35,15 @@ void PlotOutputCommands::printPlot()
         host_.dialogs().message(QString::fromLatin1(kWarningTitle), QStringLiteral("Nothing to be printed"));
         return;
     }
-    printProportional_ = true;
+    charts_.sigmaTauChart->setPrintProportional(true);
+    charts_.dataChart->setPrintProportional(true);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     if (!host_.dialogs().choosePrinter(printer))
         return;
     // The data page prints its plot; the sigma-tau and spectrum pages print the
     // sigma-tau plot.
-    printChart(host_.currentPage() == CommandHost::DataPage ? charts_.dataChart : charts_.sigmaTauChart, &printer,
-        printProportional_);
+    printChart(host_.currentPage() == CommandHost::DataPage ? charts_.dataChart : charts_.sigmaTauChart, &printer);
 }
 
 void PlotOutputCommands::copyAsMetafile()
@@ -79,7 +79,7 @@ void PlotOutputCommands::plotPreview()
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintPreviewDialog preview(&printer, host_.dialogParent());
     preview.setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" : Plot Preview"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
-        [this, chart](QPrinter* target) { printChart(chart, target, printProportional_); });
+    QObject::connect(
+        &preview, &QPrintPreviewDialog::paintRequested, [chart](QPrinter* target) { printChart(chart, target); });
     host_.dialogs().showModal(preview);
 }

@@ -6,7 +6,9 @@ class KestraChart;
 
 // Print Plot, Copy As MetaFile, Copy As BitMap, Plot Options and Plot Preview:
 // the plot on screen sent to the printer, the clipboard, the editor or a print
-// preview. The welcome page has no plot.
+// preview. The welcome page has no plot. Every Print Plot makes the sigma-tau
+// and the data chart print proportionally from then on, the spectrum chart
+// never.
 class PlotOutputCommands {
 public:
     PlotOutputCommands(CommandHost& host, AnalysisCharts& charts)
@@ -27,5 +29,4 @@ private:
 
     CommandHost& host_;
     AnalysisCharts& charts_;
-    bool printProportional_ = false; // set by the first Print Plot
 };
