@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-std::optional<UserMessage> refusal(const FitSettings& settings, const AnalysisWorkspace& ws)
+std::optional<UserMessage> fitRangeRefusal(const FitSettings& settings, const AnalysisWorkspace& ws)
 {
     const int K = ws.n_tau;
     const int b = settings.removeFromBegin;
@@ -21,6 +19,18 @@ std::optional<UserMessage> refusal(const FitSettings& settings, const AnalysisWo
         return warningMessage(cformat("You cann't remove %d points from the end", e));
     if (K - b - e < 2)
         return warningMessage(kTwoPointsNeededText);
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<UserMessage> refusal(const FitSettings& settings, const AnalysisWorkspace& ws)
+{
+    if (std::optional<UserMessage> outOfRange = fitRangeRefusal(settings, ws))
+        return outOfRange;
+    const int K = ws.n_tau;
+    const int b = settings.removeFromBegin;
+    const int e = settings.removeFromEnd;
     if (settings.fixedSlope && !std::isfinite(*settings.fixedSlope))
         return warningMessage(cformat("The fixed slope %g is not a number a line can have.", *settings.fixedSlope));
     for (int i = b + 1; i <= K - e; ++i) {

@@ -38,3 +38,7 @@ int noiseCodeFromAdevSlope(double s);
 // not a finite number, or a tau or adev in the fitted range that is zero,
 // negative or not finite (its logarithm has no meaning).
 FitOutcome fitSigmaTau(const FitSettings& settings, AnalysisWorkspace& ws);
+
+// The first of those refusals, which need only the counts of points to remove:
+// the window checks them before it reads the fixed slope's box.
+std::optional<UserMessage> fitRangeRefusal(const FitSettings& settings, const AnalysisWorkspace& ws);

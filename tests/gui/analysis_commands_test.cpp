@@ -287,9 +287,14 @@ TEST_F(AnalysisCommands, RefusalsAndConversionErrors)
     w.fitControls().skipStartEdit->setText("x");
     w.fitControls().fitButton->click();
     EXPECT_EQ(shown.back().text, "'x' is not a valid integer value.");
-    w.fitControls().skipStartEdit->setText("0");
+    // The counts are checked before the slope's box is read.
+    w.fitControls().skipStartEdit->setText("9");
     w.fitControls().fixedSlopeCheck->click();
     w.fitControls().slopeEdit->setText("");
+    w.fitControls().fitButton->click();
+    EXPECT_EQ(shown.back().kind, "message");
+    EXPECT_EQ(shown.back().text, "You need at least 2 points to fit a line");
+    w.fitControls().skipStartEdit->setText("0");
     w.fitControls().fitButton->click();
     EXPECT_EQ(shown.back().text, "'' is not a valid floating point value.");
     EXPECT_FALSE(w.workspace().fitted);

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -102,9 +105,15 @@ TEST_F(ReportExport, OnePicturePerSheetAtTheSheetSize)
     EXPECT_EQ(sheetFileNames("/x/one.png", 1), QStringList { "/x/one.png" });
 
     const QString gif = dir.filePath("report.gif");
+    const mode_t previousMask = umask(022);
     ASSERT_EQ(exportGif(report, gif), QString());
+    umask(previousMask);
     const QStringList gifs = sheetFileNames(gif, sheets);
     for (const QString& name : gifs) {
+        // Readable by everyone under a 022 mask, as every other export is.
+        EXPECT_EQ(QFileInfo(name).permissions() & (QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther),
+            QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)
+            << name.toStdString();
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_TRUE(file.read(6).startsWith("GIF8")) << name.toStdString();

@@ -8,7 +8,15 @@
 
 void runFitCommand(AnalysisPanel& panel)
 {
-    const FitOutcome outcome = fitSigmaTau(panel.fit.settings(panel.host.decimalSeparator()), panel.ws);
+    FitSettings settings = panel.fit.pointsLeftOut();
+    if (std::optional<UserMessage> refusal = fitRangeRefusal(settings, panel.ws)) {
+        FitOutcome refused;
+        refused.warning = std::move(refusal);
+        renderOutcome(refused, panel.host);
+        return;
+    }
+    settings.fixedSlope = panel.fit.fixedSlope(panel.host.decimalSeparator());
+    const FitOutcome outcome = fitSigmaTau(settings, panel.ws);
     const CurveStyle line = panel.fit.lineStyle();
     if (outcome.completed && line.shown) {
         panel.charts.drawFitLine(panel.ws, line.colour);

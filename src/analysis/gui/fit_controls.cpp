@@ -31,14 +31,19 @@ FitControls::FitControls(QWidget* parent)
         setTabOrder(order[i - 1], order[i]);
 }
 
-FitSettings FitControls::settings(char decimalSeparator) const
+FitSettings FitControls::pointsLeftOut() const
 {
     FitSettings settings;
     settings.removeFromBegin = integerFromEdit(skipStartEdit);
     settings.removeFromEnd = integerFromEdit(skipEndEdit);
-    if (fixedSlopeCheck->isChecked())
-        settings.fixedSlope = floatFromEdit(slopeEdit, decimalSeparator);
     return settings;
+}
+
+std::optional<double> FitControls::fixedSlope(char decimalSeparator) const
+{
+    if (!fixedSlopeCheck->isChecked())
+        return std::nullopt;
+    return floatFromEdit(slopeEdit, decimalSeparator);
 }
 
 void FitControls::resetEdits(char decimalSeparator)

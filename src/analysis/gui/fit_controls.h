@@ -18,9 +18,12 @@ class FitControls : public QGroupBox {
 public:
     explicit FitControls(QWidget* parent = nullptr);
 
-    // What Fit reads. A ConversionError names an edit's text that is not a
-    // number.
-    FitSettings settings(char decimalSeparator) const;
+    // What Fit reads, in two steps: the counts of points to remove, then the
+    // fixed slope (when ticked), which Fit reads only once the counts have
+    // passed their checks. A ConversionError names an edit's text that is not
+    // a number.
+    FitSettings pointsLeftOut() const;
+    std::optional<double> fixedSlope(char decimalSeparator) const;
     // The fixed slope back to its default after a load.
     void resetEdits(char decimalSeparator);
     // The fitted line as "Show the Line" and its swatch set it.

@@ -1,5 +1,7 @@
 #include "report/render/report_export.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 
@@ -48,7 +50,16 @@ QList<QRgb> frequentColours(const QImage& image)
     return table;
 }
 
+// giflib's output callback: the encoded bytes go to a QByteArray.
+int appendToBuffer(GifFileType* gif, const GifByteType* bytes, int length)
+{
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
+    return length;
+}
+
 // Writes one sheet's image as a GIF of at most 256 colours; false on failure.
+// The file is written by QFile, like every other export (giflib's own file
+// opening would create it readable by its owner only).
 bool writeGif(const QImage& sheet, const QString& path)
 {
     const QImage rgb = sheet.convertToFormat(QImage::Format_RGB32);
@@ -62,8 +73,9 @@ bool writeGif(const QImage& sheet, const QString& path)
     if (!map)
         return false;
 
+    QByteArray encoded;
     int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(path.toLocal8Bit().constData(), false, &error));
+    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&encoded, appendToBuffer, &error));
     if (!gif)
         return false;
     if (EGifPutScreenDesc(gif.get(), indexed.width(), indexed.height(), 8, 0, map.get()) == GIF_ERROR
@@ -75,8 +87,10 @@ bool writeGif(const QImage& sheet, const QString& path)
         if (EGifPutLine(gif.get(), row, indexed.width()) == GIF_ERROR)
             return false;
     }
-    GifFileType* file = gif.release();
-    return EGifCloseFile(file, &error) == GIF_OK;
+    if (EGifCloseFile(gif.release(), &error) != GIF_OK)
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.flush();
 }
 
 } // namespace
