@@ -98,8 +98,9 @@ void BM_PreProcessMessageGap(benchmark::State& state)
     settings.removeOutliers = true;
     measureGaps(
         state, [length] { return loadedWorkspace(length); },
-        [&settings](
-            AnalysisWorkspace& ws, ProgressSink&) { benchmark::DoNotOptimize(runPreProcess(settings, ws).completed); });
+        [&settings](AnalysisWorkspace& ws, ProgressSink& sink) {
+            benchmark::DoNotOptimize(runPreProcess(settings, ws, sink).completed);
+        });
 }
 
 void BM_ProcessMessageGap(benchmark::State& state)

@@ -1,15 +1,10 @@
 #include "analysis/deviation_engine.h"
 
 #include "common/numerical_fault.h"
+#include "common/progress_throttle.h"
 
 #include <cmath>
 #include <vector>
-
-ProgressSink& noProgress()
-{
-    static ProgressSink sink;
-    return sink;
-}
 
 int averagingFactorCount(std::size_t N)
 {
@@ -36,8 +31,9 @@ struct FactorSums {
 // One pass over the window-sum differences S_1 … S_M1, kept in S (0-based), with
 // every running value updated in the order of the formulas. D_j = S_{j+n} − S_j
 // needs S_{j+n}, so the MDEV and HDEV sums trail the ADEV sum by n terms; the
-// three chains are independent and overlap in the processor.
-FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S)
+// three chains are independent and overlap in the processor. The pass reports
+// between blocks of j.
+FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S, const SeriesPass& pass)
 {
     double earlier = 0.0;
     double later = 0.0;
@@ -57,14 +53,25 @@ FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S)
         W += S[j];
     }
     sums.B = W * W;
-    for (std::size_t j = n; j < M1; ++j) { // M1 > n because N ≥ 3n + 1
-        S[j] = next(j);
-        sums.A += S[j] * S[j];
-        const double D = S[j] - S[j - n];
-        sums.H += D * D;
-        W += D; // W_{j+1} = W_j + D_j
-        sums.B += W * W;
-    }
+    // M1 > n because N ≥ 3n + 1.
+    pass.forEachBlock(M1 - n, [&](std::size_t begin, std::size_t end) {
+        // The running values live in locals within a block, where the
+        // compiler keeps them in registers.
+        double A = sums.A;
+        double B = sums.B;
+        double H = sums.H;
+        double w = W;
+        for (std::size_t j = n + begin; j < n + end; ++j) {
+            S[j] = next(j);
+            A += S[j] * S[j];
+            const double D = S[j] - S[j - n];
+            H += D * D;
+            w += D; // W_{j+1} = W_j + D_j
+            B += w * w;
+        }
+        sums = { A, B, H };
+        W = w;
+    });
     return sums;
 }
 
@@ -80,19 +87,21 @@ DeviationTable ComputeDeviations(std::span<const double> y, double tau0, Progres
     for (NamedVector* v : { &table.tau, &table.adev, &table.mdev, &table.tdev, &table.hdev })
         v->assign(static_cast<std::size_t>(K), 0.0);
     table.terms.reserve(static_cast<std::size_t>(K));
-    std::vector<double> work = allocateValues("work", N);
+    ProgressThrottle throttle(progress);
+    // Filled block by block, so that its first touch lets messages run too.
+    std::vector<double> work = reserveValues("work", N);
+    SeriesPass { throttle, 0, 0 }.forEachBlock(N, [&](std::size_t, std::size_t end) { work.resize(end); });
     double* S = work.data();
 
     for (int i = 1; i <= K; ++i) {
-        progress.setProgress(100 * (i - 1) / K);
-        progress.letMessagesRun();
+        throttle.report(100 * (i - 1) / K);
 
         const std::size_t n = std::size_t { 1 } << (i - 1);
         const double nd = static_cast<double>(n);
         const DeviationTermCounts counts = table.terms.emplace_back(deviationTermCounts(N, n));
         table.tau(i) = nd * tau0;
 
-        const FactorSums sums = factorSums(y.data(), n, counts.M1, S);
+        const FactorSums sums = factorSums(y.data(), n, counts.M1, S, { throttle, 100 * (i - 1) / K, 100 * i / K });
         const double mdev = std::sqrt((sums.B / static_cast<double>(counts.M2)) * 0.5) / nd / nd;
         table.adev(i) = std::sqrt((sums.A / static_cast<double>(counts.M1)) * 0.5) / nd;
         table.mdev(i) = mdev;
