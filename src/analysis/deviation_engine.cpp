@@ -35,23 +35,30 @@ struct FactorSums {
 // between blocks of j.
 FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S, const SeriesPass& pass)
 {
+    // The first sums span up to 2n values, which is most of the series for
+    // the last factors: they report too, without moving the bar.
+    const SeriesPass opening { pass.throttle, pass.from, pass.from };
     double earlier = 0.0;
     double later = 0.0;
-    for (std::size_t k = 0; k < n; ++k)
-        earlier += y[k];
-    for (std::size_t k = n; k < 2 * n; ++k)
-        later += y[k];
+    opening.forEachBlock(n, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            earlier += y[k];
+            later += y[n + k];
+        }
+    });
 
     // S_j = S_{j−1} + y_{j−1} − 2 y_{j+n−1} + y_{j+2n−1}
     const auto next = [&](std::size_t j) { return S[j - 1] + y[j - 1] - 2.0 * y[j + n - 1] + y[j + 2 * n - 1]; };
 
     FactorSums sums { 0.0, 0.0, 0.0 };
     double W = 0.0; // W_1 = S_1 + … + S_n
-    for (std::size_t j = 0; j < n; ++j) {
-        S[j] = j == 0 ? later - earlier : next(j);
-        sums.A += S[j] * S[j];
-        W += S[j];
-    }
+    opening.forEachBlock(n, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t j = begin; j < end; ++j) {
+            S[j] = j == 0 ? later - earlier : next(j);
+            sums.A += S[j] * S[j];
+            W += S[j];
+        }
+    });
     sums.B = W * W;
     // M1 > n because N ≥ 3n + 1.
     pass.forEachBlock(M1 - n, [&](std::size_t begin, std::size_t end) {
