@@ -13,10 +13,14 @@ double mean(std::span<const double> values, const SeriesPass& pass)
 {
     if (values.empty())
         return std::numeric_limits<double>::quiet_NaN();
+    // The running sum is a local of each block, which the compiler keeps in a
+    // register; the order of the additions is the plain loop's.
     double sum = 0.0;
     pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
+        double s = sum;
         for (std::size_t i = begin; i < end; ++i)
-            sum += values[i];
+            s += values[i];
+        sum = s;
     });
     return sum / static_cast<double>(values.size());
 }
@@ -37,8 +41,10 @@ double sampleStandardDeviation(std::span<const double> values, double mu, const 
     // offset does not cancel the digits of a small spread.
     double sum = 0.0;
     pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
+        double s = sum;
         for (std::size_t i = begin; i < end; ++i)
-            sum += (values[i] - mu) * (values[i] - mu);
+            s += (values[i] - mu) * (values[i] - mu);
+        sum = s;
     });
     return std::sqrt(sum / static_cast<double>(values.size() - 1));
 }

@@ -31,54 +31,56 @@ struct FactorSums {
 // One pass over the window-sum differences S_1 … S_M1, kept in S (0-based), with
 // every running value updated in the order of the formulas. D_j = S_{j+n} − S_j
 // needs S_{j+n}, so the MDEV and HDEV sums trail the ADEV sum by n terms; the
-// three chains are independent and overlap in the processor. The pass reports
-// between blocks of j.
+// three chains are independent and overlap in the processor. The pass may
+// report between blocks of j; the blocks are plain loops over locals, since
+// sums shared with a lambda by reference would stay in memory and slow every
+// step down.
 FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S, const SeriesPass& pass)
 {
-    // The first sums span up to 2n values, which is most of the series for
-    // the last factors: they report too, without moving the bar.
-    const SeriesPass opening { pass.throttle, pass.from, pass.from };
+    // The opening sums span up to 2n values, most of the series for the last
+    // factors, so they look at the clock between blocks too (without moving the bar).
     double earlier = 0.0;
     double later = 0.0;
-    opening.forEachBlock(n, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
+    for (std::size_t first = 0; first < n; first += SeriesPass::kBlock) {
+        const std::size_t last = std::min(n, first + SeriesPass::kBlock);
+        for (std::size_t k = first; k < last; ++k)
             earlier += y[k];
+        for (std::size_t k = first; k < last; ++k)
             later += y[n + k];
-        }
-    });
+        if (last < n && pass.throttle.clockSaysDue())
+            pass.throttle.report(pass.from);
+    }
 
     // S_j = S_{j−1} + y_{j−1} − 2 y_{j+n−1} + y_{j+2n−1}
     const auto next = [&](std::size_t j) { return S[j - 1] + y[j - 1] - 2.0 * y[j + n - 1] + y[j + 2 * n - 1]; };
 
     FactorSums sums { 0.0, 0.0, 0.0 };
     double W = 0.0; // W_1 = S_1 + … + S_n
-    opening.forEachBlock(n, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t j = begin; j < end; ++j) {
+    for (std::size_t first = 0; first < n; first += SeriesPass::kBlock) {
+        const std::size_t last = std::min(n, first + SeriesPass::kBlock);
+        for (std::size_t j = first; j < last; ++j) {
             S[j] = j == 0 ? later - earlier : next(j);
             sums.A += S[j] * S[j];
             W += S[j];
         }
-    });
+        if (last < n && pass.throttle.clockSaysDue())
+            pass.throttle.report(pass.from);
+    }
     sums.B = W * W;
-    // M1 > n because N ≥ 3n + 1.
-    pass.forEachBlock(M1 - n, [&](std::size_t begin, std::size_t end) {
-        // The running values live in locals within a block, where the
-        // compiler keeps them in registers.
-        double A = sums.A;
-        double B = sums.B;
-        double H = sums.H;
-        double w = W;
-        for (std::size_t j = n + begin; j < n + end; ++j) {
+    // M1 > n because N ≥ 3n + 1. Between blocks of j the pass may report.
+    for (std::size_t first = n; first < M1; first += SeriesPass::kBlock) {
+        const std::size_t last = std::min(M1, first + SeriesPass::kBlock);
+        for (std::size_t j = first; j < last; ++j) {
             S[j] = next(j);
-            A += S[j] * S[j];
+            sums.A += S[j] * S[j];
             const double D = S[j] - S[j - n];
-            H += D * D;
-            w += D; // W_{j+1} = W_j + D_j
-            B += w * w;
+            sums.H += D * D;
+            W += D; // W_{j+1} = W_j + D_j
+            sums.B += W * W;
         }
-        sums = { A, B, H };
-        W = w;
-    });
+        if (last < M1 && pass.throttle.clockSaysDue())
+            pass.throttle.report(pass.at(last - n, M1 - n));
+    }
     return sums;
 }
 

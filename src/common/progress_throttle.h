@@ -64,7 +64,13 @@ struct SeriesPass {
             const std::size_t end = std::min(n, begin + kBlock);
             body(begin, end);
             if (end < n && throttle.clockSaysDue())
-                throttle.report(from + static_cast<int>(static_cast<double>(to - from) * end / n));
+                throttle.report(at(end, n));
         }
+    }
+    // The bar's position after `done` of `total` values.
+    int at(std::size_t done, std::size_t total) const
+    {
+        return from
+            + static_cast<int>(static_cast<double>(to - from) * static_cast<double>(done) / static_cast<double>(total));
     }
 };
