@@ -10,15 +10,16 @@ namespace {
 
 class GeneratedFile {
 public:
-    explicit GeneratedFile(char decimalSeparator)
+    GeneratedFile(char decimalSeparator, std::size_t lines)
         : file_ { std::filesystem::temp_directory_path()
-                / ("kestra_bench_" + std::to_string(getpid()) + (decimalSeparator == '.' ? "_dot" : "_comma") + ".dat"),
+                / ("kestra_bench_" + std::to_string(getpid()) + (decimalSeparator == '.' ? "_dot" : "_comma") + "_"
+                    + std::to_string(lines) + ".dat"),
             0 }
     {
         std::string text = "Fractional frequency\n";
-        text.reserve(kLargeFileLines * 24);
+        text.reserve(lines * 24);
         char buffer[32];
-        for (double v : whiteFrequencyNoise(kLargeFileLines)) {
+        for (double v : whiteFrequencyNoise(lines)) {
             const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 12);
             for (char* p = buffer; p != result.ptr; ++p)
                 text += *p == '.' ? decimalSeparator : *p;
@@ -51,9 +52,15 @@ std::vector<double> whiteFrequencyNoise(std::size_t length)
 
 const LargeDataFile& largeDataFile(char decimalSeparator)
 {
-    static const GeneratedFile dot('.');
+    static const GeneratedFile dot('.', kLargeFileLines);
     if (decimalSeparator == '.')
         return dot.file();
-    static const GeneratedFile comma(',');
+    static const GeneratedFile comma(',', kLargeFileLines);
     return comma.file();
+}
+
+const LargeDataFile& hugeDataFile()
+{
+    static const GeneratedFile dot('.', kHugeSeriesLength);
+    return dot.file();
 }

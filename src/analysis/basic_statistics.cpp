@@ -5,25 +5,46 @@
 
 double mean(std::span<const double> values)
 {
+    ProgressThrottle quiet(noProgress());
+    return mean(values, { quiet });
+}
+
+double mean(std::span<const double> values, const SeriesPass& pass)
+{
     if (values.empty())
         return std::numeric_limits<double>::quiet_NaN();
+    // The running sum is a local of each block, which the compiler keeps in a
+    // register; the order of the additions is the plain loop's.
     double sum = 0.0;
-    for (double v : values)
-        sum += v;
+    pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
+        double s = sum;
+        for (std::size_t i = begin; i < end; ++i)
+            s += values[i];
+        sum = s;
+    });
     return sum / static_cast<double>(values.size());
 }
 
 double sampleStandardDeviation(std::span<const double> values)
 {
+    ProgressThrottle quiet(noProgress());
+    return sampleStandardDeviation(values, mean(values), { quiet });
+}
+
+double sampleStandardDeviation(std::span<const double> values, double mu, const SeriesPass& pass)
+{
     if (values.empty())
         return std::numeric_limits<double>::quiet_NaN();
     if (values.size() == 1)
         return 0.0;
-    // Two passes: the deviations from the mean are summed, not the raw squares,
-    // so a large offset does not cancel the digits of a small spread.
-    const double mu = mean(values);
+    // The deviations from the mean are summed, not the raw squares, so a large
+    // offset does not cancel the digits of a small spread.
     double sum = 0.0;
-    for (double v : values)
-        sum += (v - mu) * (v - mu);
+    pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
+        double s = sum;
+        for (std::size_t i = begin; i < end; ++i)
+            s += (values[i] - mu) * (values[i] - mu);
+        sum = s;
+    });
     return std::sqrt(sum / static_cast<double>(values.size() - 1));
 }

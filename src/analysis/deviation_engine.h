@@ -50,6 +50,9 @@ struct DeviationTable {
 // so each factor costs O(N) and the whole run O(N log N).
 //
 // Before each factor the sink receives floor(100 (i − 1) / K) and may let
-// messages run; at the end it receives 100. Requires N ≥ 4 (the caller refuses
-// shorter series; a NumericalFault says so otherwise).
+// messages run; at the end it receives 100. Within a factor's pass over a long
+// series it receives the position within that factor's part of the bar now and
+// then. A cancel request there stops the computation with CommandCancelled.
+// Requires N ≥ 4 (the caller refuses shorter series; a NumericalFault says so
+// otherwise).
 DeviationTable ComputeDeviations(std::span<const double> y, double tau0, ProgressSink& progress = noProgress());

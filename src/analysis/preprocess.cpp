@@ -4,8 +4,10 @@
 #include "analysis/noise_selection.h"
 #include "analysis/spectral_estimate.h"
 #include "common/c_format.h"
+#include "common/command_cancelled.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -14,22 +16,32 @@ constexpr const char* kNoSpectralPredictionText
       "(constant data?), so it cannot be fitted with a line.\n"
       "The noise type cannot be predicted; the noise type in force is kept.";
 
-void removeOutliers(AnalysisWorkspace& ws, PreprocessOutcome& outcome)
+// The scaled series c · raw + a, written block by block.
+std::vector<double> scaledSeries(
+    const PreprocessSettings& settings, std::span<const double> raw, const SeriesPass& pass)
 {
-    const double mu = ws.mu.scalar();
-    const double limit = 3.0 * ws.data_std.scalar();
-    std::vector<double> kept = allocateValues(ws.data.name(), 0);
-    kept.reserve(ws.data.size());
-    long removed = 0;
-    for (double x : ws.data.values()) {
-        if (std::abs(x - mu) > limit)
-            ++removed;
-        else
-            kept.push_back(x);
-    }
-    ws.n_outliers = removed;
-    outcome.log.push_back(cformat("number of removed outliers is %d", static_cast<int>(removed)));
-    ws.data.assign(std::move(kept));
+    std::vector<double> scaled = reserveValues("data", raw.size());
+    pass.forEachBlock(raw.size(), [&](std::size_t begin, std::size_t end) {
+        scaled.resize(end);
+        for (std::size_t i = begin; i < end; ++i)
+            scaled[i] = settings.c * raw[i] + settings.a;
+    });
+    return scaled;
+}
+
+// Deletes, in one pass, every x with |x − mu| > 3 sigma; the number removed.
+long removeOutliers(std::vector<double>& data, double mu, double sigma, const SeriesPass& pass)
+{
+    const double limit = 3.0 * sigma;
+    std::vector<double> kept = reserveValues("data", data.size());
+    pass.forEachBlock(data.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (!(std::abs(data[i] - mu) > limit))
+                kept.push_back(data[i]);
+    });
+    const auto removed = static_cast<long>(data.size() - kept.size());
+    data = std::move(kept);
+    return removed;
 }
 
 void predictNoiseType(const SpectralEstimate& spectrum, AnalysisWorkspace& ws, PreprocessOutcome& outcome)
@@ -48,41 +60,55 @@ void predictNoiseType(const SpectralEstimate& spectrum, AnalysisWorkspace& ws, P
 
 } // namespace
 
-PreprocessOutcome runPreProcess(const PreprocessSettings& settings, AnalysisWorkspace& ws)
+PreprocessOutcome runPreProcess(const PreprocessSettings& settings, AnalysisWorkspace& ws, ProgressSink& progress)
 {
-    PreprocessOutcome outcome;
+    return unlessCancelled<PreprocessOutcome>(kPreprocessCancelledText, [&] {
+        PreprocessOutcome outcome;
+        // The passes over the series share the bar equally: scaling, mean,
+        // spread, and the outliers when asked. The spectrum of at most 40 000
+        // samples is quick.
+        ProgressThrottle throttle(progress);
+        const int passes = settings.removeOutliers ? 4 : 3;
+        const auto pass = [&](int k) { return SeriesPass { throttle, 100 * k / passes, 100 * (k + 1) / passes }; };
+        std::vector<double> data = scaledSeries(settings, ws.raw_data.values(), pass(0));
+        const double mu = mean(data, pass(1));
+        const double sigma = sampleStandardDeviation(data, mu, pass(2));
+        std::optional<long> outliers;
+        if (settings.removeOutliers)
+            outliers = removeOutliers(data, mu, sigma, pass(3));
+        std::optional<SpectralEstimate> spectrum;
+        if (data.size() >= kMinPreprocessSamples)
+            spectrum = estimateSpectrum(data);
 
-    std::vector<double> scaled = allocateValues(ws.data.name(), ws.raw_data.size());
-    for (std::size_t i = 0; i < scaled.size(); ++i)
-        scaled[i] = settings.c * ws.raw_data.values()[i] + settings.a;
-    ws.data.assign(std::move(scaled));
-    ws.mu.setScalar(mean(ws.data.values()));
-    ws.data_mu.setScalar(ws.mu.scalar());
-    ws.data_std.setScalar(sampleStandardDeviation(ws.data.values()));
+        // Nothing is written before this point, so a cancel leaves the workspace as it was.
+        ws.data.assign(std::move(data));
+        ws.mu.setScalar(mu);
+        ws.data_mu.setScalar(mu);
+        ws.data_std.setScalar(sigma);
+        if (outliers) {
+            ws.n_outliers = *outliers;
+            outcome.log.push_back(cformat("number of removed outliers is %d", static_cast<int>(*outliers)));
+        }
+        ws.n_points = static_cast<long>(ws.data.size());
+        if (!spectrum) {
+            outcome.warning = warningMessage(kTooShortForPreprocessText);
+            return outcome;
+        }
 
-    if (settings.removeOutliers)
-        removeOutliers(ws, outcome);
-    ws.n_points = static_cast<long>(ws.data.size());
+        ws.lf = std::move(spectrum->lf);
+        ws.lP = std::move(spectrum->lP);
+        ws.f1 = std::move(spectrum->f1);
+        ws.b.setScalar(spectrum->b);
+        outcome.spectrumComputed = true;
+        predictNoiseType(*spectrum, ws, outcome);
 
-    if (ws.data.size() < kMinPreprocessSamples) {
-        outcome.warning = warningMessage(kTooShortForPreprocessText);
+        ws.preprocessed = true;
+        ws.bars_computed = false;
+        ws.processed = false;
+        ws.fitted = false;
+        outcome.completed = true;
+        outcome.statuses = { { 0, kPreprocessDoneStatus }, { 1, kPreprocessNextStatus } };
+        outcome.commandStage = 2;
         return outcome;
-    }
-
-    SpectralEstimate spectrum = estimateSpectrum(ws.data.values());
-    ws.lf = std::move(spectrum.lf);
-    ws.lP = std::move(spectrum.lP);
-    ws.f1 = std::move(spectrum.f1);
-    ws.b.setScalar(spectrum.b);
-    outcome.spectrumComputed = true;
-    predictNoiseType(spectrum, ws, outcome);
-
-    ws.preprocessed = true;
-    ws.bars_computed = false;
-    ws.processed = false;
-    ws.fitted = false;
-    outcome.completed = true;
-    outcome.statuses = { { 0, kPreprocessDoneStatus }, { 1, kPreprocessNextStatus } };
-    outcome.commandStage = 2;
-    return outcome;
+    });
 }

@@ -3,6 +3,7 @@
 #include "analysis/command_defaults.h"
 #include "analysis/workspace.h"
 #include "common/command_outcome.h"
+#include "common/progress_sink.h"
 
 #include <optional>
 
@@ -20,6 +21,8 @@ inline constexpr std::size_t kMinPreprocessSamples = 6;
 inline constexpr const char* kTooShortForPreprocessText = "Data length is < 6.\nProcessing will not continue.";
 inline constexpr const char* kPreprocessDoneStatus = "PreProcess is Over !";
 inline constexpr const char* kPreprocessNextStatus = "You can Start The STD Computation by pressing Process !";
+inline constexpr const char* kPreprocessingCaption = " PreProcessing the data ... ";
+inline constexpr const char* kPreprocessCancelledText = "PreProcess cancelled: the data are as before.";
 
 // What the window shows after PreProcess. Completed when the command ran to
 // its end: the flags are set, the stage becomes 2 and both status panels take
@@ -44,4 +47,8 @@ struct PreprocessOutcome : CommandOutcome {
 // sets the noise type in force (unless the periodogram is zero among the fitted
 // points: then the noise type in force is kept and a notice says why), and the
 // flags become preprocessed = true, bars_computed = processed = fitted = false.
-PreprocessOutcome runPreProcess(const PreprocessSettings& settings, AnalysisWorkspace& ws);
+// The passes over the series report to `progress` now and then; a cancel
+// request there stops the command before it has written anything: the outcome
+// is cancelled, with kPreprocessCancelledText in its log.
+PreprocessOutcome runPreProcess(
+    const PreprocessSettings& settings, AnalysisWorkspace& ws, ProgressSink& progress = noProgress());

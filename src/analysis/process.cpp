@@ -7,6 +7,8 @@
 #include "analysis/noise_types.h"
 #include "analysis/results_table.h"
 #include "common/c_format.h"
+#include "common/command_cancelled.h"
+#include "common/progress_throttle.h"
 
 #include <chrono>
 #include <cmath>
@@ -48,20 +50,23 @@ double frequencyMean(const AnalysisWorkspace& ws)
 
 // The fractional-frequency series for the engine: the data less their mean, or
 // the first differences of phase samples over the sampling period,
-// (x_{k+1} − x_k) / tau0.
-std::vector<double> frequencySeries(const ProcessSettings& settings, const AnalysisWorkspace& ws)
+// (x_{k+1} − x_k) / tau0; written block by block.
+std::vector<double> frequencySeries(
+    const ProcessSettings& settings, const AnalysisWorkspace& ws, const SeriesPass& pass)
 {
     const std::span<const double> data = ws.data.values();
-    if (settings.phaseToFrequency) {
-        std::vector<double> z = allocateValues("z", data.size() - 1);
-        for (std::size_t k = 0; k + 1 < data.size(); ++k)
-            z[k] = (data[k + 1] - data[k]) / settings.tau0;
-        return z;
-    }
+    const std::size_t n = settings.phaseToFrequency ? data.size() - 1 : data.size();
     const double mu = frequencyMean(ws);
-    std::vector<double> z = allocateValues("z", data.size());
-    for (std::size_t k = 0; k < data.size(); ++k)
-        z[k] = data[k] - mu;
+    std::vector<double> z = reserveValues("z", n);
+    pass.forEachBlock(n, [&](std::size_t begin, std::size_t end) {
+        z.resize(end);
+        if (settings.phaseToFrequency)
+            for (std::size_t k = begin; k < end; ++k)
+                z[k] = (data[k + 1] - data[k]) / settings.tau0;
+        else
+            for (std::size_t k = begin; k < end; ++k)
+                z[k] = data[k] - mu;
+    });
     return z;
 }
 
@@ -92,28 +97,20 @@ void storeLeading(const NamedVector& values, NamedVector& field)
         field(i) = values(i);
 }
 
-} // namespace
-
-ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws, ProgressSink& progress)
+// Writes the results of a run to the workspace: the setting, the noise type in
+// force, mu, the deviations, the confidence intervals and the flags.
+void storeResults(const ProcessSettings& settings, double mu, std::size_t n, const DeviationTable& deviations,
+    double deviationSeconds, AnalysisWorkspace& ws, ProcessOutcome& outcome)
 {
-    ProcessOutcome outcome;
-    if ((outcome.warning = refusal(settings, ws)))
-        return outcome;
-    std::vector<double> z = frequencySeries(settings, ws);
     const auto jj = static_cast<std::size_t>(averagingFactorCount(ws.data.size()));
-
     ws.tau0 = settings.tau0;
     for (NamedVector* v : { &ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.degl, &ws.siginf, &ws.sigsup })
         v->assign(jj, 0.0);
     setNoiseTypeInForce(settings, ws, outcome);
     ws.bruit.assign(jj, static_cast<double>(ws.noise_code));
-    ws.mu.setScalar(settings.phaseToFrequency ? mean(z) : frequencyMean(ws));
-    ws.n_points = static_cast<long>(z.size());
-
-    outcome.statuses.push_back({ 0, kStdStartStatus });
-    Clock::time_point start = Clock::now();
-    const DeviationTable deviations = ComputeDeviations(z, ws.tau0, progress);
-    ws.t_calv.setScalar(secondsSince(start));
+    ws.mu.setScalar(mu);
+    ws.n_points = static_cast<long>(n);
+    ws.t_calv.setScalar(deviationSeconds);
     outcome.statuses.push_back({ 0, kStdOverStatus });
     const int K = deviations.K;
     storeLeading(deviations.tau, ws.tau);
@@ -137,7 +134,7 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
     outcome.log.push_back(timing);
     outcome.statuses.push_back({ 1, timing });
 
-    start = Clock::now();
+    const Clock::time_point start = Clock::now();
     const ConfidenceIntervals intervals
         = ComputeConfidenceIntervals(ws.n_points, settings.confidence, ws.tau, ws.adev, ws.bruit, K);
     ws.t_calbar.setScalar(secondsSince(start));
@@ -163,5 +160,27 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
     outcome.statuses.push_back({ 0, kFitNowStatus });
     outcome.commandStage = 3;
     outcome.completed = true;
-    return outcome;
+}
+
+} // namespace
+
+ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws, ProgressSink& progress)
+{
+    ProcessOutcome outcome;
+    if ((outcome.warning = refusal(settings, ws)))
+        return outcome;
+    return unlessCancelled<ProcessOutcome>(kProcessCancelledText, [&] {
+        // The bar belongs to the deviation engine, which fills it factor by
+        // factor; the conversion before it only lets messages run.
+        ProgressThrottle throttle(progress);
+        const SeriesPass conversion { throttle, 0, 0 };
+        std::vector<double> z = frequencySeries(settings, ws, conversion);
+        const double mu = settings.phaseToFrequency ? mean(z, conversion) : frequencyMean(ws);
+        outcome.statuses.push_back({ 0, kStdStartStatus });
+        const Clock::time_point start = Clock::now();
+        const DeviationTable deviations = ComputeDeviations(z, settings.tau0, progress);
+        // Nothing is written before this point, so a cancel leaves the workspace as it was.
+        storeResults(settings, mu, z.size(), deviations, secondsSince(start), ws, outcome);
+        return outcome;
+    });
 }

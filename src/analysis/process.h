@@ -23,6 +23,7 @@ inline constexpr const char* kComputingVariancesCaption = " Computing the varian
 inline constexpr const char* kStdStartStatus = "Starting STD computation .... !";
 inline constexpr const char* kStdOverStatus = "STD computation is Over !";
 inline constexpr const char* kFitNowStatus = "You can Fit Now !";
+inline constexpr const char* kProcessCancelledText = "Process cancelled: the results are as before.";
 
 // What the window shows after Process. Completed when every result is stored:
 // the sigma-tau plot is redrawn from the workspace, the stage becomes 3, and the
@@ -43,6 +44,9 @@ struct ProcessOutcome : CommandOutcome {
 //   processed true, fitted false.
 // Refused before anything changes, with a "Kestra Warning": a confidence not
 // strictly between 0 and 1, a tau0 that is not a positive finite number, or
-// fewer than 4 values reaching the deviation engine.
+// fewer than 4 values reaching the deviation engine. The passes over the series
+// let messages run through `progress` now and then; a cancel request there
+// stops the command before it has written anything: the outcome is cancelled,
+// with kProcessCancelledText in its log.
 ProcessOutcome runProcess(
     const ProcessSettings& settings, AnalysisWorkspace& ws, ProgressSink& progress = noProgress());

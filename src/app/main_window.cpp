@@ -180,6 +180,11 @@ QWidget* MainWindow::createWelcomePage()
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), page);
+    cancelButton_->setGeometry(473, 428, 75, 25);
+    cancelButton_->setEnabled(false);
+    // Straight to the flag, not through runCommand: it acts while a command runs.
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
     return page;
 }
 
@@ -483,6 +488,31 @@ void MainWindow::startBanner()
 void MainWindow::stopBanner()
 {
     banner_->stop();
+}
+
+void MainWindow::beginCancellable()
+{
+    shownBeforeCommand_ = { currentPage(), { statusText(0), statusText(1) }, banner_->isRunning() };
+    cancelRequested_ = false;
+    cancelButton_->setEnabled(true);
+}
+
+void MainWindow::endCancellable(bool cancelled)
+{
+    cancelButton_->setEnabled(false);
+    cancelRequested_ = false;
+    setProgress(0);
+    setProgressLabel(QString());
+    if (!cancelled)
+        return;
+    const ShownBeforeCommand& shown = shownBeforeCommand_;
+    showPage(static_cast<Page>(shown.page));
+    for (int panel = 0; panel < 2; ++panel)
+        setStatusText(panel, shown.statuses[panel]);
+    if (shown.bannerRunning && !banner_->isRunning())
+        startBanner();
+    else if (!shown.bannerRunning)
+        stopBanner();
 }
 
 void MainWindow::setCommandStage(int stage)

@@ -26,6 +26,7 @@ class ProcessControls;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 class QStackedWidget;
 class ScrollingBanner;
 class SplashWindow;
@@ -57,6 +58,8 @@ public:
     HelpRouter* helpRouter() { return helpRouter_; }
     ContextHelp* contextHelp() { return contextHelp_; }
     const ScrollingBanner* banner() const { return banner_; }
+    // Beside the progress bar; stops a running Load Data, PreProcess or Process.
+    QPushButton* cancelButton() { return cancelButton_; }
 
     // --- the commands' host ----------------------------------------------------
     Dialogs& dialogs() override { return *dialogs_; }
@@ -76,6 +79,9 @@ public:
     void setArrow() override;
     void letMessagesRun() override;
     void setCommandStage(int stage) override;
+    void beginCancellable() override;
+    void endCancellable(bool cancelled) override;
+    bool cancelRequested() const override { return cancelRequested_; }
 
     QStringList logLines() const;
     QString statusText(int panel) const;
@@ -142,6 +148,14 @@ private:
     QLabel* statusPanels_[2] = { nullptr, nullptr };
     QLabel* progressLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    bool cancelRequested_ = false;
+    // What the window showed when the command that may be cancelled began.
+    struct ShownBeforeCommand {
+        int page = WelcomePage;
+        QString statuses[2];
+        bool bannerRunning = false;
+    } shownBeforeCommand_;
     ScrollingBanner* banner_ = nullptr;
     AnalogClock* clock_ = nullptr;
     HelpRouter* helpRouter_ = nullptr;

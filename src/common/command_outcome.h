@@ -20,6 +20,9 @@ struct StatusText {
 // what only it has.
 struct CommandOutcome {
     bool completed = false; // the command ran to its end
+    // The user stopped the command before its end: the workspace is as it was
+    // before it, and the log says so (unless the user declined a dialog).
+    bool cancelled = false;
     std::vector<std::string> log; // lines for the log pane, in order
     // A refusal (nothing changed then, unless the command says otherwise), or a
     // notice after a completed command.

@@ -5,19 +5,26 @@
 
 #include <new>
 
-std::vector<double> allocateValues(const std::string& name, std::size_t size, double value)
+std::vector<double> reserveValues(const std::string& name, std::size_t capacity)
 {
     try {
         std::vector<double> values;
-        values.reserve(size);
-        adviseHugePages(values.data(), size * sizeof(double));
-        values.assign(size, value);
+        values.reserve(capacity);
+        adviseHugePages(values.data(), capacity * sizeof(double));
         return values;
     } catch (const std::bad_alloc&) {
-        throw NumericalFault("'" + name + "': not enough memory for " + std::to_string(size) + " values");
+        throw NumericalFault("'" + name + "': not enough memory for " + std::to_string(capacity) + " values");
     } catch (const std::length_error&) {
-        throw NumericalFault("'" + name + "': " + std::to_string(size) + " values exceed the largest possible vector");
+        throw NumericalFault(
+            "'" + name + "': " + std::to_string(capacity) + " values exceed the largest possible vector");
     }
+}
+
+std::vector<double> allocateValues(const std::string& name, std::size_t size, double value)
+{
+    std::vector<double> values = reserveValues(name, size);
+    values.assign(size, value);
+    return values;
 }
 
 NamedVector::NamedVector(std::string name, std::size_t size, double value)

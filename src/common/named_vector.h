@@ -53,3 +53,6 @@ private:
 // Allocates `size` doubles for the vector called `name`, turning an allocation
 // failure into a NumericalFault; used for work vectors as well.
 std::vector<double> allocateValues(const std::string& name, std::size_t size, double value = 0.0);
+// An empty vector with room for `capacity` doubles, not yet touched, so that a
+// long pass can fill it block by block; failures as for allocateValues.
+std::vector<double> reserveValues(const std::string& name, std::size_t capacity);

@@ -1,9 +1,9 @@
 #include "import/data_file_scan.h"
 
+#include "common/progress_throttle.h"
 #include "import/data_fields.h"
 #include "import/data_file_texts.h"
 #include "import/line_reader.h"
-#include "import/progress_throttle.h"
 
 #include <algorithm>
 #include <optional>
@@ -157,8 +157,7 @@ DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparat
     }
     const std::int64_t R
         = preview->moreLines ? countRest(reader, throttle, preview->R, start.linesLeftGuess) : preview->R;
-    progress.setProgress(100);
-    progress.letMessagesRun();
+    throttle.report(100);
     scan.estimatedRows = R + start.blankLinesBefore + preview->blankLines;
     return scan;
 }

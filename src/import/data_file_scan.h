@@ -43,6 +43,7 @@ struct DataFileScan {
 // Scans the file at `path` in one pass, with the program's current
 // `decimalSeparator`. Only the first data line and the preview rows are
 // converted; the rest of the file is only counted, with progress 0 … 100
-// reported now and then through `progress`.
+// reported now and then through `progress`; a cancel request there stops the
+// scan with CommandCancelled.
 DataFileScan ScanDataFile(
     const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress = noProgress());

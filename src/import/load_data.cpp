@@ -2,47 +2,63 @@
 
 #include "analysis/basic_statistics.h"
 #include "analysis/workspace.h"
+#include "common/command_cancelled.h"
+#include "common/progress_throttle.h"
 #include "import/data_file_texts.h"
 #include "import/load_log.h"
 #include "import/read_data_column.h"
 
 #include <filesystem>
 
-LoadDataOutcome runLoadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWorkspace& ws)
+namespace {
+
+// Load Data up to the outcome, which it fills as it goes; a cancel request of
+// the progress ends it early with CommandCancelled.
+void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWorkspace& ws, LoadDataOutcome& outcome)
 {
-    LoadDataOutcome outcome;
-    outcome.decimalSeparator = request.decimalSeparator;
-    ws.file_name = request.path;
-    ws.file_date = request.fileDate;
-    ws.raw_data.clear();
+    // A file that was chosen replaces the source, also when it fails to give
+    // values; a cancelled load does not.
+    const auto newSource = [&] {
+        ws.file_name = request.path;
+        ws.file_date = request.fileDate;
+        ws.raw_data.clear();
+    };
     const std::filesystem::path path(request.path);
 
     steps.scanStarts();
     const DataFileScan scan = ScanDataFile(path, request.decimalSeparator, steps.progress());
     outcome.decimalSeparator = scan.decimalSeparator;
     if (scan.failed()) {
+        newSource();
         outcome.warning = UserMessage { kErrorTitle, scan.error };
-        return outcome;
+        return;
     }
-    const std::optional<LoadChoice> choice = steps.chooseRows(scan, ws.file_date, scan.decimalSeparator);
-    if (!choice)
-        return outcome;
+    const std::optional<LoadChoice> choice = steps.chooseRows(scan, request.fileDate, scan.decimalSeparator);
+    if (!choice) {
+        outcome.cancelled = true;
+        return;
+    }
 
     steps.readStarts();
     DataColumnRead read = ReadDataColumn(path, *choice, scan.decimalSeparator, steps.progress());
     if (read.failed()) {
+        newSource();
         outcome.warning = UserMessage { kErrorTitle, read.error };
-        return outcome;
+        return;
     }
+    // The bar stays full while the mean is summed.
+    ProgressThrottle throttle(steps.progress());
+    const double readMean = read.values.empty() ? 0.0 : mean(read.values, { throttle, 100, 100 });
     steps.readEnds();
-    const double readMean = read.values.empty() ? 0.0 : mean(read.values);
+
+    newSource();
     ws.column_no = choice->column;
     ws.loaded_length = static_cast<long>(read.values.size());
     ws.n_skipped_rows = static_cast<long>(read.skippedRows);
     ws.raw_data.assign(std::move(read.values));
     if (ws.raw_data.empty() || ws.column_no < 1 || ws.loaded_length < 1) {
         outcome.log.push_back(kDataIsEmpty);
-        return outcome;
+        return;
     }
 
     ws.preprocessed = ws.bars_computed = ws.processed = ws.fitted = false;
@@ -53,5 +69,20 @@ LoadDataOutcome runLoadData(const LoadDataRequest& request, LoadDataSteps& steps
     outcome.log = loadLogLines(ws.file_name, ws.column_no, ws.loaded_length, readMean);
     if (read.skippedRows > 0)
         outcome.log.push_back(skippedRowsLogLine(read.skippedRows, read.firstSkippedRow, choice->headerLineCount));
+}
+
+} // namespace
+
+LoadDataOutcome runLoadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWorkspace& ws)
+{
+    LoadDataOutcome outcome;
+    outcome.decimalSeparator = request.decimalSeparator;
+    try {
+        loadData(request, steps, ws, outcome);
+    } catch (const CommandCancelled&) {
+        // Nothing but the separator has been written to the outcome yet.
+        outcome.cancelled = true;
+        outcome.log.push_back(kLoadDataCancelledText);
+    }
     return outcome;
 }

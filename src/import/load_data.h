@@ -15,6 +15,7 @@ inline constexpr const char* kLoadingDataFileStatus = "Loading a Data file";
 inline constexpr const char* kScanningFileCaption = " Scanning File ";
 inline constexpr const char* kReadingFileCaption = " Reading File ";
 inline constexpr const char* kFileLoadOkStatus = "File Load is OK !";
+inline constexpr const char* kLoadDataCancelledText = "Load Data cancelled: the data are as before.";
 
 struct LoadDataRequest {
     std::string path; // the data file
@@ -50,9 +51,11 @@ struct LoadDataOutcome : CommandOutcome {
 // the steps choose the rows, the chosen column is read, and the values become
 // ws.raw_data, with column_no and loaded_length; the progress flags are reset,
 // the stage becomes 1 and the log restarts with the file, its length and the
-// mean. ws.file_name and file_date are set first and raw_data emptied, whatever
-// follows.
-// Stops with an error box ("Kestra ERROR") when the scan or the read fails,
-// silently when the user cancels, and with kDataIsEmpty in the log when no
-// value was read (flags and stage then unchanged).
+// mean. Stops with an error box ("Kestra ERROR") when the scan or the read
+// fails, and with kDataIsEmpty in the log when no value was read (flags and
+// stage then unchanged); ws.file_name and file_date then name the file all the
+// same and raw_data is empty.
+// A cancelled load leaves the workspace as it was: silently when the user
+// cancels the choice of rows, with kLoadDataCancelledText in the log when a
+// cancel request of the progress stops the scan or the read.
 LoadDataOutcome runLoadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWorkspace& ws);

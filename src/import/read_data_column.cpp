@@ -1,10 +1,10 @@
 #include "import/read_data_column.h"
 
 #include "common/large_memory.h"
+#include "common/progress_throttle.h"
 #include "import/data_fields.h"
 #include "import/data_file_texts.h"
 #include "import/line_reader.h"
-#include "import/progress_throttle.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -96,7 +96,6 @@ DataColumnRead ReadDataColumn(
         }
         read.values.push_back(value);
     }
-    progress.setProgress(100);
-    progress.letMessagesRun();
+    throttle.report(100);
     return read;
 }

@@ -32,6 +32,7 @@ struct DataColumnRead {
 // beginsWithNumber) and it has the chosen column; that field must then convert
 // with `decimalSeparator`. A column of 0 or less, a file that cannot be opened
 // or rows without such a line give no values and no error. `choice.validated`
-// is the caller's business. Progress 0 … 100 goes to `progress` now and then.
+// is the caller's business. Progress 0 … 100 goes to `progress` now and then; a
+// cancel request there stops the read with CommandCancelled.
 DataColumnRead ReadDataColumn(const std::filesystem::path& path, const LoadChoice& choice, char decimalSeparator,
     ProgressSink& progress = noProgress());

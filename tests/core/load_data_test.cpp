@@ -176,7 +176,7 @@ TEST(LoadData, RowsWithoutANumberAreCountedInTheLog)
     }
 }
 
-TEST(LoadData, CancelledChoiceReadsNothingAndKeepsTheSwitchedSeparator)
+TEST(LoadData, CancelledChoiceChangesNothingButKeepsTheSwitchedSeparator)
 {
     const std::string path = fixture("comma_decimal.dat").string();
     AnalysisWorkspace ws = earlierAnalysis();
@@ -189,10 +189,11 @@ TEST(LoadData, CancelledChoiceReadsNothingAndKeepsTheSwitchedSeparator)
     EXPECT_FALSE(outcome.warning);
     EXPECT_TRUE(outcome.log.empty());
     expectNothingToShow(outcome);
-    // What comes before the scan is done; the rest is the earlier analysis'.
-    EXPECT_EQ(ws.file_name, path);
-    EXPECT_EQ(ws.file_date, kFileDate);
-    EXPECT_TRUE(ws.raw_data.empty());
+    EXPECT_TRUE(outcome.cancelled);
+    // The workspace is the earlier analysis' still.
+    EXPECT_TRUE(ws.file_name.empty());
+    EXPECT_TRUE(ws.file_date.empty());
+    EXPECT_EQ(asVector(ws.raw_data), (Values { 7.0, 8.0 }));
     EXPECT_EQ(ws.column_no, 3);
     EXPECT_EQ(ws.loaded_length, 2);
     EXPECT_EQ(flags(ws), std::vector<bool>(4, true));

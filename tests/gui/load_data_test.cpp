@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/scrolling_banner.h"
 #include "import/gui/load_data_dialog.h"
 #include "qstring_printer.h"
 #include "window_fixture.h"
@@ -149,20 +150,28 @@ TEST_F(LoadData, CommaDecimalFileSwitchesTheSeparator)
 TEST_F(LoadData, CancelChangesNothing)
 {
     window->setCommandStage(3);
+    window->showPage(MainWindow::SigmaTauPage);
+    window->stopBanner();
     const QStringList logBefore = window->logLines();
     pressOnDialog(&LoadDataDialog::cancelButton);
     load("two_line_header.dat");
     EXPECT_TRUE(window->workspace().raw_data.empty());
+    EXPECT_TRUE(window->workspace().file_name.empty());
     EXPECT_EQ(window->commandStage(), 3);
     EXPECT_EQ(window->logLines(), logBefore);
     EXPECT_EQ(window->windowTitle(), "Kestra 5.2");
-    EXPECT_EQ(window->statusText(0), "Loading a Data file");
+    // The page, the status and the banner are those from before the load.
+    EXPECT_EQ(window->currentPage(), MainWindow::SigmaTauPage);
+    EXPECT_EQ(window->statusText(0), "Ready");
+    EXPECT_FALSE(window->banner()->isRunning());
+    EXPECT_FALSE(window->cancelButton()->isEnabled());
 
     shown.clear();
     dialogs->nextOpenFile = std::nullopt; // the open dialog cancelled
     window->actions().loadData->trigger();
     EXPECT_EQ(shown.size(), 1u); // only the open dialog
     EXPECT_EQ(window->commandStage(), 3);
+    EXPECT_EQ(window->currentPage(), MainWindow::SigmaTauPage);
 }
 
 TEST_F(LoadData, ScanAndReadErrors)

@@ -5,16 +5,49 @@
 #include "analysis/gui/process_controls.h"
 #include "analysis/noise_selection.h"
 #include "chart/gui/kestra_chart.h"
-#include "common/gui/command_host.h"
+#include "common/gui/cancellable_command.h"
+#include "common/gui/host_progress_sink.h"
 #include "common/gui/outcome_rendering.h"
 
 #include <QCheckBox>
+
+namespace {
+
+// Progress of PreProcess: a series long enough for its first report shows the
+// welcome page with the progress bar and the banner until the data page comes.
+class PreprocessProgress : public HostProgressSink {
+public:
+    using HostProgressSink::HostProgressSink;
+
+    void setProgress(int percent) override
+    {
+        if (!started_) {
+            started_ = true;
+            host_.setProgressLabel(QString::fromLatin1(kPreprocessingCaption));
+            host_.startBanner();
+            host_.showPage(CommandHost::WelcomePage);
+        }
+        host_.setProgress(percent);
+    }
+
+private:
+    bool started_ = false;
+};
+
+} // namespace
 
 void runPreprocessCommand(AnalysisPanel& panel)
 {
     const PreprocessSettings settings = panel.preprocess.settings(panel.host.decimalSeparator());
     panel.host.setHourglass();
-    const PreprocessOutcome outcome = runPreProcess(settings, panel.ws);
+    CancellableCommand run(panel.host);
+    PreprocessProgress progress(panel.host);
+    const PreprocessOutcome outcome = runPreProcess(settings, panel.ws, progress);
+    run.markCancelled(outcome.cancelled);
+    if (outcome.cancelled) {
+        renderOutcome(outcome, panel.host);
+        return;
+    }
 
     // The data plot, against the sample index.
     panel.charts.spectrumLine->data()->clear();

@@ -3,7 +3,8 @@
 #include "analysis/gui/analysis_panel.h"
 #include "analysis/gui/process_controls.h"
 #include "analysis/process.h"
-#include "common/gui/command_host.h"
+#include "common/gui/cancellable_command.h"
+#include "common/gui/host_progress_sink.h"
 #include "common/gui/outcome_rendering.h"
 
 #include <QThread>
@@ -15,12 +16,9 @@ namespace {
 // with the progress bar, the banner and the hourglass. After every averaging
 // factor the window pauses a millisecond, so that the bar is seen to move
 // even on short series.
-class ProcessProgress : public ProgressSink {
+class ProcessProgress : public HostProgressSink {
 public:
-    explicit ProcessProgress(CommandHost& host)
-        : host_(host)
-    {
-    }
+    using HostProgressSink::HostProgressSink;
 
     void setProgress(int percent) override
     {
@@ -36,10 +34,8 @@ public:
         }
         host_.setProgress(percent);
     }
-    void letMessagesRun() override { host_.letMessagesRun(); }
 
 private:
-    CommandHost& host_;
     bool started_ = false;
 };
 
@@ -48,8 +44,10 @@ private:
 void runProcessCommand(AnalysisPanel& panel)
 {
     const ProcessSettings settings = panel.process.settings(panel.host.decimalSeparator());
+    CancellableCommand run(panel.host);
     ProcessProgress progress(panel.host);
     const ProcessOutcome outcome = runProcess(settings, panel.ws, progress);
+    run.markCancelled(outcome.cancelled);
     panel.host.setArrow();
     if (outcome.completed) {
         if (outcome.noiseIndexToShow)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 class Dialogs;
 class QWidget;
 
@@ -44,4 +46,16 @@ public:
     // Enables the commands of `stage` (0 start-up, 1 loaded, 2 preprocessed,
     // 3 processed).
     virtual void setCommandStage(int stage) = 0;
+
+    // A command that the Cancel button beside the progress bar may stop
+    // begins and ends. At its beginning the window notes what it shows (page,
+    // status texts, banner) and enables the button; at its end the button is
+    // disabled, the bar and its caption are emptied, and a cancelled command
+    // leaves the window showing what was noted.
+    virtual void beginCancellable() = 0;
+    virtual void endCancellable(bool cancelled) = 0;
+    // Whether Cancel was pressed since the command began.
+    virtual bool cancelRequested() const = 0;
+    // How long a core loop may run between two news to the window.
+    virtual std::chrono::milliseconds progressInterval() const { return std::chrono::milliseconds(30); }
 };

@@ -11,3 +11,13 @@ void HostProgressSink::letMessagesRun()
 {
     host_.letMessagesRun();
 }
+
+bool HostProgressSink::cancelRequested() const
+{
+    return host_.cancelRequested();
+}
+
+std::chrono::milliseconds HostProgressSink::newsInterval() const
+{
+    return host_.progressInterval();
+}

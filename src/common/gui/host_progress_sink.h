@@ -4,8 +4,9 @@
 
 class CommandHost;
 
-// Progress of a core loop on the window: the bar is repainted at once and
-// pending window messages run, so the window stays alive during long work.
+// Progress of a core loop on the window: the bar is repainted at once,
+// pending window messages run, so the window stays alive during long work, and
+// the Cancel button's press reaches the loop.
 class HostProgressSink : public ProgressSink {
 public:
     explicit HostProgressSink(CommandHost& host)
@@ -15,7 +16,9 @@ public:
 
     void setProgress(int percent) override;
     void letMessagesRun() override;
+    bool cancelRequested() const override;
+    std::chrono::milliseconds newsInterval() const override;
 
-private:
+protected:
     CommandHost& host_;
 };

@@ -1,7 +1,7 @@
 #include "import/gui/load_data_command.h"
 
 #include "analysis/workspace.h"
-#include "common/gui/command_host.h"
+#include "common/gui/cancellable_command.h"
 #include "common/gui/dialogs.h"
 #include "common/gui/file_folders.h"
 #include "common/gui/host_progress_sink.h"
@@ -74,12 +74,15 @@ private:
 
 bool LoadDataCommand::loadChosenFile()
 {
+    CancellableCommand run(host_);
     host_.showPage(CommandHost::WelcomePage);
     host_.startBanner();
     const std::optional<QString> chosen = host_.dialogs().openFile(QString(), kOpenFilter, folders_.open);
-    if (!chosen)
+    if (!chosen) {
+        run.markCancelled(true);
         return false;
-    if (!load(*chosen))
+    }
+    if (!load(*chosen, run))
         return false;
     folders_.open = folders_.save = QFileInfo(*chosen).absolutePath();
     return true;
@@ -98,12 +101,13 @@ bool LoadDataCommand::loadDroppedFiles(const QStringList& files)
 
 bool LoadDataCommand::loadFile(const QString& path)
 {
+    CancellableCommand run(host_);
     host_.showPage(CommandHost::WelcomePage);
     host_.startBanner();
-    return load(path);
+    return load(path, run);
 }
 
-bool LoadDataCommand::load(const QString& path)
+bool LoadDataCommand::load(const QString& path, CancellableCommand& run)
 {
     LoadDataRequest request;
     request.path = path.toStdString();
@@ -111,6 +115,7 @@ bool LoadDataCommand::load(const QString& path)
     request.decimalSeparator = host_.decimalSeparator();
     WindowLoadSteps steps(host_, path);
     const LoadDataOutcome outcome = runLoadData(request, steps, ws_);
+    run.markCancelled(outcome.cancelled);
     host_.setDecimalSeparator(outcome.decimalSeparator); // a switch stays, whatever follows
     if (outcome.logRestarts)
         host_.clearLog();

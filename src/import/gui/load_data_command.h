@@ -3,13 +3,17 @@
 #include <QString>
 #include <QStringList>
 
+class CancellableCommand;
 class CommandHost;
 struct AnalysisWorkspace;
 struct FileFolders;
 
 // Load Data in the window: the file comes from the open dialog, a drop or the
 // command line; the Load Data File dialog chooses the column and the rows;
-// the core's Load Data does the rest and the window shows its outcome.
+// the core's Load Data does the rest and the window shows its outcome. The
+// Cancel button beside the progress bar may stop the scan or the read; a load
+// cancelled there, in the open dialog or in the Load Data File dialog leaves
+// the workspace and the page that was shown as they were.
 class LoadDataCommand {
 public:
     LoadDataCommand(CommandHost& host, AnalysisWorkspace& ws, FileFolders& folders)
@@ -28,7 +32,8 @@ public:
     bool loadFile(const QString& path);
 
 private:
-    bool load(const QString& path);
+    // A cancelled load leaves the window as `run` found it.
+    bool load(const QString& path, CancellableCommand& run);
 
     CommandHost& host_;
     AnalysisWorkspace& ws_;

@@ -1,0 +1,142 @@
+#include "analysis/preprocess.h"
+#include "analysis/process.h"
+#include "analysis/workspace.h"
+#include "common/progress_throttle.h"
+#include "import/load_data.h"
+#include "support/random_series.h"
+#include "support/workspace_image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A sink that wants news at every block of every pass and asks to stop at its
+// `cancelAt`-th chance to let messages run (never when 0); it counts them.
+class CancellingSink : public ProgressSink {
+public:
+    explicit CancellingSink(int cancelAt = 0)
+        : cancelAt_(cancelAt)
+    {
+    }
+    void letMessagesRun() override { ++messageRuns; }
+    bool cancelRequested() const override { return messageRuns == cancelAt_; }
+    std::chrono::milliseconds newsInterval() const override { return std::chrono::milliseconds(0); }
+
+    int messageRuns = 0;
+
+private:
+    int cancelAt_;
+};
+
+// A workspace after a whole analysis of a series several blocks long, so that
+// every pass over it has chances to let messages run between its blocks.
+AnalysisWorkspace analysed(std::size_t length)
+{
+    AnalysisWorkspace ws;
+    ws.file_name = "earlier.dat";
+    ws.raw_data.assign(randomWalk(length, 7));
+    ws.loaded_length = static_cast<long>(length);
+    ws.column_no = 1;
+    EXPECT_TRUE(runPreProcess({ .c = 2.0, .a = 1.0, .removeOutliers = true }, ws).completed);
+    EXPECT_TRUE(runProcess({ .tau0 = 1.0, .confidence = 0.68 }, ws).completed);
+    return ws;
+}
+
+using Command = std::function<CommandOutcome(AnalysisWorkspace&, ProgressSink&)>;
+
+// Runs `command` once to count its chances to stop, then once cancelled at
+// each of them: every run is cancelled, logs `text` and leaves the workspace
+// as it was.
+void expectEveryCancelLeavesTheWorkspace(const AnalysisWorkspace& before, const Command& command, const char* text)
+{
+    CancellingSink counting;
+    AnalysisWorkspace finished = before;
+    EXPECT_TRUE(command(finished, counting).completed);
+    // Several chances in each pass: the series spans many blocks.
+    ASSERT_GT(counting.messageRuns, 8);
+    for (int at = 1; at <= counting.messageRuns; ++at) {
+        SCOPED_TRACE(at);
+        AnalysisWorkspace ws = before;
+        CancellingSink sink(at);
+        const CommandOutcome outcome = command(ws, sink);
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_FALSE(outcome.completed);
+        EXPECT_FALSE(outcome.commandStage);
+        EXPECT_TRUE(outcome.statuses.empty());
+        EXPECT_EQ(outcome.log, std::vector<std::string> { text });
+        EXPECT_EQ(sink.messageRuns, at); // stopped at once
+        EXPECT_TRUE(image(ws) == image(before));
+    }
+}
+
+constexpr std::size_t kBlocks = 5; // blocks of a pass over the series
+
+} // namespace
+
+TEST(Cancellation, PreProcessStopsInEveryPassWithTheWorkspaceAsItWas)
+{
+    const AnalysisWorkspace before = analysed(kBlocks * SeriesPass::kBlock);
+    for (bool outliers : { false, true }) {
+        SCOPED_TRACE(outliers);
+        expectEveryCancelLeavesTheWorkspace(
+            before,
+            [outliers](AnalysisWorkspace& ws, ProgressSink& sink) -> CommandOutcome {
+                return runPreProcess({ .removeOutliers = outliers }, ws, sink);
+            },
+            "PreProcess cancelled: the data are as before.");
+    }
+}
+
+TEST(Cancellation, ProcessStopsInEveryPassWithTheWorkspaceAsItWas)
+{
+    const AnalysisWorkspace before = analysed(kBlocks * SeriesPass::kBlock);
+    for (bool phase : { false, true }) {
+        SCOPED_TRACE(phase);
+        expectEveryCancelLeavesTheWorkspace(
+            before,
+            [phase](AnalysisWorkspace& ws, ProgressSink& sink) -> CommandOutcome {
+                return runProcess({ .tau0 = 2.0, .confidence = 0.9, .phaseToFrequency = phase }, ws, sink);
+            },
+            "Process cancelled: the results are as before.");
+    }
+}
+
+TEST(Cancellation, LoadDataStopsInTheScanAndTheReadWithTheWorkspaceAsItWas)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "kestra_cancelled_load.dat";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "Fractional frequency\n";
+        for (int k = 0; k < 200000; ++k)
+            file << (k % 7) * 1.25e-11 << '\n';
+    }
+    class WholeFile : public LoadDataSteps {
+    public:
+        explicit WholeFile(ProgressSink& sink)
+            : sink_(sink)
+        {
+        }
+        std::optional<LoadChoice> chooseRows(const DataFileScan& scan, const std::string&, char) override
+        {
+            return initialLoadChoice(scan);
+        }
+        ProgressSink& progress() override { return sink_; }
+
+    private:
+        ProgressSink& sink_;
+    };
+    expectEveryCancelLeavesTheWorkspace(
+        analysed(1000),
+        [&path](AnalysisWorkspace& ws, ProgressSink& sink) -> CommandOutcome {
+            WholeFile steps(sink);
+            return runLoadData({ path.string(), "01/01/2026", '.' }, steps, ws);
+        },
+        "Load Data cancelled: the data are as before.");
+    std::filesystem::remove(path);
+}
