@@ -28,59 +28,87 @@ struct FactorSums {
     double H; // Σ D_j², j = 1 … M3
 };
 
+// S_j = S_{j−1} + y_{j−1} − 2 y_{j+n−1} + y_{j+2n−1}
+inline double nextWindowSum(const double* y, const double* S, std::size_t n, std::size_t j)
+{
+    return S[j - 1] + y[j - 1] - 2.0 * y[j + n - 1] + y[j + 2 * n - 1];
+}
+
+// The passes over one block of j copy the running values into locals that
+// nothing else can reach, so that they stay in scalar registers while the
+// stores to S run, and write them back once at the end. (Values reachable from
+// the caller's frame would be written back at every step; values returned as
+// one struct invite the compiler to pack two chains into one vector register,
+// which lengthens both.) A: Σ S_j², B: Σ W_j², H: Σ D_j², W: the window sum
+// of the S_j, W_1 = S_1 + … + S_n, then W_{j+1} = W_j + D_j.
+[[gnu::noinline]] void firstDifferences(double& sumA, double& runningW, const double* y, std::size_t n, double* S,
+    double S1, std::size_t begin, std::size_t end)
+{
+    double A = sumA;
+    double W = runningW;
+    for (std::size_t j = begin; j < end; ++j) {
+        S[j] = j == 0 ? S1 : nextWindowSum(y, S, n, j);
+        A += S[j] * S[j];
+        W += S[j];
+    }
+    sumA = A;
+    runningW = W;
+}
+
+[[gnu::noinline]] void laterDifferences(double& sumA, double& sumB, double& sumH, double& runningW, const double* y,
+    std::size_t n, double* S, std::size_t begin, std::size_t end)
+{
+    double A = sumA;
+    double B = sumB;
+    double H = sumH;
+    double W = runningW;
+    for (std::size_t j = begin; j < end; ++j) {
+        S[j] = nextWindowSum(y, S, n, j);
+        A += S[j] * S[j];
+        const double D = S[j] - S[j - n];
+        H += D * D;
+        W += D;
+        B += W * W;
+    }
+    sumA = A;
+    sumB = B;
+    sumH = H;
+    runningW = W;
+}
+
 // One pass over the window-sum differences S_1 … S_M1, kept in S (0-based), with
 // every running value updated in the order of the formulas. D_j = S_{j+n} − S_j
 // needs S_{j+n}, so the MDEV and HDEV sums trail the ADEV sum by n terms; the
-// three chains are independent and overlap in the processor. The pass may
-// report between blocks of j; the blocks are plain loops over locals, since
-// sums shared with a lambda by reference would stay in memory and slow every
-// step down.
+// three chains are independent and overlap in the processor. The pass runs in
+// blocks, between which the window may run its messages.
 FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S, const SeriesPass& pass)
 {
     // The opening sums span up to 2n values, most of the series for the last
-    // factors, so they look at the clock between blocks too (without moving the bar).
+    // factors; the bar stays where the factor starts until the main pass.
+    const SeriesPass opening { pass.throttle, pass.from, pass.from };
     double earlier = 0.0;
     double later = 0.0;
-    for (std::size_t first = 0; first < n; first += SeriesPass::kBlock) {
-        const std::size_t last = std::min(n, first + SeriesPass::kBlock);
-        for (std::size_t k = first; k < last; ++k)
-            earlier += y[k];
-        for (std::size_t k = first; k < last; ++k)
-            later += y[n + k];
-        if (last < n && pass.throttle.clockSaysDue())
-            pass.throttle.report(pass.from);
-    }
-
-    // S_j = S_{j−1} + y_{j−1} − 2 y_{j+n−1} + y_{j+2n−1}
-    const auto next = [&](std::size_t j) { return S[j - 1] + y[j - 1] - 2.0 * y[j + n - 1] + y[j + 2 * n - 1]; };
+    opening.forEachBlock(n, [&earlier, &later, y, n](std::size_t begin, std::size_t end) {
+        double e = earlier;
+        double l = later;
+        for (std::size_t k = begin; k < end; ++k) {
+            e += y[k];
+            l += y[n + k];
+        }
+        earlier = e;
+        later = l;
+    });
 
     FactorSums sums { 0.0, 0.0, 0.0 };
-    double W = 0.0; // W_1 = S_1 + … + S_n
-    for (std::size_t first = 0; first < n; first += SeriesPass::kBlock) {
-        const std::size_t last = std::min(n, first + SeriesPass::kBlock);
-        for (std::size_t j = first; j < last; ++j) {
-            S[j] = j == 0 ? later - earlier : next(j);
-            sums.A += S[j] * S[j];
-            W += S[j];
-        }
-        if (last < n && pass.throttle.clockSaysDue())
-            pass.throttle.report(pass.from);
-    }
+    double W = 0.0;
+    const double S1 = later - earlier;
+    opening.forEachBlock(
+        n, [&](std::size_t begin, std::size_t end) { firstDifferences(sums.A, W, y, n, S, S1, begin, end); });
     sums.B = W * W;
-    // M1 > n because N ≥ 3n + 1. Between blocks of j the pass may report.
-    for (std::size_t first = n; first < M1; first += SeriesPass::kBlock) {
-        const std::size_t last = std::min(M1, first + SeriesPass::kBlock);
-        for (std::size_t j = first; j < last; ++j) {
-            S[j] = next(j);
-            sums.A += S[j] * S[j];
-            const double D = S[j] - S[j - n];
-            sums.H += D * D;
-            W += D; // W_{j+1} = W_j + D_j
-            sums.B += W * W;
-        }
-        if (last < M1 && pass.throttle.clockSaysDue())
-            pass.throttle.report(pass.at(last - n, M1 - n));
-    }
+    // M1 > n because N ≥ 3n + 1.
+    pass.forEachBlock(M1 - n, [&](std::size_t begin, std::size_t end) {
+        laterDifferences(sums.A, sums.B, sums.H, W, y, n, S, n + begin, n + end);
+    });
     return sums;
 }
 
