@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // A sink that wants news at every block of every pass and asks to stop at its
@@ -109,7 +111,9 @@ TEST(Cancellation, ProcessStopsInEveryPassWithTheWorkspaceAsItWas)
 
 TEST(Cancellation, LoadDataStopsInTheScanAndTheReadWithTheWorkspaceAsItWas)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "kestra_cancelled_load.dat";
+    // One file per process: the same tests run twice at once, under two locales.
+    const std::filesystem::path path
+        = std::filesystem::temp_directory_path() / ("kestra_cancelled_load_" + std::to_string(getpid()) + ".dat");
     {
         std::ofstream file(path, std::ios::binary);
         file << "Fractional frequency\n";
