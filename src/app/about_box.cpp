@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 QLabel* labelAt(QWidget* parent, const QString& text, QPoint position)
@@ -22,11 +24,12 @@ QLabel* labelAt(QWidget* parent, const QString& text, QPoint position)
 } // namespace
 
 AboutBox::AboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("About Kestra 5.0"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(335, 213);
     move(479, 231);
 
     auto* picture = new QLabel(this);
@@ -40,20 +43,27 @@ AboutBox::AboutBox(QWidget* parent)
     nameLabel->setFont(title);
     nameLabel->setStyleSheet(QStringLiteral("color: navy"));
     nameLabel->setGeometry(136, 16, 190, 39);
-    labelAt(this, QStringLiteral("Frequency stability analysis, free software (GPL)"), { 136, 72 })
-        ->setMaximumWidth(190);
+    auto* notice = new QLabel(QStringLiteral("Frequency stability analysis, free software (GPL)"), this);
+    notice->setWordWrap(true);
+    notice->setGeometry(136, 64, 190, notice->heightForWidth(190));
+
+    // The figures start after the longer caption, however wide the font makes
+    // it, and the box widens to hold a figure of terabytes.
+    const QLabel* physicalCaption = labelAt(this, QStringLiteral("Physical Memory Available to Windows:"), { 25, 137 });
+    const int figuresLeft = std::max(235, physicalCaption->geometry().right() + 7);
+    const int width
+        = std::max(335, figuresLeft + fontMetrics().horizontalAdvance(QStringLiteral("9,999,999,999 KB")) + 16);
+    setFixedSize(width, 213);
+    PhysMem = labelAt(this, QStringLiteral("0"), { figuresLeft, 137 });
+    labelAt(this, QStringLiteral("Memory in Use:"), { 25, 159 });
+    FreeRes = labelAt(this, QStringLiteral("0"), { figuresLeft, 159 });
 
     auto* rule = new QFrame(this);
     rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    rule->setGeometry(16, 120, 305, 3);
-
-    labelAt(this, QStringLiteral("Physical Memory Available to Windows:"), { 25, 137 });
-    PhysMem = labelAt(this, QStringLiteral("0"), { 235, 137 });
-    labelAt(this, QStringLiteral("Memory in Use:"), { 25, 159 });
-    FreeRes = labelAt(this, QStringLiteral("0"), { 236, 159 });
+    rule->setGeometry(16, 120, width - 30, 3);
 
     auto* OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setGeometry(134, 183, 75, 25);
+    OKButton->setGeometry((width - 75) / 2 - 1, 183, 75, 25);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -5,6 +5,7 @@
 #include "common/gui/colour_swatch.h"
 #include "common/gui/help_context.h"
 #include "qstring_printer.h"
+#include "text_fit.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -197,4 +198,20 @@ TEST(AboutBox, MemoryFormats)
     EXPECT_GT(status.totalPhysicalBytes, 0u);
     EXPECT_GE(status.loadPercent, 0);
     EXPECT_LE(status.loadPercent, 100);
+}
+
+TEST_F(Controls, EveryTextOfTheControlColumnIsWhole)
+{
+    for (const QWidget* group : std::initializer_list<const QWidget*> {
+             &window->preprocessControls(), &window->processControls(), &window->fitControls() })
+        EXPECT_EQ(controlsWithCutText(*group), QStringList()) << group->objectName().toStdString();
+}
+
+TEST(AboutBox, EveryTextIsWholeAndOnlyCloseIsOffered)
+{
+    AboutBox box(nullptr);
+    box.show();
+    EXPECT_EQ(controlsWithCutText(box), QStringList());
+    EXPECT_FALSE(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(box.windowFlags() & Qt::WindowCloseButtonHint);
 }

@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +139,38 @@ TEST_F(LoadData, OpenDialogOffersEveryDataExtensionAndAllFiles)
         EXPECT_TRUE(QDir::match(patterns(filters[0]), name)) << name;
     EXPECT_FALSE(QDir::match(patterns(filters[0]), "report.frp"));
     EXPECT_EQ(patterns(filters[1]), QStringList { "*" });
+}
+
+TEST_F(LoadData, PreviewCellsShowTheirWholeText)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("mjd.dat");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 6; ++k)
+            file.write(QStringLiteral("60123.4567890%1 -1.23456789012e-11 7\n").arg(k).toLatin1());
+    }
+    dialogs->answerModal = [](QDialog& d) -> int {
+        const auto& dialog = dynamic_cast<LoadDataDialog&>(d);
+        const QTableWidget& grid = *dialog.previewGrid;
+        const int margins = 2 * grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 2;
+        for (int k = 0; k < grid.columnCount(); ++k)
+            for (int r = 0; r < 4; ++r) {
+                const QTableWidgetItem* cell = grid.item(r, k);
+                if (!cell) {
+                    ADD_FAILURE() << "no cell at row " << r << ", column " << k;
+                    continue;
+                }
+                EXPECT_GE(grid.columnWidth(k), grid.fontMetrics().horizontalAdvance(cell->text()) + margins)
+                    << cell->text().toStdString();
+                EXPECT_EQ(cell->toolTip(), cell->text());
+            }
+        EXPECT_EQ(grid.columnWidth(2), 75); // a short column keeps the default width
+        return QDialog::Rejected;
+    };
+    dialogs->nextOpenFile = path;
+    window->actions().loadData->trigger();
 }
 
 TEST_F(LoadData, CommaDecimalFileSwitchesTheSeparator)

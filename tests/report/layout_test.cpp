@@ -319,3 +319,38 @@ TEST(ReportLayout, WrapKeepsIndentsAndBreaksOverlongWords)
     EXPECT_GT(pieces.size(), 5);
     EXPECT_EQ(pieces.join(QString()), path);
 }
+
+TEST(ReportLayout, LongPathWrapsInThePageHeaderAboveItsRule)
+{
+    std::string longPath = "/home/metrology";
+    for (int level = 0; level < 4; ++level)
+        longPath += "/measurements_of_the_hydrogen_maser_against_gps";
+    AnalysisWorkspace ws = sampleWorkspace(3, longPath + "/clock_a.dat");
+    SampleReport sample = sampleInputs(ws);
+    const QString path = QString::fromStdString(ws.file_name);
+    const PreparedReport report = prepareReport(sample.report, sample.inputs);
+    ASSERT_GE(report.sheets.size(), 2u);
+    for (const Sheet& sheet : report.sheets) {
+        const TextItem* header = nullptr;
+        for (const SheetItem& item : sheet.items)
+            if (const auto* text = std::get_if<TextItem>(&item); text && QString(text->text).remove('\n') == path)
+                header = text;
+        ASSERT_NE(header, nullptr) << "the whole path, on every sheet";
+        const int lines = int(header->text.count('\n')) + 1;
+        EXPECT_GT(lines, 1);
+        EXPECT_GE(header->rect.height() + kEpsilon, lines * lineSpacing(reportFont(kReportFontFamily, 10, true)));
+        // The header's rule is the highest line; it and the body stand below the
+        // path (the report's title, on the first sheet, stands above it).
+        double rule = sheet.size.height();
+        for (const SheetItem& item : sheet.items)
+            if (const auto* line = std::get_if<LineItem>(&item))
+                rule = std::min(rule, line->line.y1());
+        EXPECT_GE(rule, header->rect.bottom() - kEpsilon);
+        for (const SheetItem& item : sheet.items) {
+            if (std::get_if<TextItem>(&item) == header || std::holds_alternative<LineItem>(item)
+                || itemRect(item).top() < header->rect.top())
+                continue;
+            EXPECT_GE(itemRect(item).top(), rule - kEpsilon);
+        }
+    }
+}

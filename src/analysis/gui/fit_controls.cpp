@@ -14,12 +14,12 @@ FitControls::FitControls(QWidget* parent)
     : QGroupBox(QStringLiteral("Fit with a Line"), parent)
 {
     const SigmaTauStyle start; // the line drawn at start-up
-    fixedSlopeCheck = placeCheckBox(this, "Fixed Slope = ", { 8, 16, 97, 17 }, false);
-    slopeEdit = placeEdit(this, { 104, 16, 41, 21 }, QString());
+    fixedSlopeCheck = placeCheckBox(this, "Fixed Slope = ", { 8, 16, 113, 17 }, false);
+    slopeEdit = placeEdit(this, { 124, 16, 41, 21 }, QString());
     placeLabel(this, "Remove Points :", { 8, 48 });
     skipStartEdit = placeEdit(this, { 8, 72, 25, 21 }, QString::number(kDefaultPointsLeftOutAtStart));
     placeLabel(this, "From the begining ", { 40, 74 });
-    fitButton = placeButton(this, "Fit", { 152, 72, 49, 25 });
+    fitButton = placeButton(this, "Fit", { 160, 72, 41, 25 });
     fitButton->setObjectName(QStringLiteral("Fit_btn"));
     skipEndEdit = placeEdit(this, { 8, 96, 25, 21 }, QString::number(kDefaultPointsLeftOutAtEnd));
     placeLabel(this, "From the End", { 40, 100 });

@@ -16,13 +16,15 @@ PreprocessControls::PreprocessControls(QWidget* parent)
     : QGroupBox(QStringLiteral("PreProcess"), parent)
 {
     multiplyCheck = placeCheckBox(this, "Multiply by c =", { 14, 16, 113, 25 }, false, "Data = c * Data");
-    factorEdit = placeEdit(this, { 136, 16, 49, 21 }, QString());
-    addConstantCheck = placeCheckBox(this, "Add a Constant a =", { 14, 48, 113, 17 }, false);
-    constantEdit = placeEdit(this, { 136, 48, 49, 21 }, QString());
+    // The boxes are as wide as their captions need in the desktop's font; the
+    // edits stand at the group's right edge.
+    factorEdit = placeEdit(this, { 152, 16, 49, 21 }, QString());
+    addConstantCheck = placeCheckBox(this, "Add a Constant a =", { 14, 48, 137, 17 }, false);
+    constantEdit = placeEdit(this, { 152, 48, 49, 21 }, QString());
     removeOutliersCheck
-        = placeCheckBox(this, "Remove Outliers", { 14, 73, 105, 25 }, false, "Values that exceed 3 sigma a removed");
+        = placeCheckBox(this, "Remove Outliers", { 14, 73, 137, 25 }, false, "Values that exceed 3 sigma a removed");
     frequencyDomainCheck = placeCheckBox(
-        this, "Frequency Domain", { 14, 104, 113, 17 }, false, "See The Spectrum \n& Predict the noise Type");
+        this, "Frequency Domain", { 14, 104, 137, 17 }, false, "See The Spectrum \n& Predict the noise Type");
     frequencyDomainCheck->setObjectName(QStringLiteral("Freq_dom_chkbx_"));
     setHelpContext(frequencyDomainCheck, 1003);
     preprocessButton = placeButton(this, "PreProcess", { 112, 128, 89, 25 }, "Preprocess the data");

@@ -56,11 +56,12 @@ ProcessControls::ProcessControls(QWidget* parent)
     tdevSwatch = placeSwatch(this, start.tdev.colour, { 72, 174, 17, 9 });
     hdevCheck = placeCheckBox(this, "HDEV", { 8, 192, 57, 17 }, start.hdev.shown, "Overlapping Hadamard STD DEV");
     hdevSwatch = placeSwatch(this, start.hdev.colour, { 72, 198, 17, 9 });
-    placeLabel(this, "Noise Type", { 120, 208 });
-    errorBarCheck = placeCheckBox(this, "Error Bar", { 8, 224, 81, 17 }, start.errorBars);
+    errorBarCheck = placeCheckBox(this, "Error Bar", { 104, 192, 97, 17 }, start.errorBars);
+    // The list spans the group, so that "Random Walk FM" shows whole.
+    placeLabel(this, "Noise Type", { 8, 212 });
     noiseTypeList = new QComboBox(this);
     noiseTypeList->setObjectName(QStringLiteral("NoiseType_Comb_"));
-    noiseTypeList->setGeometry(96, 224, 105, 21);
+    noiseTypeList->setGeometry(8, 228, 193, 21);
     for (std::string_view name : noise_names)
         noiseTypeList->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     noiseTypeList->setPlaceholderText(QStringLiteral("Noise Type"));

@@ -36,6 +36,8 @@ QSpinBox* spinBox(QWidget* parent, QRect geometry)
     return box;
 }
 
+constexpr int kPreviewCellWidth = 75;
+
 // A whole-number box holds int; row counts of larger files stop at its maximum.
 int clampedToInt(std::int64_t value)
 {
@@ -97,7 +99,7 @@ void LoadDataDialog::createControls()
     auto* gridFrame = new QFrame(this);
     gridFrame->setGeometry(192, 192, 369, 113);
     previewGrid = new QTableWidget(4, 4);
-    previewGrid->horizontalHeader()->setDefaultSectionSize(75);
+    previewGrid->horizontalHeader()->setDefaultSectionSize(kPreviewCellWidth);
     previewGrid->verticalHeader()->setDefaultSectionSize(20);
     previewGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     previewGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -140,10 +142,17 @@ void LoadDataDialog::fillFromScan(const DataFileScan& scan, char decimalSeparato
         { QStringLiteral("Row [1]"), QStringLiteral("Row [2]"), QStringLiteral("Row [3]"), QStringLiteral("Row [4]") });
     for (std::size_t r = 0; r < scan.previewRows.size() && r < 4; ++r) {
         const std::vector<double>& row = scan.previewRows[r];
-        for (std::size_t k = 0; k < row.size(); ++k)
-            previewGrid->setItem(static_cast<int>(r), static_cast<int>(k),
-                new QTableWidgetItem(QString::fromStdString(generalText(row[k], decimalSeparator))));
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            auto* cell = new QTableWidgetItem(QString::fromStdString(generalText(row[k], decimalSeparator)));
+            cell->setToolTip(cell->text());
+            previewGrid->setItem(static_cast<int>(r), static_cast<int>(k), cell);
+        }
     }
+    // Negative values and MJD dates are wider than the default cell: each
+    // column takes the width of its widest text (never less than the default).
+    previewGrid->resizeColumnsToContents();
+    for (int k = 0; k < columns; ++k)
+        previewGrid->setColumnWidth(k, std::max(previewGrid->columnWidth(k), kPreviewCellWidth));
 
     const int E = clampedToInt(scan.estimatedRows);
     columnCountLabel->setText(QStringLiteral("Estimated Row numbers = %1").arg(scan.estimatedRows));

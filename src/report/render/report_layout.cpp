@@ -267,6 +267,22 @@ private:
         return std::nullopt;
     }
 
+    // How far an object moves down: as far as the texts above it in its band
+    // grew, so that the rule under a page header's path stays under the path
+    // when a long path takes several lines.
+    static double growthAbove(const BandInstance& instance, std::size_t i)
+    {
+        const TemplateBand& band = *instance.band;
+        double growth = 0.0;
+        for (std::size_t j = 0; j < band.objects.size(); ++j) {
+            const TemplateObject& above = band.objects[j];
+            if (j != i && instance.shown[j] && above.kind == ObjectKind::Text
+                && above.rect.bottom() <= band.objects[i].rect.top() + 1e-9)
+                growth = std::max(growth, instance.object_heights[j] - above.rect.height());
+        }
+        return growth;
+    }
+
     void putItems(const BandInstance& instance, double y)
     {
         Sheet& sheet = prepared_.sheets.back();
@@ -275,7 +291,7 @@ private:
             if (!instance.shown[i])
                 continue;
             const TemplateObject& object = band.objects[i];
-            const double top = y + object.rect.top() - band.top;
+            const double top = y + object.rect.top() - band.top + growthAbove(instance, i);
             const QRectF rect(toPoints(object.rect.left()), toPoints(top), toPoints(object.rect.width()),
                 toPoints(instance.object_heights[i]));
             switch (object.kind) {

@@ -70,7 +70,7 @@ TemplatePage firstPage()
     page.bands = {
         { "ReportTitle1", BandKind::ReportTitle, 20, 34, false,
             { text("Memo3", 56, 20, 644, 34, "Kestra generated report", titleLook) } },
-        { "PageHeader1", BandKind::PageHeader, 80, 34, false,
+        { "PageHeader1", BandKind::PageHeader, 80, 34, true,
             { text("Memo2", 56, 80, 644, 22, "Memo2", pathLook), rule("Line1", 56, 104, 640) } },
         { "MasterData1", BandKind::DataOnce, 140, 46, true, { text("Memo1", 58, 149, 644, 24, "Memo1") } },
         { "MasterData2", BandKind::DataOnce, 220, 346, true,
@@ -103,7 +103,7 @@ TemplatePage secondPage()
     TemplatePage page;
     page.name = "Page1";
     page.bands = {
-        { "Band1", BandKind::PageHeader, 24, 34, false,
+        { "Band1", BandKind::PageHeader, 24, 34, true,
             { text("Memo14", 56, 28, 644, 22, "Memo14", pathLook), rule("Line4", 56, 52, 644) } },
         { "MasterData5", BandKind::DataOnce, 80, 26, true, { text("Memo5", 56, 84, 644, 22, "Memo5") } },
         { "Band2", BandKind::DataOnce, 136, 102, true, { text("Memo28", 56, 136, 644, 94, legend, legendLook) } },
