@@ -11,37 +11,13 @@
 
 #include <QCheckBox>
 
-namespace {
-
-// Progress of PreProcess: a series long enough for its first report shows the
-// welcome page with the progress bar and the banner until the data page comes.
-class PreprocessProgress : public HostProgressSink {
-public:
-    using HostProgressSink::HostProgressSink;
-
-    void setProgress(int percent) override
-    {
-        if (!started_) {
-            started_ = true;
-            host_.setProgressLabel(QString::fromLatin1(kPreprocessingCaption));
-            host_.startBanner();
-            host_.showPage(CommandHost::WelcomePage);
-        }
-        host_.setProgress(percent);
-    }
-
-private:
-    bool started_ = false;
-};
-
-} // namespace
-
 void runPreprocessCommand(AnalysisPanel& panel)
 {
     const PreprocessSettings settings = panel.preprocess.settings(panel.host.decimalSeparator());
     panel.host.setHourglass();
     CancellableCommand run(panel.host);
-    PreprocessProgress progress(panel.host);
+    // A series long enough for a report shows the bar until the data page comes.
+    WelcomePageProgress progress(panel.host, kPreprocessingCaption);
     const PreprocessOutcome outcome = runPreProcess(settings, panel.ws, progress);
     run.markCancelled(outcome.cancelled);
     if (outcome.cancelled) {

@@ -16,27 +16,26 @@ namespace {
 // with the progress bar, the banner and the hourglass. After every averaging
 // factor the window pauses a millisecond, so that the bar is seen to move
 // even on short series.
-class ProcessProgress : public HostProgressSink {
+class ProcessProgress : public WelcomePageProgress {
 public:
-    using HostProgressSink::HostProgressSink;
+    explicit ProcessProgress(CommandHost& host)
+        : WelcomePageProgress(host, kComputingVariancesCaption)
+    {
+    }
 
     void setProgress(int percent) override
     {
-        if (started_) {
+        if (hasStarted())
             QThread::msleep(1);
-        } else {
-            started_ = true;
-            host_.setProgressLabel(QString::fromLatin1(kComputingVariancesCaption));
-            host_.setStatusText(0, QString::fromLatin1(kStdStartStatus));
-            host_.setHourglass();
-            host_.startBanner();
-            host_.showPage(CommandHost::WelcomePage);
-        }
-        host_.setProgress(percent);
+        WelcomePageProgress::setProgress(percent);
     }
 
 private:
-    bool started_ = false;
+    void started() override
+    {
+        host_.setStatusText(0, QString::fromLatin1(kStdStartStatus));
+        host_.setHourglass();
+    }
 };
 
 } // namespace

@@ -21,3 +21,15 @@ std::chrono::milliseconds HostProgressSink::newsInterval() const
 {
     return host_.progressInterval();
 }
+
+void WelcomePageProgress::setProgress(int percent)
+{
+    if (!started_) {
+        started_ = true;
+        host_.setProgressLabel(QString::fromLatin1(caption_));
+        host_.startBanner();
+        host_.showPage(CommandHost::WelcomePage);
+        started();
+    }
+    HostProgressSink::setProgress(percent);
+}
