@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
@@ -72,6 +73,12 @@ MainActions createMainActions(QMainWindow& window)
     a.saveResults->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     a.printPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     a.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    a.recentFiles = new QMenu(QStringLiteral("Recent &Files"), &window);
+    a.recentFiles->setObjectName(QStringLiteral("RecentFiles"));
+    a.resetSettings = make({ "ResetSettings", "&Reset settings", "Forget the folders, recent files, window, colours "
+                                                                 "and plot options remembered",
+        nullptr, QStyle::SP_CustomBase });
     return a;
 }
 
@@ -79,6 +86,7 @@ void addMenusAndToolBar(QMainWindow& window, const MainActions& a)
 {
     QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
     file->addActions({ a.loadData, a.loadReport });
+    file->addMenu(a.recentFiles);
     file->addSeparator();
     file->addActions({ a.generateReport, a.saveResults });
     file->addSeparator();
@@ -88,6 +96,8 @@ void addMenusAndToolBar(QMainWindow& window, const MainActions& a)
 
     QMenu* edit = window.menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addActions({ a.copyAsMetafile, a.copyAsBitmap, a.plotOptions, a.plotPreview });
+    edit->addSeparator();
+    edit->addAction(a.resetSettings);
 
     QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
     help->addActions({ a.helpContents, a.searchKeywords, a.fullTextSearch });

@@ -2,6 +2,7 @@
 
 class QAction;
 class QMainWindow;
+class QMenu;
 
 // The main window's commands as actions, shared by the menu bar and the
 // toolbar, each with its caption, hint, icon and help-context number. The
@@ -22,6 +23,11 @@ struct MainActions {
     QAction* fullTextSearch = nullptr;
     QAction* whatsThis = nullptr;
     QAction* about = nullptr;
+
+    // What the window remembers between sessions: File > Recent Files, which
+    // the window fills, and Edit > Reset settings.
+    QMenu* recentFiles = nullptr;
+    QAction* resetSettings = nullptr;
 };
 
 // Makes the actions for `window`.
