@@ -15,6 +15,7 @@ public:
         QString kind; // "message", "error", "open", "save", "colour", "print" or "modal"
         QString title;
         QString text;
+        QString folder; // where an open or save dialog started
     };
 
     explicit RecordingDialogs(std::vector<Shown>& log)
@@ -26,16 +27,16 @@ public:
     void errorBox(const QString& title, const QString& text) override { log_.push_back({ "error", title, text }); }
     // The open and save dialogs answer `nextOpenFile` and `nextSaveFile`
     // (nothing: the user cancels); the caption is recorded as the title.
-    std::optional<QString> openFile(const QString& caption, const QString& filter, const QString&) override
+    std::optional<QString> openFile(const QString& caption, const QString& filter, const QString& folder) override
     {
-        log_.push_back({ "open", caption, filter });
+        log_.push_back({ "open", caption, filter, folder });
         return nextOpenFile;
     }
     // The save dialog's filter is `nextSaveFilter`, or the first one offered,
     // which the real dialog starts on.
-    std::optional<SaveChoice> saveFile(const QString& caption, const QString& filter, const QString&) override
+    std::optional<SaveChoice> saveFile(const QString& caption, const QString& filter, const QString& folder) override
     {
-        log_.push_back({ "save", caption, filter });
+        log_.push_back({ "save", caption, filter, folder });
         if (!nextSaveFile)
             return std::nullopt;
         return SaveChoice { *nextSaveFile, nextSaveFilter.value_or(filter.section(QStringLiteral(";;"), 0, 0)) };
