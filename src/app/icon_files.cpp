@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     const QDir hicolor(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/hicolor"));
     const QString name = QString::fromLocal8Bit(argv[2]);
     const QString scalable = QStringLiteral("scalable/apps");
-    if (!hicolor.mkpath(scalable) || !writeSvg(hicolor.filePath(scalable + QLatin1Char('/') + name + QStringLiteral(".svg")))) {
+    if (!hicolor.mkpath(scalable)
+        || !writeSvg(hicolor.filePath(scalable + QLatin1Char('/') + name + QStringLiteral(".svg")))) {
         std::fprintf(stderr, "kestra_icon_files: cannot write the SVG icon in %s\n", argv[1]);
         return 1;
     }

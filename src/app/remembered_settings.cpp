@@ -60,8 +60,7 @@ RememberedSettings readRememberedSettings(const QSettings& settings, const Remem
     r.recentFiles = settings.value(QStringLiteral("recentFiles"), defaults.recentFiles).toStringList();
     r.recentFiles = r.recentFiles.mid(0, kRecentFileCount);
     r.windowGeometry = settings.value(QStringLiteral("window/geometry"), defaults.windowGeometry).toByteArray();
-    r.logSplitterState
-        = settings.value(QStringLiteral("window/logSplitter"), defaults.logSplitterState).toByteArray();
+    r.logSplitterState = settings.value(QStringLiteral("window/logSplitter"), defaults.logSplitterState).toByteArray();
     const CurveColours& colours = defaults.curveColours;
     r.curveColours = { readColour(settings, "adev", colours.adev), readColour(settings, "mdev", colours.mdev),
         readColour(settings, "tdev", colours.tdev), readColour(settings, "hdev", colours.hdev),

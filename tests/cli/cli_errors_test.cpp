@@ -47,8 +47,8 @@ TEST(CliUsage, HelpPrintsTheUsageOnStandardOutput)
 
 TEST(CliUsage, VersionPrintsTheProjectVersionAndNothingElse)
 {
-    for (const std::vector<std::string>& args :
-        { std::vector<std::string> { "--version" }, std::vector<std::string> { dataFile("squares.dat"), "--version" } }) {
+    for (const std::vector<std::string>& args : { std::vector<std::string> { "--version" },
+             std::vector<std::string> { dataFile("squares.dat"), "--version" } }) {
         const CliRun run = runCli(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, std::string("kestra-cli ") + KESTRA_VERSION + "\n");

@@ -11,7 +11,6 @@ QString helpCollectionPath(const QString& programFolder, const QString& fileName
         return beside;
     // KESTRA_HELP_FROM_BIN: the install's help folder relative to its bin/
     // folder, from the build's install directories.
-    const QString installed
-        = QDir::cleanPath(folder.filePath(QStringLiteral(KESTRA_HELP_FROM_BIN "/") + fileName));
+    const QString installed = QDir::cleanPath(folder.filePath(QStringLiteral(KESTRA_HELP_FROM_BIN "/") + fileName));
     return QFileInfo::exists(installed) ? installed : beside;
 }
