@@ -76,9 +76,7 @@ MainActions createMainActions(QMainWindow& window)
 
     a.recentFiles = new QMenu(QStringLiteral("Recent &Files"), &window);
     a.recentFiles->setObjectName(QStringLiteral("RecentFiles"));
-    a.resetSettings = make({ "ResetSettings", "&Reset settings",
-        "Forget the folders, recent files, window, colours "
-        "and plot options remembered",
+    a.resetSettings = make({ "ResetSettings", "&Reset settings", "Forget the folders, files, window and plot settings",
         nullptr, QStyle::SP_CustomBase });
     return a;
 }

@@ -15,8 +15,9 @@ class QWidget;
 // bundle: the help window on its contents, on its index or on a topic, and the
 // popup text of a help-context number. The bundle is the help file named by
 // setHelpFile(), looked for beside the executable or, for an installed
-// program, in share/kestra/, and opened at the first request; when it is missing the request ends in a "Kestra ERROR"
-// box that names the path looked for.
+// program, in share/kestra/, and opened at the first request; when it is
+// missing the request ends in a "Kestra ERROR" box that names the path looked
+// for.
 class HelpRouter : public QObject {
     Q_OBJECT
 
