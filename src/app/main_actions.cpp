@@ -78,6 +78,11 @@ MainActions createMainActions(QMainWindow& window)
     a.recentFiles->setObjectName(QStringLiteral("RecentFiles"));
     a.resetSettings = make({ "ResetSettings", "&Reset settings", "Forget the folders, files, window and plot settings",
         nullptr, QStyle::SP_CustomBase });
+
+    a.keepForComparison = make({ "KeepForComparison", "&Keep for comparison",
+        "Keep the ADEV curve on the plot to compare other runs with it", nullptr, QStyle::SP_CustomBase });
+    a.clearComparisons = make({ "ClearComparisons", "&Clear comparisons", "Take the kept curves off the plot", nullptr,
+        QStyle::SP_CustomBase });
     return a;
 }
 
@@ -97,6 +102,9 @@ void addMenusAndToolBar(QMainWindow& window, const MainActions& a)
     edit->addActions({ a.copyAsMetafile, a.copyAsBitmap, a.plotOptions, a.plotPreview });
     edit->addSeparator();
     edit->addAction(a.resetSettings);
+
+    QMenu* process = window.menuBar()->addMenu(QStringLiteral("&Process"));
+    process->addActions({ a.keepForComparison, a.clearComparisons });
 
     QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
     help->addActions({ a.helpContents, a.searchKeywords, a.fullTextSearch });

@@ -28,9 +28,13 @@ struct MainActions {
     // the window fills, and Edit > Reset settings.
     QMenu* recentFiles = nullptr;
     QAction* resetSettings = nullptr;
+
+    // The Process menu: ADEV curves kept on the sigma-tau chart to compare runs.
+    QAction* keepForComparison = nullptr;
+    QAction* clearComparisons = nullptr;
 };
 
 // Makes the actions for `window`.
 MainActions createMainActions(QMainWindow& window);
-// The File, Edit and Help menus and the toolbar "MainToolBar" of `window`.
+// The File, Edit, Process and Help menus and the toolbar "MainToolBar" of `window`.
 void addMenusAndToolBar(QMainWindow& window, const MainActions& actions);

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "analysis/command_stage.h"
+#include "analysis/gui/comparison_commands.h"
 #include "analysis/gui/curve_commands.h"
 #include "analysis/gui/fit_command.h"
 #include "analysis/gui/fit_controls.h"
@@ -306,6 +307,9 @@ void MainWindow::connectActions()
     // window's Search tab is one click away.
     bind(a.fullTextSearch, &QAction::triggered, [&help] { help.showIndex(); });
     bind(a.resetSettings, &QAction::triggered, [this] { resetSettings(); });
+    AnalysisPanel& panel = *analysis_;
+    bind(a.keepForComparison, &QAction::triggered, [&panel] { keepForComparison(panel); });
+    bind(a.clearComparisons, &QAction::triggered, [&panel] { clearComparisons(panel); });
 }
 
 void MainWindow::loadData(const std::function<bool()>& load)
