@@ -2,7 +2,6 @@
 
 #include "analysis/gui/analysis_panel.h"
 #include "analysis/workspace.h"
-#include "chart/gui/kestra_chart.h"
 #include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
 #include "common/message_titles.h"
