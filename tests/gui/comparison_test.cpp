@@ -120,7 +120,7 @@ TEST_F(Comparison, TheNinthIsRefusedAndClearTakesThemAllOff)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "message");
     EXPECT_EQ(shown[0].title, "Kestra Warning");
-    EXPECT_TRUE(shown[0].text.startsWith("8 curves are kept for comparison already")) << shown[0].text;
+    EXPECT_TRUE(shown[0].text.startsWith("8 curves are kept for comparison already")) << shown[0].text.toStdString();
     EXPECT_EQ(legendNames().size(), kFixedLegend.size() + 8);
 
     window->actions().clearComparisons->trigger();

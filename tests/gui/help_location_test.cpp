@@ -31,7 +31,7 @@ TEST(HelpLocation, BesideTheProgramElseInShareKestra)
     const QString installed = helpCollectionPath(bin.path(), name);
     EXPECT_EQ(installed, share.filePath(name));
     const HelpService service(installed);
-    EXPECT_TRUE(service.isOpen()) << service.error();
+    EXPECT_TRUE(service.isOpen()) << service.error().toStdString();
     EXPECT_TRUE(service.engine() != nullptr && !service.popupTopics().isEmpty());
 
     ASSERT_TRUE(QFile::copy(share.filePath(name), bin.filePath(name)));

@@ -93,7 +93,8 @@ TEST(RememberedSettings, RecentFilesKeepTheLatestEightEachOnce)
         { eight, "5", { "5", "1", "2", "3", "4", "6", "7", "8" } },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(withRecentFile(c.before, c.opened), c.after) << c.before.join(',') << " + " << c.opened;
+        EXPECT_EQ(withRecentFile(c.before, c.opened), c.after)
+            << c.before.join(',').toStdString() << " + " << c.opened.toStdString();
 }
 
 // A window whose loads go through the Load Data File dialog's Validate, and a
