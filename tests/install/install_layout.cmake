@@ -9,6 +9,9 @@
 
 function(fail)
   string(JOIN "" text ${ARGN})
+  if(STAGE)
+    file(REMOVE_RECURSE ${STAGE})
+  endif()
   message(FATAL_ERROR "${text}")
 endfunction()
 
