@@ -48,6 +48,7 @@ struct Comparison : WindowFixture {
         window->processControls().processButton->click();
         ASSERT_TRUE(window->workspace().processed);
         ASSERT_EQ(window->workspace().file_name, path.toStdString());
+        shown.clear(); // the open and Load Data File dialogs
     }
 
     void keep() { window->actions().keepForComparison->trigger(); }
@@ -94,7 +95,7 @@ TEST_F(Comparison, AKeptCurveStaysAsItWasThroughANewLoadAndProcess)
     const QCPRange sigmas = window->charts().sigmaTauChart->yAxis->range();
     for (const auto& [tau, adev] : first)
         EXPECT_TRUE(sigmas.contains(adev)) << tau;
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(Comparison, TheNinthIsRefusedAndClearTakesThemAllOff)

@@ -140,7 +140,7 @@ TEST_F(SettingsWindow, FileDialogsStartInTheDocumentsFolderTheFirstTime)
     ASSERT_EQ(shown.size(), 2u);
     for (const RecordingDialogs::Shown& dialog : shown) {
         EXPECT_EQ(dialog.kind, "open");
-        EXPECT_EQ(dialog.folder, documents) << dialog.title;
+        EXPECT_EQ(dialog.folder, documents) << dialog.title.toStdString();
     }
     EXPECT_TRUE(recentFileEntries().isEmpty());
 }
@@ -160,9 +160,12 @@ TEST_F(SettingsWindow, TheNextSessionStartsWhereThisOneEnded)
     auto* splitter = window->findChild<QSplitter*>(QStringLiteral("LogSplitter"));
     ASSERT_NE(splitter, nullptr);
     window->show();
+    const QRect startPlace = window->geometry();
+    window->move(window->pos() + QPoint(17, 23));
+    const QRect place = window->geometry();
+    ASSERT_NE(place, startPlace);
     splitter->setSizes({ 300, 260 });
     const QList<int> splitSizes = splitter->sizes();
-    const QByteArray geometry = window->saveGeometry();
     window->processControls().tau0Edit->setText(defaultTau0 + QStringLiteral("7"));
 
     startNextSession();
@@ -171,8 +174,8 @@ TEST_F(SettingsWindow, TheNextSessionStartsWhereThisOneEnded)
     EXPECT_EQ(window->processControls().adevSwatch->colour(), QColor(Qt::darkCyan));
     EXPECT_EQ(window->charts().sigmaTauChart->legendSide(), KestraChart::LegendSide::Bottom);
     EXPECT_EQ(window->charts().sigmaTauChart->title()->text(), "Oscillator 7");
-    EXPECT_EQ(window->saveGeometry(), geometry);
     window->show();
+    EXPECT_EQ(window->geometry(), place);
     EXPECT_EQ(window->findChild<QSplitter*>(QStringLiteral("LogSplitter"))->sizes(), splitSizes);
     // The analysis settings are not remembered.
     EXPECT_EQ(window->processControls().tau0Edit->text(), defaultTau0);
