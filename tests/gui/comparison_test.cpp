@@ -2,6 +2,7 @@
 #include "chart/gui/kestra_chart.h"
 #include "import/gui/load_data_dialog.h"
 #include "qstring_printer.h"
+#include "report/gui/report_preview.h"
 #include "support/random_series.h"
 #include "window_fixture.h"
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <set>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -96,6 +98,19 @@ TEST_F(Comparison, AKeptCurveStaysAsItWasThroughANewLoadAndProcess)
     for (const auto& [tau, adev] : first)
         EXPECT_TRUE(sigmas.contains(adev)) << tau;
     EXPECT_TRUE(shown.empty());
+
+    // The report's sigma-tau figure, drawn from the chart, shows it in its colour.
+    const QByteArray keptColour = kept->pen().color().name().toLatin1();
+    int figuresWithIt = 0;
+    dialogs->answerModal = [&](QDialog& d) {
+        for (const Sheet& sheet : dynamic_cast<ReportPreview&>(d).report().sheets)
+            for (const SheetItem& item : sheet.items)
+                if (const auto* picture = std::get_if<PictureItem>(&item))
+                    figuresWithIt += picture->figure.svg().contains(keptColour);
+        return QDialog::Accepted;
+    };
+    window->actions().generateReport->trigger();
+    EXPECT_EQ(figuresWithIt, 1);
 }
 
 TEST_F(Comparison, TheNinthIsRefusedAndClearTakesThemAllOff)
