@@ -336,7 +336,10 @@ void MainWindow::showRecentFiles()
     }
     for (qsizetype i = 0; i < recentFiles_.size(); ++i) {
         const QString path = recentFiles_[i];
-        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), menu);
+        // "&&" shows an ampersand of the path rather than making it a mnemonic.
+        QString shownPath = path;
+        shownPath.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shownPath), menu);
         entry->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
         menu->addAction(entry);
         bind(entry, &QAction::triggered,

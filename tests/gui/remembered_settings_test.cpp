@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -148,7 +149,11 @@ TEST_F(SettingsWindow, FileDialogsStartInTheDocumentsFolderTheFirstTime)
 TEST_F(SettingsWindow, TheNextSessionStartsWhereThisOneEnded)
 {
     const QString defaultTau0 = window->processControls().tau0Edit->text();
-    const QString path = dataFile("ten_lines.dat");
+    // An ampersand of the name shows as one, not as a mnemonic.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("R&D run.dat"));
+    ASSERT_TRUE(QFile::copy(dataFile("ten_lines.dat"), path));
     dialogs->nextOpenFile = path;
     window->actions().loadData->trigger();
     ASSERT_EQ(window->workspace().file_name, path.toStdString());
@@ -169,7 +174,8 @@ TEST_F(SettingsWindow, TheNextSessionStartsWhereThisOneEnded)
     window->processControls().tau0Edit->setText(defaultTau0 + QStringLiteral("7"));
 
     startNextSession();
-    EXPECT_EQ(recentFileEntries(), QStringList { QStringLiteral("&1 ") + path });
+    EXPECT_EQ(
+        recentFileEntries(), QStringList { QStringLiteral("&1 ") + folder.filePath(QStringLiteral("R&&D run.dat")) });
     EXPECT_EQ(window->folders().data, QFileInfo(path).absolutePath());
     EXPECT_EQ(window->processControls().adevSwatch->colour(), QColor(Qt::darkCyan));
     EXPECT_EQ(window->charts().sigmaTauChart->legendSide(), KestraChart::LegendSide::Bottom);
