@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
@@ -72,6 +73,16 @@ MainActions createMainActions(QMainWindow& window)
     a.saveResults->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     a.printPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     a.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    a.recentFiles = new QMenu(QStringLiteral("Recent &Files"), &window);
+    a.recentFiles->setObjectName(QStringLiteral("RecentFiles"));
+    a.resetSettings = make({ "ResetSettings", "&Reset settings", "Forget the folders, files, window and plot settings",
+        nullptr, QStyle::SP_CustomBase });
+
+    a.keepForComparison = make({ "KeepForComparison", "&Keep for comparison",
+        "Keep the ADEV curve on the plot to compare other runs with it", nullptr, QStyle::SP_CustomBase });
+    a.clearComparisons = make({ "ClearComparisons", "&Clear comparisons", "Take the kept curves off the plot", nullptr,
+        QStyle::SP_CustomBase });
     return a;
 }
 
@@ -79,6 +90,7 @@ void addMenusAndToolBar(QMainWindow& window, const MainActions& a)
 {
     QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
     file->addActions({ a.loadData, a.loadReport });
+    file->addMenu(a.recentFiles);
     file->addSeparator();
     file->addActions({ a.generateReport, a.saveResults });
     file->addSeparator();
@@ -88,6 +100,11 @@ void addMenusAndToolBar(QMainWindow& window, const MainActions& a)
 
     QMenu* edit = window.menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addActions({ a.copyAsMetafile, a.copyAsBitmap, a.plotOptions, a.plotPreview });
+    edit->addSeparator();
+    edit->addAction(a.resetSettings);
+
+    QMenu* process = window.menuBar()->addMenu(QStringLiteral("&Process"));
+    process->addActions({ a.keepForComparison, a.clearComparisons });
 
     QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
     help->addActions({ a.helpContents, a.searchKeywords, a.fullTextSearch });

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "analysis/command_stage.h"
+#include "analysis/gui/comparison_commands.h"
 #include "analysis/gui/curve_commands.h"
 #include "analysis/gui/fit_command.h"
 #include "analysis/gui/fit_controls.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -38,11 +40,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -53,6 +57,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -132,9 +137,10 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     connectActions();
     setAcceptDrops(true);
     startBanner();
-    folders_.open = folders_.save = QCoreApplication::applicationDirPath();
     setCommandStage(0);
     contextHelp_ = new ContextHelp(this, actions_.whatsThis, helpRouter_);
+    startUpSettings_ = rememberedSettings();
+    applyRememberedSettings(readRememberedSettings(*openProgramSettings(), startUpSettings_));
 }
 
 MainWindow::~MainWindow() = default;
@@ -203,7 +209,7 @@ QWidget* MainWindow::createDisplayArea()
 
     // The log pane opens 147 pixels high; the splitter above it lets the user
     // give it more room, or less.
-    auto* splitter = new QSplitter(Qt::Vertical);
+    auto* splitter = logSplitter_ = new QSplitter(Qt::Vertical);
     splitter->setObjectName(QStringLiteral("LogSplitter"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(notebook_);
@@ -300,17 +306,84 @@ void MainWindow::connectActions()
     // The same view as Search keywords: the index, from which the help
     // window's Search tab is one click away.
     bind(a.fullTextSearch, &QAction::triggered, [&help] { help.showIndex(); });
+    bind(a.resetSettings, &QAction::triggered, [this] { resetSettings(); });
+    AnalysisPanel& panel = *analysis_;
+    bind(a.keepForComparison, &QAction::triggered, [&panel] { keepForComparison(panel); });
+    bind(a.clearComparisons, &QAction::triggered, [&panel] { clearComparisons(panel); });
 }
 
 void MainWindow::loadData(const std::function<bool()>& load)
 {
     if (!load())
         return;
-    setWindowTitle(
-        QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" :  ") + QString::fromStdString(ws_.file_name));
+    const QString path = QString::fromStdString(ws_.file_name);
+    setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" :  ") + path);
     preprocessControls_->resetEdits(decimalSeparator_);
     processControls_->resetEdits(decimalSeparator_);
     fitControls_->resetEdits(decimalSeparator_);
+    recentFiles_ = withRecentFile(recentFiles_, QFileInfo(path).absoluteFilePath());
+    showRecentFiles();
+    saveSettings();
+}
+
+void MainWindow::showRecentFiles()
+{
+    QMenu* menu = actions_.recentFiles;
+    // An entry may be the one being triggered: it goes once its signal is done.
+    for (QAction* entry : menu->actions()) {
+        menu->removeAction(entry);
+        entry->deleteLater();
+    }
+    for (qsizetype i = 0; i < recentFiles_.size(); ++i) {
+        const QString path = recentFiles_[i];
+        // "&&" shows an ampersand of the path rather than making it a mnemonic.
+        QString shownPath = path;
+        shownPath.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shownPath), menu);
+        entry->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+        menu->addAction(entry);
+        bind(entry, &QAction::triggered,
+            [this, path] { loadData([this, &path] { return loadDataCommand_->loadFile(path); }); });
+    }
+}
+
+RememberedSettings MainWindow::rememberedSettings() const
+{
+    return { folders_, recentFiles_, saveGeometry(), logSplitter_->saveState(), curveColours(*analysis_),
+        chartOptions(*charts_->sigmaTauChart), chartOptions(*charts_->dataChart),
+        chartOptions(*charts_->spectrumChart) };
+}
+
+void MainWindow::applyRememberedSettings(const RememberedSettings& remembered)
+{
+    folders_ = remembered.folders;
+    recentFiles_ = remembered.recentFiles;
+    showRecentFiles();
+    if (!remembered.windowGeometry.isEmpty())
+        restoreGeometry(remembered.windowGeometry);
+    if (!remembered.logSplitterState.isEmpty())
+        logSplitter_->restoreState(remembered.logSplitterState);
+    // Only what differs: the window's start-up colours and charts stay
+    // exactly as they were made when nothing was remembered.
+    if (remembered.curveColours != curveColours(*analysis_))
+        setCurveColours(*analysis_, remembered.curveColours);
+    const std::pair<KestraChart*, const ChartOptions&> charts[]
+        = { { charts_->sigmaTauChart, remembered.sigmaTauChart }, { charts_->dataChart, remembered.dataChart },
+              { charts_->spectrumChart, remembered.spectrumChart } };
+    for (const auto& [chart, options] : charts)
+        if (options != chartOptions(*chart))
+            setChartOptions(*chart, options);
+}
+
+void MainWindow::saveSettings()
+{
+    writeRememberedSettings(*openProgramSettings(), rememberedSettings());
+}
+
+void MainWindow::resetSettings()
+{
+    openProgramSettings()->clear();
+    applyRememberedSettings(startUpSettings_);
 }
 
 ReportControls MainWindow::reportControls()
@@ -339,8 +412,12 @@ void MainWindow::finishStartUp()
     // The wait blocks on purpose: the splash stays the one thing on screen.
     QThread::msleep(splashWaitMs());
     delete splash_;
-    if (!startUpDataFile_.isEmpty())
-        runCommand([this] { loadData([this] { return loadDataCommand_->loadFile(startUpDataFile_); }); });
+    if (startUpFile_.isEmpty())
+        return;
+    if (startUpFile_.endsWith(QStringLiteral(".frp"), Qt::CaseInsensitive))
+        runCommand([this] { reportCommands_->openReport(startUpFile_); });
+    else
+        runCommand([this] { loadData([this] { return loadDataCommand_->loadFile(startUpFile_); }); });
 }
 
 bool MainWindow::event(QEvent* event)
@@ -370,6 +447,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    saveSettings();
     QMainWindow::closeEvent(event);
 }
 
@@ -521,6 +599,7 @@ void MainWindow::setCommandStage(int stage)
     stage_ = stage;
     for (QAction* a : { actions_.loadData, actions_.loadReport })
         a->setEnabled(on.loadDataAndReport);
+    actions_.recentFiles->setEnabled(on.loadDataAndReport);
     for (QAction* a : { actions_.generateReport, actions_.saveResults })
         a->setEnabled(on.reportOutput);
     for (QAction* a : { actions_.printPlot, actions_.copyAsMetafile, actions_.copyAsBitmap, actions_.plotOptions,

@@ -3,6 +3,7 @@
 #include "analysis/gui/analysis_panel.h"
 #include "analysis/workspace.h"
 #include "app/main_actions.h"
+#include "app/remembered_settings.h"
 #include "common/gui/command_guard.h"
 #include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
@@ -27,6 +28,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class ScrollingBanner;
 class SplashWindow;
@@ -43,10 +45,20 @@ public:
     explicit MainWindow(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The splash window taken down after the start-up wait, and the data file
-    // named on the command line, which Load Data reads after that wait.
+    // The splash window taken down after the start-up wait, and the file
+    // named on the command line, opened after that wait: a report file (.frp)
+    // in the report preview, any other file by Load Data.
     void setSplash(SplashWindow* splash);
-    void setStartUpDataFile(const QString& path) { startUpDataFile_ = path; }
+    void setStartUpFile(const QString& path) { startUpFile_ = path; }
+
+    // What the window carries to the next session: read from the program's
+    // settings when it is made, written there when it closes and after every
+    // load. Reset settings forgets them and puts the start-up ones back.
+    RememberedSettings rememberedSettings() const;
+    void applyRememberedSettings(const RememberedSettings& remembered);
+    void saveSettings();
+    void resetSettings();
+    const FileFolders& folders() const { return folders_; }
 
     AnalysisWorkspace& workspace() { return ws_; }
     const AnalysisWorkspace& workspace() const { return ws_; }
@@ -109,6 +121,8 @@ private:
     // Load Data from the open dialog, a drop or the command line: after a load
     // the title names the file and the edits start from their defaults.
     void loadData(const std::function<bool()>& load);
+    // File > Recent Files, one entry per file, the most recent first.
+    void showRecentFiles();
     // The report's settings from the control column; the spectrum view first
     // gives way to the data page.
     ReportControls reportControls();
@@ -132,9 +146,13 @@ private:
     // before the window's own widgets.
     std::unique_ptr<AnalysisCharts> charts_;
     FileFolders folders_;
+    QStringList recentFiles_;
+    // The window's own settings before any were read: what Reset settings
+    // puts back.
+    RememberedSettings startUpSettings_;
     char decimalSeparator_;
     QPointer<SplashWindow> splash_;
-    QString startUpDataFile_;
+    QString startUpFile_;
     int stage_ = 0;
     bool shown_ = false;
     bool closeRequested_ = false;
@@ -144,6 +162,7 @@ private:
     ProcessControls* processControls_ = nullptr;
     FitControls* fitControls_ = nullptr;
     QStackedWidget* notebook_ = nullptr;
+    QSplitter* logSplitter_ = nullptr;
     QPlainTextEdit* logView_ = nullptr;
     QLabel* statusPanels_[2] = { nullptr, nullptr };
     QLabel* progressLabel_ = nullptr;

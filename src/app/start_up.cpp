@@ -4,16 +4,24 @@
 #include "app/splash_window.h"
 #include "common/app_texts.h"
 #include "common/gui/command_guard.h"
+#include "common/version.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 int runKestra(int argc, char** argv)
 {
+    // Answered before any window or display is needed.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("kestra " KESTRA_VERSION "\n", stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     // Qt sets the C locale from the environment; numbers in logs and reports must
     // keep "." as decimal point on every desktop.
@@ -37,7 +45,7 @@ int runKestra(int argc, char** argv)
         window = std::make_unique<MainWindow>();
         window->setSplash(splash);
         if (argc > 1)
-            window->setStartUpDataFile(QString::fromLocal8Bit(argv[1]));
+            window->setStartUpFile(QString::fromLocal8Bit(argv[1]));
         window->show();
         exitCode = QApplication::exec();
     } catch (const std::exception& error) {

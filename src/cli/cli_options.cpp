@@ -44,6 +44,7 @@ std::string cliUsage()
                    "                     .frp (report file), .pdf, .rtf, .html, .png, .jpg, .bmp,\n"
                    "                     .gif, .svg, .emf or .wmf (one picture file per sheet)\n"
                    "  --help, -h         print this text\n"
+                   "  --version          print the version of kestra-cli\n"
                    "  --                 what follows is the file name, even if it begins with \"-\"\n"
                    "\n"
                    "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
@@ -211,6 +212,10 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
             break;
         if (isHelp(arg)) {
             options.help = true;
+            return options;
+        }
+        if (arg == "--version") {
+            options.version = true;
             return options;
         }
     }

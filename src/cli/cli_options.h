@@ -16,6 +16,7 @@ struct CliOptions {
     // The PreProcess settings as the report prints them: the option texts as given.
     ReportControls reportControls;
     bool help = false; // print the usage and do nothing else
+    bool version = false; // print the version and do nothing else
 };
 
 // A command line that cannot be understood; the tool exits with status 2.

@@ -5,6 +5,7 @@
 #include "cli/figures/figures_module_loader.h"
 #include "cli/json_output.h"
 #include "common/numerical_fault.h"
+#include "common/version.h"
 #include "report/render/report_output.h"
 
 #include <QString>
@@ -68,6 +69,9 @@ int main(int argc, char** argv)
         const CliOptions options = parseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
             std::fputs(cliUsage().c_str(), stdout);
+            status = 0;
+        } else if (options.version) {
+            std::fputs("kestra-cli " KESTRA_VERSION "\n", stdout);
             status = 0;
         } else {
             status = analyse(options, argv[0]);

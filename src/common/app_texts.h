@@ -6,7 +6,7 @@
 namespace AppTexts {
 inline constexpr const char* kApplicationTitle = "Kestra 5.0"; // task bar and error boxes
 inline constexpr const char* kMainCaption = "Kestra " KESTRA_VERSION; // also the start of every window title
-inline constexpr const char* kHelpFileName = "kestra.qhc"; // the help bundle, beside the program
+inline constexpr const char* kHelpFileName = "kestra.qhc"; // the help bundle, beside the program or in share/kestra/
 inline constexpr const char* kLogWelcome = "Welcome to Kestra " KESTRA_VERSION;
 inline constexpr const char* kLogIntermediate = "Intermediate results will be displayed here";
 inline constexpr const char* kStatusReady = "Ready";

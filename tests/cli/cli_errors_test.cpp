@@ -4,6 +4,7 @@
 
 #include "cli_runner.h"
 
+#include "common/version.h"
 #include "support/random_series.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,19 @@ TEST(CliUsage, HelpPrintsTheUsageOnStandardOutput)
         EXPECT_TRUE(run.err.empty()) << run.err;
         for (const char* option : { "--column", "--from", "--to", "--multiply", "--add", "--remove-outliers", "--tau0",
                  "--confidence", "--phase", "--relative", "--noise", "--fit", "--fixed-slope", "--skip-begin",
-                 "--skip-end", "--json", "--report", "--help" })
+                 "--skip-end", "--json", "--report", "--help", "--version" })
             EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(CliUsage, VersionPrintsTheProjectVersionAndNothingElse)
+{
+    for (const std::vector<std::string>& args : { std::vector<std::string> { "--version" },
+             std::vector<std::string> { dataFile("squares.dat"), "--version" } }) {
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, std::string("kestra-cli ") + KESTRA_VERSION + "\n");
+        EXPECT_TRUE(run.err.empty()) << run.err;
     }
 }
 

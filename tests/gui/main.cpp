@@ -1,8 +1,22 @@
+#include "app/remembered_settings.h"
+
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+
+namespace {
+
+// Every test starts with no settings, as a first start of the program does,
+// whatever the tests before it in the same process remembered.
+class ForgetSettings : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { openProgramSettings()->clear(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -11,6 +25,16 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // No test reads or writes the user's settings: each test process keeps
+    // its own, from empty, in a temporary folder of its own (ctest runs
+    // several processes at once).
+    QTemporaryDir settingsFolder;
+    if (!settingsFolder.isValid())
+        return 1;
+    for (QSettings::Format format : { QSettings::NativeFormat, QSettings::IniFormat })
+        for (QSettings::Scope scope : { QSettings::UserScope, QSettings::SystemScope })
+            QSettings::setPath(format, scope, settingsFolder.path());
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetSettings);
     return RUN_ALL_TESTS();
 }

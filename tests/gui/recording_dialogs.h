@@ -15,6 +15,7 @@ public:
         QString kind; // "message", "error", "open", "save", "colour", "print" or "modal"
         QString title;
         QString text;
+        QString folder; // where an open or save dialog started
     };
 
     explicit RecordingDialogs(std::vector<Shown>& log)
@@ -22,20 +23,20 @@ public:
     {
     }
 
-    void message(const QString& title, const QString& text) override { log_.push_back({ "message", title, text }); }
-    void errorBox(const QString& title, const QString& text) override { log_.push_back({ "error", title, text }); }
+    void message(const QString& title, const QString& text) override { log_.push_back({ "message", title, text, {} }); }
+    void errorBox(const QString& title, const QString& text) override { log_.push_back({ "error", title, text, {} }); }
     // The open and save dialogs answer `nextOpenFile` and `nextSaveFile`
     // (nothing: the user cancels); the caption is recorded as the title.
-    std::optional<QString> openFile(const QString& caption, const QString& filter, const QString&) override
+    std::optional<QString> openFile(const QString& caption, const QString& filter, const QString& folder) override
     {
-        log_.push_back({ "open", caption, filter });
+        log_.push_back({ "open", caption, filter, folder });
         return nextOpenFile;
     }
     // The save dialog's filter is `nextSaveFilter`, or the first one offered,
     // which the real dialog starts on.
-    std::optional<SaveChoice> saveFile(const QString& caption, const QString& filter, const QString&) override
+    std::optional<SaveChoice> saveFile(const QString& caption, const QString& filter, const QString& folder) override
     {
-        log_.push_back({ "save", caption, filter });
+        log_.push_back({ "save", caption, filter, folder });
         if (!nextSaveFile)
             return std::nullopt;
         return SaveChoice { *nextSaveFile, nextSaveFilter.value_or(filter.section(QStringLiteral(";;"), 0, 0)) };
@@ -44,7 +45,7 @@ public:
     // The colour dialog answers `nextColour` (nothing: the user cancels).
     std::optional<QColor> chooseColour(const QColor& initial) override
     {
-        log_.push_back({ "colour", QString(), initial.name() });
+        log_.push_back({ "colour", QString(), initial.name(), {} });
         return nextColour;
     }
 
@@ -52,7 +53,7 @@ public:
     // user cancels when it is unset.
     bool choosePrinter(QPrinter& printer) override
     {
-        log_.push_back({ "print", QString(), QString() });
+        log_.push_back({ "print", QString(), QString(), {} });
         return answerPrinter && answerPrinter(printer);
     }
 
@@ -60,7 +61,7 @@ public:
     // the user's part on the shown dialog and gives its result.
     int showModal(QDialog& dialog) override
     {
-        log_.push_back({ "modal", dialog.windowTitle(), QString() });
+        log_.push_back({ "modal", dialog.windowTitle(), QString(), {} });
         return answerModal ? answerModal(dialog) : QDialog::Rejected;
     }
 

@@ -2,6 +2,7 @@
 #include "report/gui/report_preview.h"
 #include "report/render/report_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -43,12 +44,17 @@ TEST(ReportPreviewSave, WritesTheChosenTypeUnderItsExtension)
     for (const Case& c : cases) {
         std::vector<RecordingDialogs::Shown> shown;
         RecordingDialogs dialogs(shown);
-        ReportPreview preview(oneSheetReport(), dialogs, nullptr);
+        QString reportFolder = QStringLiteral("/last/reports");
+        ReportPreview preview(oneSheetReport(), dialogs, reportFolder, nullptr);
         dialogs.nextSaveFile = folder.filePath(QString::fromLatin1(c.typed));
         dialogs.nextSaveFilter = QString::fromLatin1(c.filter);
         preview.saveReport();
         const QString written = folder.filePath(QString::fromLatin1(c.written));
         ASSERT_TRUE(QFile::exists(written)) << c.typed << " as " << c.filter;
+        // The dialog started in the report folder, which follows the report saved.
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front().folder, "/last/reports");
+        EXPECT_EQ(reportFolder, QDir(folder.path()).absolutePath());
         if (QString::fromLatin1(c.typed) != QString::fromLatin1(c.written)) {
             EXPECT_FALSE(QFile::exists(folder.filePath(QString::fromLatin1(c.typed)))) << c.typed;
         }
@@ -75,10 +81,13 @@ TEST(ReportPreviewLoad, RefusesAFileThatIsNotAReport)
     file.close();
     std::vector<RecordingDialogs::Shown> shown;
     RecordingDialogs dialogs(shown);
-    ReportPreview preview(oneSheetReport(), dialogs, nullptr);
+    QString reportFolder = QStringLiteral("/last/reports");
+    ReportPreview preview(oneSheetReport(), dialogs, reportFolder, nullptr);
     dialogs.nextOpenFile = path;
     preview.loadReport();
     ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].folder, "/last/reports");
+    EXPECT_EQ(reportFolder, "/last/reports"); // only a report read moves it
     EXPECT_EQ(shown[1].kind, "error");
     EXPECT_EQ(shown[1].title, "Kestra 5.0");
     EXPECT_EQ(preview.report().sheets.size(), 1u); // the shown report stays

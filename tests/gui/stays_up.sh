@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts the program and checks that it is still running three seconds later:
 # `timeout` then stops it and answers 124. Any other status means it ended.
-timeout 3 "$1"
+# The program keeps its settings in a folder of this run, never the user's.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+XDG_CONFIG_HOME="$config" timeout 3 "$1"
 status=$?
 if [ "$status" -ne 124 ]; then
   echo "kestra ended by itself with status $status" >&2

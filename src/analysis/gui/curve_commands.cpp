@@ -10,6 +10,8 @@
 #include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
 
+#include <utility>
+
 namespace {
 
 void showProcessedCurve(AnalysisPanel& panel, QCPGraph* series, const NamedVector& values, const CurveStyle& style)
@@ -28,6 +30,13 @@ bool chooseSwatchColour(AnalysisPanel& panel, ColourSwatch* swatch)
         return false;
     swatch->setColour(*chosen);
     return true;
+}
+
+void colourAdevCurve(AnalysisPanel& panel, const QColor& colour)
+{
+    AnalysisCharts::setSeriesColour(panel.charts.adevCurve, colour);
+    panel.charts.lowerBounds->SetSeriesColor(colour);
+    panel.charts.upperBounds->SetSeriesColor(colour);
 }
 
 void recolourCurve(AnalysisPanel& panel, ColourSwatch* swatch, QCPGraph* series)
@@ -67,9 +76,7 @@ void recolourAdevCurve(AnalysisPanel& panel)
     ColourSwatch* swatch = panel.process.adevSwatch;
     if (!chooseSwatchColour(panel, swatch))
         return;
-    AnalysisCharts::setSeriesColour(panel.charts.adevCurve, swatch->colour());
-    panel.charts.lowerBounds->SetSeriesColor(swatch->colour());
-    panel.charts.upperBounds->SetSeriesColor(swatch->colour());
+    colourAdevCurve(panel, swatch->colour());
     panel.charts.sigmaTauChart->replot();
 }
 
@@ -91,4 +98,26 @@ void recolourHdevCurve(AnalysisPanel& panel)
 void recolourFitLine(AnalysisPanel& panel)
 {
     recolourCurve(panel, panel.fit.lineSwatch, panel.charts.fitLine);
+}
+
+CurveColours curveColours(const AnalysisPanel& panel)
+{
+    const ProcessControls& process = panel.process;
+    return { process.adevSwatch->colour(), process.mdevSwatch->colour(), process.tdevSwatch->colour(),
+        process.hdevSwatch->colour(), panel.fit.lineSwatch->colour() };
+}
+
+void setCurveColours(AnalysisPanel& panel, const CurveColours& colours)
+{
+    const std::pair<ColourSwatch*, const QColor&> swatches[] = { { panel.process.adevSwatch, colours.adev },
+        { panel.process.mdevSwatch, colours.mdev }, { panel.process.tdevSwatch, colours.tdev },
+        { panel.process.hdevSwatch, colours.hdev }, { panel.fit.lineSwatch, colours.fitLine } };
+    for (const auto& [swatch, colour] : swatches)
+        swatch->setColour(colour);
+    colourAdevCurve(panel, colours.adev);
+    AnalysisCharts::setSeriesColour(panel.charts.mdevCurve, colours.mdev);
+    AnalysisCharts::setSeriesColour(panel.charts.tdevCurve, colours.tdev);
+    AnalysisCharts::setSeriesColour(panel.charts.hdevCurve, colours.hdev);
+    AnalysisCharts::setSeriesColour(panel.charts.fitLine, colours.fitLine);
+    panel.charts.sigmaTauChart->replot();
 }

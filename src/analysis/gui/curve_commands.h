@@ -1,6 +1,19 @@
 #pragma once
 
+#include <QColor>
+
 struct AnalysisPanel;
+
+// The colours of the sigma-tau chart's curves, as their swatches show them.
+struct CurveColours {
+    QColor adev; // and its bounds
+    QColor mdev;
+    QColor tdev;
+    QColor hdev;
+    QColor fitLine;
+
+    bool operator==(const CurveColours&) const = default;
+};
 
 // The sigma-tau chart's curve controls: a box shows or hides its curve, a
 // swatch asks for a new colour for it.
@@ -21,3 +34,7 @@ void recolourMdevCurve(AnalysisPanel& panel);
 void recolourTdevCurve(AnalysisPanel& panel);
 void recolourHdevCurve(AnalysisPanel& panel);
 void recolourFitLine(AnalysisPanel& panel);
+
+// The swatches' colours, and the same colours given to every curve at once.
+CurveColours curveColours(const AnalysisPanel& panel);
+void setCurveColours(AnalysisPanel& panel, const CurveColours& colours);

@@ -11,6 +11,8 @@
 #include "chart/gui/series_data.h"
 #include "chart/gui/series_legend_item.h"
 
+#include <utility>
+
 namespace {
 
 QFont pixelFont(int pixels, bool italic = false)
@@ -74,6 +76,24 @@ TSciErrorSeries* confidenceBoundSeries(KestraChart* chart, const QString& title,
     return series;
 }
 
+// The kept curves' colours and markers, one each, none of them those of the
+// fixed curves (red squares, blue and green triangles, grey circles, the
+// black dotted line).
+struct KeptCurveStyle {
+    QColor colour;
+    QCPScatterStyle::ScatterShape marker;
+};
+const KeptCurveStyle kKeptCurveStyles[AnalysisCharts::kMaxKeptCurves] = {
+    { QColor(128, 0, 128), QCPScatterStyle::ssDiamond },
+    { QColor(0, 128, 128), QCPScatterStyle::ssCross },
+    { QColor(230, 120, 0), QCPScatterStyle::ssPlus },
+    { QColor(0, 0, 128), QCPScatterStyle::ssStar },
+    { QColor(128, 128, 0), QCPScatterStyle::ssCrossCircle },
+    { QColor(139, 69, 19), QCPScatterStyle::ssPlusSquare },
+    { QColor(0, 100, 0), QCPScatterStyle::ssCrossSquare },
+    { QColor(199, 21, 133), QCPScatterStyle::ssPlusCircle },
+};
+
 } // namespace
 
 AnalysisCharts::AnalysisCharts()
@@ -134,8 +154,10 @@ void AnalysisCharts::showInLegend(QCPAbstractPlottable* series, bool shown)
 {
     // The legend lists its entries in one order, whatever order the curves
     // were switched on in: it is made again from that order.
-    QCPAbstractPlottable* const order[]
+    std::vector<QCPAbstractPlottable*> order
         = { adevCurve, lowerBounds, upperBounds, mdevCurve, tdevCurve, hdevCurve, fitLine };
+    for (const KeptCurve& kept : kept_)
+        order.push_back(kept.curve);
     QCPLegend* legend = sigmaTauChart->legend;
     std::vector<QCPAbstractPlottable*> entries;
     for (QCPAbstractPlottable* candidate : order)
@@ -144,6 +166,47 @@ void AnalysisCharts::showInLegend(QCPAbstractPlottable* series, bool shown)
     legend->clearItems();
     for (QCPAbstractPlottable* entry : entries)
         legend->addItem(new SeriesLegendItem(legend, entry));
+}
+
+bool AnalysisCharts::keepAdevCurve(const AnalysisWorkspace& ws, const QString& name)
+{
+    if (kept_.size() >= static_cast<std::size_t>(kMaxKeptCurves))
+        return false;
+    const KeptCurveStyle& style = kKeptCurveStyles[kept_.size()];
+    KeptCurve kept { lineSeries(sigmaTauChart, name, style.colour, style.marker, 7),
+        confidenceBoundSeries(sigmaTauChart, name, essBottom), confidenceBoundSeries(sigmaTauChart, name, essTop) };
+    for (TSciErrorSeries* bounds : { kept.lowerBounds, kept.upperBounds }) {
+        bounds->SetSeriesColor(style.colour);
+        KestraChart::setValueFormat(bounds, "%5.2g");
+    }
+    KestraChart::setValueFormat(kept.curve, "%5.2g");
+    for (int i = 1; i <= ws.n_tau; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        kept.curve->addData(ws.tau(k), ws.adev(k));
+        kept.lowerBounds->AddErrorPoint(ws.tau(k), ws.adev(k), ws.lbar(k));
+        kept.upperBounds->AddErrorPoint(ws.tau(k), ws.adev(k), ws.hbar(k));
+    }
+    kept_.push_back(kept);
+    showInLegend(kept.curve, true);
+    return true;
+}
+
+void AnalysisCharts::clearKeptCurves()
+{
+    const std::vector<KeptCurve> kept = std::exchange(kept_, {});
+    for (const KeptCurve& curve : kept)
+        for (QCPAbstractPlottable* series :
+            std::initializer_list<QCPAbstractPlottable*> { curve.curve, curve.lowerBounds, curve.upperBounds })
+            sigmaTauChart->removePlottable(series);
+    showInLegend(adevCurve, sigmaTauChart->legend->hasItemWithPlottable(adevCurve));
+}
+
+std::vector<QCPGraph*> AnalysisCharts::keptCurves() const
+{
+    std::vector<QCPGraph*> curves;
+    for (const KeptCurve& kept : kept_)
+        curves.push_back(kept.curve);
+    return curves;
 }
 
 void AnalysisCharts::setSeriesColour(QCPGraph* series, const QColor& colour)

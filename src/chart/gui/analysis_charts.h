@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
+
+#include <vector>
 
 class KestraChart;
 class NamedVector;
@@ -60,8 +63,20 @@ public:
     void AdjustSigmaAxis();
 
     // Puts a series of the sigma-tau chart in its legend or takes it out; the
-    // entries keep the order ADEV, its bounds, MDEV, TDEV, HDEV, fitted line.
+    // entries keep the order ADEV, its bounds, MDEV, TDEV, HDEV, fitted line,
+    // then the kept curves in the order they were kept.
     void showInLegend(QCPAbstractPlottable* series, bool shown);
+
+    // Curves kept for comparison: copies of the ADEV curve and its bounds of
+    // the results in `ws`, named `name`, each in a colour and marker of its
+    // own, drawn on the sigma-tau chart until cleared. Redrawing the results
+    // leaves them as they are. At most kMaxKeptCurves; keepAdevCurve is false,
+    // and keeps nothing, when that many are kept already.
+    static constexpr int kMaxKeptCurves = 8;
+    bool keepAdevCurve(const AnalysisWorkspace& ws, const QString& name);
+    void clearKeptCurves();
+    // The kept curves, the first kept first (their bounds are not listed).
+    std::vector<QCPGraph*> keptCurves() const;
 
     // A curve's line and markers in `colour`.
     static void setSeriesColour(QCPGraph* series, const QColor& colour);
@@ -79,4 +94,12 @@ public:
     QCPGraph* dataCurve = nullptr;
     QCPGraph* spectrumLine = nullptr;
     QCPGraph* periodogram = nullptr;
+
+private:
+    struct KeptCurve {
+        QCPGraph* curve;
+        TSciErrorSeries* lowerBounds;
+        TSciErrorSeries* upperBounds;
+    };
+    std::vector<KeptCurve> kept_;
 };

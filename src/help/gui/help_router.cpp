@@ -3,11 +3,11 @@
 #include "common/app_texts.h"
 #include "common/gui/dialogs.h"
 #include "common/message_titles.h"
+#include "help/gui/help_location.h"
 #include "help/gui/help_service.h"
 #include "help/gui/help_window.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QWhatsThis>
 
 HelpRouter::HelpRouter(Dialogs& dialogs, QObject* parent)
@@ -21,7 +21,7 @@ HelpRouter::~HelpRouter() = default;
 
 QString HelpRouter::collectionPath() const
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(helpFile_);
+    return helpCollectionPath(QCoreApplication::applicationDirPath(), helpFile_);
 }
 
 HelpService* HelpRouter::service()

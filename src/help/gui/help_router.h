@@ -14,9 +14,10 @@ class QWidget;
 // Receives every help request of the program and answers it from the help
 // bundle: the help window on its contents, on its index or on a topic, and the
 // popup text of a help-context number. The bundle is the help file named by
-// setHelpFile(), looked for beside the executable, and opened at the first
-// request; when it is missing the request ends in a "Kestra ERROR" box that
-// names the path looked for.
+// setHelpFile(), looked for beside the executable or, for an installed
+// program, in share/kestra/, and opened at the first request; when it is
+// missing the request ends in a "Kestra ERROR" box that names the path looked
+// for.
 class HelpRouter : public QObject {
     Q_OBJECT
 
@@ -26,7 +27,7 @@ public:
 
     void setHelpFile(const QString& name) { helpFile_ = name; }
     const QString& helpFile() const { return helpFile_; }
-    // The help file beside the executable.
+    // The help file beside the executable or in the installed share/kestra/.
     QString collectionPath() const;
 
     void showContents();

@@ -77,15 +77,12 @@ bool LoadDataCommand::loadChosenFile()
     CancellableCommand run(host_);
     host_.showPage(CommandHost::WelcomePage);
     host_.startBanner();
-    const std::optional<QString> chosen = host_.dialogs().openFile(QString(), kOpenFilter, folders_.open);
+    const std::optional<QString> chosen = host_.dialogs().openFile(QString(), kOpenFilter, folders_.data);
     if (!chosen) {
         run.markCancelled(true);
         return false;
     }
-    if (!load(*chosen, run))
-        return false;
-    folders_.open = folders_.save = QFileInfo(*chosen).absolutePath();
-    return true;
+    return load(*chosen, run);
 }
 
 bool LoadDataCommand::loadDroppedFiles(const QStringList& files)
@@ -120,5 +117,7 @@ bool LoadDataCommand::load(const QString& path, CancellableCommand& run)
     if (outcome.logRestarts)
         host_.clearLog();
     renderOutcome(outcome, host_);
+    if (outcome.completed)
+        folders_.data = QFileInfo(path).absolutePath();
     return outcome.completed;
 }

@@ -23,8 +23,9 @@ public:
     {
     }
 
-    // A file chosen in the open dialog, which starts in the open folder; a
-    // load moves both folders to the file's. True when data were loaded.
+    // A file chosen in the open dialog, which starts in the data folder.
+    // True when data were loaded; every load, however the file was named,
+    // moves the data folder to the file's.
     bool loadChosenFile();
     // Files dropped on the window: one is loaded, several are refused.
     bool loadDroppedFiles(const QStringList& files);

@@ -10,6 +10,8 @@
 #include "report/render/report_file.h"
 #include "report/report_texts.h"
 
+#include <QFileInfo>
+
 #include <stdexcept>
 
 namespace {
@@ -29,7 +31,7 @@ PreparedReport ReportCommands::prepareResultsReport()
 
 void ReportCommands::showReport(PreparedReport report)
 {
-    ReportPreview preview(std::move(report), host_.dialogs(), host_.dialogParent());
+    ReportPreview preview(std::move(report), host_.dialogs(), folders_.report, host_.dialogParent());
     host_.dialogs().showModal(preview);
 }
 
@@ -46,7 +48,7 @@ void ReportCommands::saveResults()
     }
     const PreparedReport report = prepareResultsReport();
     const std::optional<SaveChoice> chosen
-        = host_.dialogs().saveFile(QStringLiteral("Save Results to a File"), kReportFilter, folders_.save);
+        = host_.dialogs().saveFile(QStringLiteral("Save Results to a File"), kReportFilter, folders_.report);
     if (!chosen)
         return;
     QString path = chosen->path;
@@ -55,16 +57,22 @@ void ReportCommands::saveResults()
     const QString error = saveReportFile(report, path);
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
+    folders_.report = QFileInfo(path).absolutePath();
 }
 
 void ReportCommands::loadReport()
 {
     const std::optional<QString> path
-        = host_.dialogs().openFile(QStringLiteral("Load a report"), kReportFilter, folders_.open);
-    if (!path)
-        return;
-    ReportReadResult loaded = loadReportFile(*path);
+        = host_.dialogs().openFile(QStringLiteral("Load a report"), kReportFilter, folders_.report);
+    if (path)
+        openReport(*path);
+}
+
+void ReportCommands::openReport(const QString& path)
+{
+    ReportReadResult loaded = loadReportFile(path);
     if (!loaded.report)
         throw std::runtime_error(loaded.error.toStdString());
+    folders_.report = QFileInfo(path).absolutePath();
     showReport(std::move(*loaded.report));
 }

@@ -2,6 +2,8 @@
 
 #include "report/render/prepared_report.h"
 
+#include <QString>
+
 #include <functional>
 
 class AnalysisCharts;
@@ -31,6 +33,8 @@ public:
     void generateReport();
     void saveResults();
     void loadReport();
+    // The report file at `path` in the preview, as Load Report shows it.
+    void openReport(const QString& path);
 
 private:
     PreparedReport prepareResultsReport();

@@ -11,6 +11,7 @@
 #include "report/render/sheet_painter.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPainter>
 #include <QPrinter>
@@ -90,10 +91,11 @@ private:
     double zoom_ = 1.0;
 };
 
-ReportPreview::ReportPreview(PreparedReport report, Dialogs& dialogs, QWidget* parent)
+ReportPreview::ReportPreview(PreparedReport report, Dialogs& dialogs, QString& reportFolder, QWidget* parent)
     : QDialog(parent, Qt::Window)
     , report_(std::move(report))
     , dialogs_(dialogs)
+    , reportFolder_(reportFolder)
 {
     setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" : Report Preview"));
     auto* tools = new QToolBar;
@@ -156,7 +158,7 @@ QList<int> ReportPreview::find(const QString& text)
 void ReportPreview::loadReport()
 {
     const std::optional<QString> path
-        = dialogs_.openFile(QStringLiteral("Load a report"), QStringLiteral("Report File (*.frp)"), QString());
+        = dialogs_.openFile(QStringLiteral("Load a report"), QStringLiteral("Report File (*.frp)"), reportFolder_);
     if (!path)
         return;
     ReportReadResult loaded = loadReportFile(*path);
@@ -164,6 +166,7 @@ void ReportPreview::loadReport()
         showApplicationError(dialogs_, loaded.error);
         return;
     }
+    reportFolder_ = QFileInfo(*path).absolutePath();
     report_ = std::move(*loaded.report);
     showSheets();
 }
@@ -171,12 +174,16 @@ void ReportPreview::loadReport()
 void ReportPreview::saveReport()
 {
     const std::optional<SaveChoice> chosen
-        = dialogs_.saveFile(QStringLiteral("Save the report"), kSaveFilter, QString());
+        = dialogs_.saveFile(QStringLiteral("Save the report"), kSaveFilter, reportFolder_);
     if (!chosen)
         return;
-    const QString error = saveReportAs(report_, pathOfChosenType(chosen->path, chosen->filter));
-    if (!error.isEmpty())
+    const QString path = pathOfChosenType(chosen->path, chosen->filter);
+    const QString error = saveReportAs(report_, path);
+    if (!error.isEmpty()) {
         showApplicationError(dialogs_, error);
+        return;
+    }
+    reportFolder_ = QFileInfo(path).absolutePath();
 }
 
 void ReportPreview::printReport()

@@ -18,7 +18,9 @@ class ReportPreview : public QDialog {
     Q_OBJECT
 
 public:
-    ReportPreview(PreparedReport report, Dialogs& dialogs, QWidget* parent);
+    // Its open and save dialogs start in `reportFolder`, and move it to the
+    // folder of the report they load or save.
+    ReportPreview(PreparedReport report, Dialogs& dialogs, QString& reportFolder, QWidget* parent);
 
     const PreparedReport& report() const { return report_; }
     // Zoom factor: 1 shows a sheet at its size on a 96 dpi screen.
@@ -36,6 +38,7 @@ private:
 
     PreparedReport report_;
     Dialogs& dialogs_;
+    QString& reportFolder_;
     QComboBox* zoomBox_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     SheetView* view_ = nullptr;

@@ -1,0 +1,97 @@
+#include "app/remembered_settings.h"
+
+#include <QSettings>
+
+#include <utility>
+
+namespace {
+
+void writeChartOptions(QSettings& settings, const QString& group, const ChartOptions& options)
+{
+    settings.beginGroup(group);
+    settings.setValue(QStringLiteral("title"), options.title);
+    settings.setValue(QStringLiteral("subtitle"), options.subtitle);
+    settings.setValue(QStringLiteral("footer"), options.footer);
+    settings.setValue(QStringLiteral("xAxisTitle"), options.xAxisTitle);
+    settings.setValue(QStringLiteral("yAxisTitle"), options.yAxisTitle);
+    settings.setValue(QStringLiteral("legendShown"), options.legendShown);
+    settings.setValue(QStringLiteral("legendSide"), static_cast<int>(options.legendSide));
+    settings.endGroup();
+}
+
+ChartOptions readChartOptions(const QSettings& settings, const QString& group, const ChartOptions& defaults)
+{
+    auto value = [&](const char* key, const QVariant& fallback) {
+        return settings.value(group + QLatin1Char('/') + QLatin1String(key), fallback);
+    };
+    ChartOptions options;
+    options.title = value("title", defaults.title).toString();
+    options.subtitle = value("subtitle", defaults.subtitle).toString();
+    options.footer = value("footer", defaults.footer).toString();
+    options.xAxisTitle = value("xAxisTitle", defaults.xAxisTitle).toString();
+    options.yAxisTitle = value("yAxisTitle", defaults.yAxisTitle).toString();
+    options.legendShown = value("legendShown", defaults.legendShown).toBool();
+    const int side = value("legendSide", static_cast<int>(defaults.legendSide)).toInt();
+    // A side written by some other version, or by hand, falls back to the default.
+    const bool known = side >= static_cast<int>(KestraChart::LegendSide::Right)
+        && side <= static_cast<int>(KestraChart::LegendSide::Bottom);
+    options.legendSide = known ? static_cast<KestraChart::LegendSide>(side) : defaults.legendSide;
+    return options;
+}
+
+QColor readColour(const QSettings& settings, const char* key, const QColor& fallback)
+{
+    const QColor colour(settings.value(QStringLiteral("curveColours/") + QLatin1String(key)).toString());
+    return colour.isValid() ? colour : fallback;
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> openProgramSettings()
+{
+    return std::make_unique<QSettings>(QStringLiteral("Kestra"), QStringLiteral("Kestra"));
+}
+
+RememberedSettings readRememberedSettings(const QSettings& settings, const RememberedSettings& defaults)
+{
+    RememberedSettings r;
+    r.folders.data = settings.value(QStringLiteral("folders/data"), defaults.folders.data).toString();
+    r.folders.report = settings.value(QStringLiteral("folders/report"), defaults.folders.report).toString();
+    r.recentFiles = settings.value(QStringLiteral("recentFiles"), defaults.recentFiles).toStringList();
+    r.recentFiles = r.recentFiles.mid(0, kRecentFileCount);
+    r.windowGeometry = settings.value(QStringLiteral("window/geometry"), defaults.windowGeometry).toByteArray();
+    r.logSplitterState = settings.value(QStringLiteral("window/logSplitter"), defaults.logSplitterState).toByteArray();
+    const CurveColours& colours = defaults.curveColours;
+    r.curveColours = { readColour(settings, "adev", colours.adev), readColour(settings, "mdev", colours.mdev),
+        readColour(settings, "tdev", colours.tdev), readColour(settings, "hdev", colours.hdev),
+        readColour(settings, "fitLine", colours.fitLine) };
+    r.sigmaTauChart = readChartOptions(settings, QStringLiteral("sigmaTauChart"), defaults.sigmaTauChart);
+    r.dataChart = readChartOptions(settings, QStringLiteral("dataChart"), defaults.dataChart);
+    r.spectrumChart = readChartOptions(settings, QStringLiteral("spectrumChart"), defaults.spectrumChart);
+    return r;
+}
+
+void writeRememberedSettings(QSettings& settings, const RememberedSettings& r)
+{
+    settings.setValue(QStringLiteral("folders/data"), r.folders.data);
+    settings.setValue(QStringLiteral("folders/report"), r.folders.report);
+    settings.setValue(QStringLiteral("recentFiles"), r.recentFiles);
+    settings.setValue(QStringLiteral("window/geometry"), r.windowGeometry);
+    settings.setValue(QStringLiteral("window/logSplitter"), r.logSplitterState);
+    const CurveColours& c = r.curveColours;
+    const std::pair<const char*, QColor> colours[]
+        = { { "adev", c.adev }, { "mdev", c.mdev }, { "tdev", c.tdev }, { "hdev", c.hdev }, { "fitLine", c.fitLine } };
+    for (const auto& [key, colour] : colours)
+        settings.setValue(QStringLiteral("curveColours/") + QLatin1String(key), colour.name(QColor::HexArgb));
+    writeChartOptions(settings, QStringLiteral("sigmaTauChart"), r.sigmaTauChart);
+    writeChartOptions(settings, QStringLiteral("dataChart"), r.dataChart);
+    writeChartOptions(settings, QStringLiteral("spectrumChart"), r.spectrumChart);
+    settings.sync();
+}
+
+QStringList withRecentFile(QStringList recent, const QString& path)
+{
+    recent.removeAll(path);
+    recent.prepend(path);
+    return recent.mid(0, kRecentFileCount);
+}
