@@ -3,7 +3,9 @@
 #include "common/numerical_fault.h"
 #include "common/progress_throttle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 int averagingFactorCount(std::size_t N)
@@ -112,6 +114,41 @@ FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S,
     return sums;
 }
 
+// Sums below this may hold squares that underflowed (a square under 2^-1022
+// loses digits, under 2^-1075 it is 0): a sum of such terms is far smaller.
+constexpr double kSmallestSafeSum = 0x1p-600;
+
+// Whether the sums may have left the range where double holds them exactly
+// enough: overflowed to infinity, or small enough that their terms underflowed.
+// (NaN from data that are not numbers is neither.)
+bool outOfRange(const FactorSums& sums)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    return sums.A == inf || sums.B == inf || sums.H == inf || sums.A < kSmallestSafeSum || sums.B < kSmallestSafeSum
+        || sums.H < kSmallestSafeSum;
+}
+
+// The binary exponent e of the largest |y|, so that y · 2^−e lies within
+// [1, 2); zero for a series of zeros or with an infinite value.
+int magnitudeExponent(std::span<const double> y)
+{
+    double largest = 0.0;
+    for (const double v : y)
+        largest = std::max(largest, std::abs(v));
+    return largest > 0.0 && std::isfinite(largest) ? std::ilogb(largest) : 0;
+}
+
+// y · 2^shift, exact, written block by block.
+std::vector<double> scaledCopy(std::span<const double> y, int shift, ProgressThrottle& throttle)
+{
+    std::vector<double> scaled = reserveValues("scaled y", y.size());
+    SeriesPass { throttle, 0, 0 }.forEachBlock(y.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k)
+            scaled.push_back(std::ldexp(y[k], shift));
+    });
+    return scaled;
+}
+
 } // namespace
 
 DeviationTable ComputeDeviations(std::span<const double> y, double tau0, ProgressSink& progress)
@@ -130,6 +167,16 @@ DeviationTable ComputeDeviations(std::span<const double> y, double tau0, Progres
     SeriesPass { throttle, 0, 0 }.forEachBlock(N, [&](std::size_t, std::size_t end) { work.resize(end); });
     double* S = work.data();
 
+    // Every deviation is proportional to |y|, and scaling by a power of two is
+    // exact. Data near the limits of double, whose squares overflow to infinity
+    // or underflow to zero, are computed from the first factor whose sums show
+    // it on as y · 2^−e, e the exponent of the largest |y|, and the deviations
+    // scaled back by 2^e: the same bits wherever the direct computation stays
+    // in range, and right beyond. Ordinary data never pay for a copy.
+    std::span<const double> input = y;
+    std::vector<double> scaled;
+    bool measured = false;
+    int exponent = 0;
     for (int i = 1; i <= K; ++i) {
         throttle.report(100 * (i - 1) / K);
 
@@ -138,12 +185,22 @@ DeviationTable ComputeDeviations(std::span<const double> y, double tau0, Progres
         const DeviationTermCounts counts = table.terms.emplace_back(deviationTermCounts(N, n));
         table.tau(i) = nd * tau0;
 
-        const FactorSums sums = factorSums(y.data(), n, counts.M1, S, { throttle, 100 * (i - 1) / K, 100 * i / K });
+        const SeriesPass pass { throttle, 100 * (i - 1) / K, 100 * i / K };
+        FactorSums sums = factorSums(input.data(), n, counts.M1, S, pass);
+        if (!measured && outOfRange(sums)) {
+            measured = true;
+            exponent = magnitudeExponent(y);
+            if (exponent != 0) {
+                scaled = scaledCopy(y, -exponent, throttle);
+                input = scaled;
+                sums = factorSums(input.data(), n, counts.M1, S, pass);
+            }
+        }
         const double mdev = std::sqrt((sums.B / static_cast<double>(counts.M2)) * 0.5) / nd / nd;
-        table.adev(i) = std::sqrt((sums.A / static_cast<double>(counts.M1)) * 0.5) / nd;
-        table.mdev(i) = mdev;
-        table.hdev(i) = std::sqrt((1.0 / 6.0) * (sums.H / static_cast<double>(counts.M3))) / nd;
-        table.tdev(i) = (nd * mdev) * tau0 / std::sqrt(3.0);
+        table.adev(i) = std::ldexp(std::sqrt((sums.A / static_cast<double>(counts.M1)) * 0.5) / nd, exponent);
+        table.mdev(i) = std::ldexp(mdev, exponent);
+        table.hdev(i) = std::ldexp(std::sqrt((1.0 / 6.0) * (sums.H / static_cast<double>(counts.M3))) / nd, exponent);
+        table.tdev(i) = std::ldexp((nd * mdev) * tau0 / std::sqrt(3.0), exponent);
     }
     progress.setProgress(100);
     return table;
