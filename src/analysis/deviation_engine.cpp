@@ -1,11 +1,10 @@
 #include "analysis/deviation_engine.h"
 
+#include "analysis/exact_scaling.h"
 #include "common/numerical_fault.h"
 #include "common/progress_throttle.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 int averagingFactorCount(std::size_t N)
@@ -114,28 +113,10 @@ FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S,
     return sums;
 }
 
-// Sums below this may hold squares that underflowed (a square under 2^-1022
-// loses digits, under 2^-1075 it is 0): a sum of such terms is far smaller.
-constexpr double kSmallestSafeSum = 0x1p-600;
-
-// Whether the sums may have left the range where double holds them exactly
-// enough: overflowed to infinity, or small enough that their terms underflowed.
-// (NaN from data that are not numbers is neither.)
+// Whether the sums of a factor may have left the range of double.
 bool outOfRange(const FactorSums& sums)
 {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    return sums.A == inf || sums.B == inf || sums.H == inf || sums.A < kSmallestSafeSum || sums.B < kSmallestSafeSum
-        || sums.H < kSmallestSafeSum;
-}
-
-// The binary exponent e of the largest |y|, so that y · 2^−e lies within
-// [1, 2); zero for a series of zeros or with an infinite value.
-int magnitudeExponent(std::span<const double> y)
-{
-    double largest = 0.0;
-    for (const double v : y)
-        largest = std::max(largest, std::abs(v));
-    return largest > 0.0 && std::isfinite(largest) ? std::ilogb(largest) : 0;
+    return squaresLeftTheRange(sums.A) || squaresLeftTheRange(sums.B) || squaresLeftTheRange(sums.H);
 }
 
 // y · 2^shift, exact, written block by block.
@@ -167,12 +148,10 @@ DeviationTable ComputeDeviations(std::span<const double> y, double tau0, Progres
     SeriesPass { throttle, 0, 0 }.forEachBlock(N, [&](std::size_t, std::size_t end) { work.resize(end); });
     double* S = work.data();
 
-    // Every deviation is proportional to |y|, and scaling by a power of two is
-    // exact. Data near the limits of double, whose squares overflow to infinity
-    // or underflow to zero, are computed from the first factor whose sums show
-    // it on as y · 2^−e, e the exponent of the largest |y|, and the deviations
-    // scaled back by 2^e: the same bits wherever the direct computation stays
-    // in range, and right beyond. Ordinary data never pay for a copy.
+    // Every deviation is proportional to |y|. From the first factor whose sums
+    // left the range of double on, the deviations are computed on y · 2^−e and
+    // scaled back by 2^e (see exact_scaling.h); ordinary data never pay for
+    // the copy.
     std::span<const double> input = y;
     std::vector<double> scaled;
     bool measured = false;
