@@ -1,5 +1,8 @@
 #include "analysis/basic_statistics.h"
 
+#include "analysis/exact_scaling.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -38,13 +41,25 @@ double sampleStandardDeviation(std::span<const double> values, double mu, const 
     if (values.size() == 1)
         return 0.0;
     // The deviations from the mean are summed, not the raw squares, so a large
-    // offset does not cancel the digits of a small spread.
-    double sum = 0.0;
-    pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
-        double s = sum;
-        for (std::size_t i = begin; i < end; ++i)
-            s += (values[i] - mu) * (values[i] - mu);
-        sum = s;
-    });
-    return std::sqrt(sum / static_cast<double>(values.size() - 1));
+    // offset does not cancel the digits of a small spread. Deviations near the
+    // limits of double are summed scaled by 2^−e (see exact_scaling.h).
+    const auto sumOfSquares = [&](double scale) {
+        double sum = 0.0;
+        pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
+            double s = sum;
+            for (std::size_t i = begin; i < end; ++i) {
+                const double d = (values[i] - mu) * scale;
+                s += d * d;
+            }
+            sum = s;
+        });
+        return sum;
+    };
+    const double n1 = static_cast<double>(values.size() - 1);
+    const double sum = sumOfSquares(1.0);
+    if (!squaresLeftTheRange(sum))
+        return std::sqrt(sum / n1);
+    // 2^−e is a double for every e of a normal number.
+    const int e = std::max(magnitudeExponent(values, mu), -1022);
+    return std::ldexp(std::sqrt(sumOfSquares(std::ldexp(1.0, -e)) / n1), e);
 }

@@ -39,6 +39,17 @@ int truncatedCode(double code)
     return static_cast<int>(code);
 }
 
+// The bound sqrt(edf · adev² / chi) of a deviation adev = a · 2^e, a within
+// [1, 2), computed on a: adev² itself overflows above about 1e154 and
+// underflows below about 1e-154, and scaling by a power of two is exact, so the
+// bound is the same bit for bit wherever the direct formula stays in range.
+double chiSquareBound(double adev, double edf, double chi)
+{
+    const int e = std::isfinite(adev) && adev != 0.0 ? std::ilogb(adev) : 0;
+    const double a = std::ldexp(adev, -e);
+    return std::ldexp(std::sqrt(edf * (a * a) / chi), e);
+}
+
 } // namespace
 
 ConfidenceIntervals ComputeConfidenceIntervals(
@@ -61,9 +72,8 @@ ConfidenceIntervals ComputeConfidenceIntervals(
         }
         const double chiHigh = ChiSquareQuantile(pHigh, pLow, edf);
         const double chiLow = ChiSquareQuantile(pLow, pHigh, edf);
-        const double s2 = adev(i) * adev(i);
-        intervals.upper(i) = std::sqrt(edf * s2 / chiLow);
-        intervals.lower(i) = std::sqrt(edf * s2 / chiHigh);
+        intervals.upper(i) = chiSquareBound(adev(i), edf, chiLow);
+        intervals.lower(i) = chiSquareBound(adev(i), edf, chiHigh);
     }
     return intervals;
 }

@@ -1,5 +1,6 @@
 #include "analysis/deviation_engine.h"
 
+#include "analysis/exact_scaling.h"
 #include "common/numerical_fault.h"
 #include "common/progress_throttle.h"
 
@@ -112,6 +113,23 @@ FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S,
     return sums;
 }
 
+// Whether the sums of a factor may have left the range of double.
+bool outOfRange(const FactorSums& sums)
+{
+    return squaresLeftTheRange(sums.A) || squaresLeftTheRange(sums.B) || squaresLeftTheRange(sums.H);
+}
+
+// y · 2^shift, exact, written block by block.
+std::vector<double> scaledCopy(std::span<const double> y, int shift, ProgressThrottle& throttle)
+{
+    std::vector<double> scaled = reserveValues("scaled y", y.size());
+    SeriesPass { throttle, 0, 0 }.forEachBlock(y.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k)
+            scaled.push_back(std::ldexp(y[k], shift));
+    });
+    return scaled;
+}
+
 } // namespace
 
 DeviationTable ComputeDeviations(std::span<const double> y, double tau0, ProgressSink& progress)
@@ -130,6 +148,14 @@ DeviationTable ComputeDeviations(std::span<const double> y, double tau0, Progres
     SeriesPass { throttle, 0, 0 }.forEachBlock(N, [&](std::size_t, std::size_t end) { work.resize(end); });
     double* S = work.data();
 
+    // Every deviation is proportional to |y|. From the first factor whose sums
+    // left the range of double on, the deviations are computed on y · 2^−e and
+    // scaled back by 2^e (see exact_scaling.h); ordinary data never pay for
+    // the copy.
+    std::span<const double> input = y;
+    std::vector<double> scaled;
+    bool measured = false;
+    int exponent = 0;
     for (int i = 1; i <= K; ++i) {
         throttle.report(100 * (i - 1) / K);
 
@@ -138,12 +164,22 @@ DeviationTable ComputeDeviations(std::span<const double> y, double tau0, Progres
         const DeviationTermCounts counts = table.terms.emplace_back(deviationTermCounts(N, n));
         table.tau(i) = nd * tau0;
 
-        const FactorSums sums = factorSums(y.data(), n, counts.M1, S, { throttle, 100 * (i - 1) / K, 100 * i / K });
+        const SeriesPass pass { throttle, 100 * (i - 1) / K, 100 * i / K };
+        FactorSums sums = factorSums(input.data(), n, counts.M1, S, pass);
+        if (!measured && outOfRange(sums)) {
+            measured = true;
+            exponent = magnitudeExponent(y);
+            if (exponent != 0) {
+                scaled = scaledCopy(y, -exponent, throttle);
+                input = scaled;
+                sums = factorSums(input.data(), n, counts.M1, S, pass);
+            }
+        }
         const double mdev = std::sqrt((sums.B / static_cast<double>(counts.M2)) * 0.5) / nd / nd;
-        table.adev(i) = std::sqrt((sums.A / static_cast<double>(counts.M1)) * 0.5) / nd;
-        table.mdev(i) = mdev;
-        table.hdev(i) = std::sqrt((1.0 / 6.0) * (sums.H / static_cast<double>(counts.M3))) / nd;
-        table.tdev(i) = (nd * mdev) * tau0 / std::sqrt(3.0);
+        table.adev(i) = std::ldexp(std::sqrt((sums.A / static_cast<double>(counts.M1)) * 0.5) / nd, exponent);
+        table.mdev(i) = std::ldexp(mdev, exponent);
+        table.hdev(i) = std::ldexp(std::sqrt((1.0 / 6.0) * (sums.H / static_cast<double>(counts.M3))) / nd, exponent);
+        table.tdev(i) = std::ldexp((nd * mdev) * tau0 / std::sqrt(3.0), exponent);
     }
     progress.setProgress(100);
     return table;

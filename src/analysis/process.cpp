@@ -176,6 +176,11 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         const SeriesPass conversion { throttle, 0, 0 };
         std::vector<double> z = frequencySeries(settings, ws, conversion);
         const double mu = settings.phaseToFrequency ? mean(z, conversion) : frequencyMean(ws);
+        // Deviations divided by a zero mean are infinities, not results.
+        if (settings.relative && mu == 0.0) {
+            outcome.warning = warningMessage(kRelativeSigmaZeroMeanText);
+            return outcome;
+        }
         outcome.statuses.push_back({ 0, kStdStartStatus });
         const Clock::time_point start = Clock::now();
         const DeviationTable deviations = ComputeDeviations(z, settings.tau0, progress);

@@ -19,6 +19,8 @@ struct ProcessSettings {
 inline constexpr std::size_t kMinProcessValues = 4;
 
 inline constexpr const char* kConfidenceRangeText = "Confidence Must be > 0 and < 1 !!";
+inline constexpr const char* kRelativeSigmaZeroMeanText
+    = "The mean value of the data is 0.\nRelative sigma needs a non-zero mean value.";
 inline constexpr const char* kComputingVariancesCaption = " Computing the variances ... ";
 inline constexpr const char* kStdStartStatus = "Starting STD computation .... !";
 inline constexpr const char* kStdOverStatus = "STD computation is Over !";
@@ -28,8 +30,8 @@ inline constexpr const char* kProcessCancelledText = "Process cancelled: the res
 // What the window shows after Process. Completed when every result is stored:
 // the sigma-tau plot is redrawn from the workspace, the stage becomes 3, and the
 // log holds the results table. The warning is the refusal of the confidence,
-// the sampling period or the series length; nothing in the workspace has
-// changed then.
+// the sampling period, the series length, or of relative sigma for data of
+// zero mean; nothing in the workspace has changed then.
 struct ProcessOutcome : CommandOutcome {
     // The "Noise Type" entry to select after a phase conversion.
     std::optional<int> noiseIndexToShow;

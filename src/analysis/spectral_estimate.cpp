@@ -1,6 +1,7 @@
 #include "analysis/spectral_estimate.h"
 
 #include "analysis/basic_statistics.h"
+#include "analysis/exact_scaling.h"
 #include "common/c_format.h"
 #include "common/numerical_fault.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -23,13 +25,33 @@ struct FftwPlanDestroy {
 };
 using FftwPlan = std::unique_ptr<std::remove_pointer_t<fftw_plan>, FftwPlanDestroy>;
 
-// P_k = |Y_k|², Y_k = (1/N) Σ_j (x_j − mx) e^(−2πi jk/N), for k = 0 … floor(N/2).
+// The exponents e of the largest |x − mx| transformed as they are: then
+// P_k ≤ max|x − mx|² < 2^1022, and the P_k of any series that is not
+// constant stay far above the smallest double. Others are transformed scaled by
+// a power of two (see exact_scaling.h).
+constexpr int kSmallestDirectExponent = -400;
+constexpr int kLargestDirectExponent = 510;
+
+// The periodogram of x · 2^−exponent: P_k = |Y_k|²,
+// Y_k = (1/N) Σ_j (x_j − mx) e^(−2πi jk/N), for k = 0 … floor(N/2).
+struct Periodogram {
+    std::vector<double> P;
+    int exponent = 0;
+};
+
 // The input is real, so the half-spectrum of FFTW's real-to-complex transform
-// holds every bin needed; it handles any N, primes included.
-std::vector<double> periodogram(std::span<const double> x)
+// holds every bin needed; it handles any N, primes included. The transform is
+// linear and exact under scaling by a power of two, so the P_k of data near the
+// limits of double, whose squares would overflow or underflow, are those of
+// the data scaled into range.
+Periodogram periodogram(std::span<const double> x)
 {
     const std::size_t N = x.size();
     const double mx = mean(x);
+    const int e = magnitudeExponent(x, mx);
+    // 2^−e is a double for every e of a normal number.
+    const int exponent = e >= kSmallestDirectExponent && e <= kLargestDirectExponent ? 0 : std::max(e, -1022);
+    const double scale = std::ldexp(1.0, -exponent);
     const std::size_t bins = N / 2 + 1;
     std::unique_ptr<double, FftwFree> in(fftw_alloc_real(N));
     std::unique_ptr<fftw_complex, FftwFree> out(fftw_alloc_complex(bins));
@@ -39,17 +61,17 @@ std::vector<double> periodogram(std::span<const double> x)
     if (!plan)
         throw NumericalFault("'Y': no transform plan for " + std::to_string(N) + " values");
     for (std::size_t j = 0; j < N; ++j)
-        in.get()[j] = x[j] - mx;
+        in.get()[j] = (x[j] - mx) * scale;
     fftw_execute(plan.get());
 
     std::vector<double> P = allocateValues("Pyy", bins);
-    const double scale = static_cast<double>(N);
+    const double n = static_cast<double>(N);
     for (std::size_t k = 0; k < bins; ++k) {
-        const double re = out.get()[k][0] / scale;
-        const double im = out.get()[k][1] / scale;
+        const double re = out.get()[k][0] / n;
+        const double im = out.get()[k][1] / n;
         P[k] = re * re + im * im;
     }
-    return P;
+    return { std::move(P), exponent };
 }
 
 } // namespace
@@ -61,7 +83,10 @@ SpectralEstimate estimateSpectrum(std::span<const double> data)
             "'data': " + std::to_string(data.size()) + " values, at least 6 are needed for a spectrum");
     SpectralEstimate s;
     s.N = std::min(data.size(), kMaxSpectrumSamples);
-    const std::vector<double> P = periodogram(data.first(s.N));
+    const Periodogram periodogramOfData = periodogram(data.first(s.N));
+    const std::vector<double>& P = periodogramOfData.P;
+    // ln P_k of the data from those of the scaled data: + 2 e ln 2 (0 for most).
+    const double logScale = 2.0 * periodogramOfData.exponent * std::numbers::ln2;
 
     // The mean bin k = 0 and the bin k = floor(N/2) are left out.
     const std::size_t K = s.N / 2 - 1;
@@ -69,7 +94,7 @@ SpectralEstimate estimateSpectrum(std::span<const double> data)
     s.lP.assign(K, 0.0);
     for (std::size_t i = 1; i <= K; ++i) {
         s.lf(i) = std::log(static_cast<double>(i) / static_cast<double>(s.N));
-        s.lP(i) = std::log(P[i]);
+        s.lP(i) = std::log(P[i]) + logScale;
     }
 
     s.Nmax = std::max<std::size_t>(15 * s.N / 128, 2);

@@ -13,23 +13,17 @@
 namespace {
 
 // Load Data up to the outcome, which it fills as it goes; a cancel request of
-// the progress ends it early with CommandCancelled.
+// the progress ends it early with CommandCancelled. Only a load that gives
+// values touches the workspace and the separator: a report must never name one
+// file with the results of another, and the data in memory keep the separator
+// they were read with.
 void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWorkspace& ws, LoadDataOutcome& outcome)
 {
-    // A file that was chosen replaces the source, also when it fails to give
-    // values; a cancelled load does not.
-    const auto newSource = [&] {
-        ws.file_name = request.path;
-        ws.file_date = request.fileDate;
-        ws.raw_data.clear();
-    };
     const std::filesystem::path path(request.path);
 
     steps.scanStarts();
     const DataFileScan scan = ScanDataFile(path, request.decimalSeparator, steps.progress());
-    outcome.decimalSeparator = scan.decimalSeparator;
     if (scan.failed()) {
-        newSource();
         outcome.warning = UserMessage { kErrorTitle, scan.error };
         return;
     }
@@ -42,7 +36,6 @@ void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWork
     steps.readStarts();
     DataColumnRead read = ReadDataColumn(path, *choice, scan.decimalSeparator, steps.progress());
     if (read.failed()) {
-        newSource();
         outcome.warning = UserMessage { kErrorTitle, read.error };
         return;
     }
@@ -50,17 +43,18 @@ void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWork
     ProgressThrottle throttle(steps.progress());
     const double readMean = read.values.empty() ? 0.0 : mean(read.values, { throttle, 100, 100 });
     steps.readEnds();
-
-    newSource();
-    ws.column_no = choice->column;
-    ws.loaded_length = static_cast<long>(read.values.size());
-    ws.n_skipped_rows = static_cast<long>(read.skippedRows);
-    ws.raw_data.assign(std::move(read.values));
-    if (ws.raw_data.empty() || ws.column_no < 1 || ws.loaded_length < 1) {
+    if (read.values.empty() || choice->column < 1) {
         outcome.log.push_back(kDataIsEmpty);
         return;
     }
 
+    outcome.decimalSeparator = scan.decimalSeparator;
+    ws.file_name = request.path;
+    ws.file_date = request.fileDate;
+    ws.column_no = choice->column;
+    ws.loaded_length = static_cast<long>(read.values.size());
+    ws.n_skipped_rows = static_cast<long>(read.skippedRows);
+    ws.raw_data.assign(std::move(read.values));
     ws.preprocessed = ws.bars_computed = ws.processed = ws.fitted = false;
     outcome.completed = true;
     outcome.commandStage = 1;

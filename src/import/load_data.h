@@ -41,7 +41,8 @@ public:
 };
 
 struct LoadDataOutcome : CommandOutcome {
-    // The separator after the scan: a switch to "," stays, whatever follows.
+    // The separator of the data in memory: the one the scan found when the
+    // load completed, the request's otherwise.
     char decimalSeparator = '.';
     // On success the log starts afresh with the load's lines.
     bool logRestarts = false;
@@ -49,13 +50,12 @@ struct LoadDataOutcome : CommandOutcome {
 
 // Load Data: the file request.path is scanned from request.decimalSeparator,
 // the steps choose the rows, the chosen column is read, and the values become
-// ws.raw_data, with column_no and loaded_length; the progress flags are reset,
-// the stage becomes 1 and the log restarts with the file, its length and the
-// mean. Stops with an error box ("Kestra ERROR") when the scan or the read
-// fails, and with kDataIsEmpty in the log when no value was read (flags and
-// stage then unchanged); ws.file_name and file_date then name the file all the
-// same and raw_data is empty.
-// A cancelled load leaves the workspace as it was: silently when the user
-// cancels the choice of rows, with kLoadDataCancelledText in the log when a
-// cancel request of the progress stops the scan or the read.
+// ws.raw_data, with file_name, file_date, column_no and loaded_length; the
+// progress flags are reset, the stage becomes 1, the separator the scan found
+// comes into force and the log restarts with the file, its length and the mean.
+// A load that gives no values changes nothing, neither the workspace nor the
+// separator: it stops with an error box ("Kestra ERROR") when the scan or the
+// read fails, with kDataIsEmpty in the log when no value was read; silently
+// when the user cancels the choice of rows, with kLoadDataCancelledText in the
+// log when a cancel request of the progress stops the scan or the read.
 LoadDataOutcome runLoadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWorkspace& ws);

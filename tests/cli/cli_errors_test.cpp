@@ -138,6 +138,10 @@ TEST(CliStops, WhereTheWindowStopsItsCommand)
     for (int k = 0; k < 20; ++k)
         constant += "5\n";
     const TempFile constantFile(constant);
+    std::string zeroMean; // pairs k, −k
+    for (int k = 1; k <= 32; ++k)
+        zeroMean += std::to_string(k) + "\n-" + std::to_string(k) + "\n";
+    const TempFile zeroMeanFile(zeroMean);
 
     struct Case {
         std::vector<std::string> args;
@@ -156,6 +160,8 @@ TEST(CliStops, WhereTheWindowStopsItsCommand)
         { { dataFile("squares.dat"), "--confidence", "1" }, "Confidence Must be > 0 and < 1 !!\n" },
         { { dataFile("squares.dat"), "--confidence", "0" }, "Confidence Must be > 0 and < 1 !!\n" },
         { { dataFile("squares.dat"), "--confidence", "-0.5" }, "Confidence Must be > 0 and < 1 !!\n" },
+        { { zeroMeanFile.string(), "--relative" },
+            "The mean value of the data is 0.\nRelative sigma needs a non-zero mean value.\n" },
         { { white.string(), "--fit", "--skip-begin", "-1" }, "You cann't remove -1 points from the begining\n" },
         { { white.string(), "--fit", "--skip-end", "7" }, "You cann't remove 7 points from the end\n" },
         { { white.string(), "--fixed-slope", "-0.5", "--skip-begin", "6", "--skip-end", "0" },

@@ -266,12 +266,13 @@ TEST(CliJson, CountsRowsWithoutANumber)
 
 TEST(CliJson, ValuesThatAreNotFiniteAreNull)
 {
-    // Pairs x, −x: the mean is exactly 0, so relative deviations are infinite.
+    // Six values alternating ±1.7e308: the deviations themselves (ADEV
+    // 2.4e308) lie beyond the range of double, and τ0 = 1e300 takes TDEV there.
     std::string text;
-    for (int k = 1; k <= 32; ++k)
-        text += std::to_string(k) + "\n-" + std::to_string(k) + "\n";
+    for (int k = 0; k < 3; ++k)
+        text += "1.7e308\n-1.7e308\n";
     const TempFile file(text);
-    const CliRun run = runCli({ file.string(), "--relative", "--json" });
+    const CliRun run = runCli({ file.string(), "--tau0", "1e300", "--json" });
     ASSERT_EQ(run.status, 0) << run.err;
     const QJsonObject json = parseJson(run.out);
     const qsizetype n_tau = json["n_tau"].toInt();

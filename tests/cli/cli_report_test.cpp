@@ -4,6 +4,7 @@
 #include "cli_runner.h"
 
 #include "support/random_series.h"
+#include "support/small_filesystem.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -182,6 +184,32 @@ TEST_F(CliReport, NoReportWhenTheAnalysisStopsOrTheFileCannotBeWritten)
         EXPECT_EQ(run.status, 1) << name;
         EXPECT_TRUE(run.err.starts_with("kestra-cli: ")) << name << ": " << run.err;
         EXPECT_FALSE(fs::exists(folder_ / "no such folder")) << name;
+    }
+}
+
+// A full disk stops the report with the system's reason and exit status 1,
+// and the previous report, one file or one per sheet, stays as it was.
+TEST_F(CliReport, AFullDiskKeepsThePreviousReport)
+{
+    for (const std::string suffix : { "pdf", "png" }) {
+        SCOPED_TRACE(suffix);
+        SmallFilesystem disk(folder_ / ("full_" + suffix));
+        const std::vector<std::string> previous = suffix == "pdf"
+            ? std::vector<std::string> { "report.pdf" }
+            : std::vector<std::string> { "report_1.png", "report_2.png" };
+        for (const std::string& name : previous)
+            std::ofstream(disk.folder() / name) << "previous " << name;
+        disk.leaveRoom(4096);
+
+        const CliRun run = runCli({ data_.string(), "--report", (disk.folder() / ("report." + suffix)).string() });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.starts_with("kestra-cli: Cannot write '")) << run.err;
+        EXPECT_NE(run.err.find(disk.fullReason()), std::string::npos) << run.err;
+        EXPECT_EQ(disk.entries(), std::set<std::string>(previous.begin(), previous.end()));
+        for (const std::string& name : previous) {
+            std::ifstream file(disk.folder() / name);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "previous " + name);
+        }
     }
 }
 

@@ -79,6 +79,26 @@ TEST(ConfidenceIntervals, BoundsScaleWithAdevAndAZeroAdevHasZeroBounds)
     EXPECT_EQ(scaled.upper(2), 0.0);
 }
 
+// Scaling adev by 2^e scales its bounds by 2^e bit for bit, also where adev²
+// leaves the range of double (above about 1e154 the bounds were infinite,
+// below about 1e-154 they lost digits down to 0).
+TEST(ConfidenceIntervals, BoundsOfDeviationsNearTheLimitsOfDoubleScaleExactly)
+{
+    const std::vector<double> adev { 1.25, 0.7, 0.3 };
+    const ConfidenceIntervals base = intervals(1000, 0.68, -1, { 1, 2, 4 }, adev);
+    for (const int e : { -1000, -600, -520, 0, 520, 600, 1000 }) {
+        SCOPED_TRACE(::testing::Message() << "adev * 2^" << e);
+        std::vector<double> scaled = adev;
+        for (double& v : scaled)
+            v = std::ldexp(v, e);
+        const ConfidenceIntervals bounds = intervals(1000, 0.68, -1, { 1, 2, 4 }, scaled);
+        for (std::size_t i = 1; i <= adev.size(); ++i) {
+            EXPECT_EQ(bounds.lower(i), std::ldexp(base.lower(i), e)) << i;
+            EXPECT_EQ(bounds.upper(i), std::ldexp(base.upper(i), e)) << i;
+        }
+    }
+}
+
 TEST(ConfidenceIntervals, HigherConfidenceWidensBothSidesAndKeepsTheEdf)
 {
     const std::vector<double> factors = { 1, 2, 4, 8, 16, 32, 64, 128, 256 };

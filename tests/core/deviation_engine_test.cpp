@@ -170,6 +170,29 @@ TEST(DeviationEngine, ScaleOffsetAndSamplingPeriodInvariants)
     }
 }
 
+// Scaling by 2^e is exact, so the deviations of y · 2^e are those of y times
+// 2^e bit for bit, also where the squares of the data leave the range of
+// double: near 1e153 the sums of squares overflowed to infinity, below 1e-160
+// they underflowed and lost digits, down to ADEV 0 at 1e-162.
+TEST(DeviationEngine, DataNearTheLimitsOfDoubleScaleExactly)
+{
+    const std::vector<double> y = whiteNoise(3000, 17);
+    const DeviationTable base = ComputeDeviations(y, 1.0);
+    for (const int e : { -1000, -700, -540, -300, 0, 300, 510, 700, 1000 }) {
+        SCOPED_TRACE(::testing::Message() << "y * 2^" << e);
+        std::vector<double> scaled = y;
+        for (double& v : scaled)
+            v = std::ldexp(v, e);
+        const DeviationTable d = ComputeDeviations(scaled, 1.0);
+        for (int i = 1; i <= base.K; ++i) {
+            EXPECT_EQ(d.adev(i), std::ldexp(base.adev(i), e)) << "adev " << i;
+            EXPECT_EQ(d.mdev(i), std::ldexp(base.mdev(i), e)) << "mdev " << i;
+            EXPECT_EQ(d.tdev(i), std::ldexp(base.tdev(i), e)) << "tdev " << i;
+            EXPECT_EQ(d.hdev(i), std::ldexp(base.hdev(i), e)) << "hdev " << i;
+        }
+    }
+}
+
 TEST(DeviationEngine, ReportsProgressBeforeEveryFactorAndAtTheEnd)
 {
     RecordingSink sink;

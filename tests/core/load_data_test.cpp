@@ -71,6 +71,17 @@ std::vector<bool> flags(const AnalysisWorkspace& ws)
     return { ws.preprocessed, ws.bars_computed, ws.processed, ws.fitted };
 }
 
+// The workspace is the one earlierAnalysis() made still.
+void expectEarlierAnalysis(const AnalysisWorkspace& ws)
+{
+    EXPECT_TRUE(ws.file_name.empty());
+    EXPECT_TRUE(ws.file_date.empty());
+    EXPECT_EQ(asVector(ws.raw_data), (Values { 7.0, 8.0 }));
+    EXPECT_EQ(ws.column_no, 3);
+    EXPECT_EQ(ws.loaded_length, 2);
+    EXPECT_EQ(flags(ws), std::vector<bool>(4, true));
+}
+
 void expectNothingToShow(const LoadDataOutcome& outcome)
 {
     EXPECT_FALSE(outcome.completed);
@@ -91,9 +102,6 @@ TEST(LoadData, LoadsEveryReaderFixtureAsItsScanAndReadFindIt)
         steps.column = c.column;
         const LoadDataOutcome outcome = runLoadData({ path, kFileDate, c.separatorIn }, steps, ws);
 
-        EXPECT_EQ(outcome.decimalSeparator, c.separatorOut);
-        EXPECT_EQ(ws.file_name, path);
-        EXPECT_EQ(ws.file_date, kFileDate);
         if (c.scanError) {
             EXPECT_EQ(steps.calls, Calls { "scan" });
         } else {
@@ -107,22 +115,23 @@ TEST(LoadData, LoadsEveryReaderFixtureAsItsScanAndReadFindIt)
         }
 
         const char* error = c.scanError ? c.scanError : c.readError;
-        if (error) {
-            EXPECT_EQ(outcome.warning, (UserMessage { "Kestra ERROR", error }));
-            EXPECT_TRUE(outcome.log.empty());
+        if (error || c.values.empty()) {
+            if (error) {
+                EXPECT_EQ(outcome.warning, (UserMessage { "Kestra ERROR", error }));
+                EXPECT_TRUE(outcome.log.empty());
+            } else {
+                EXPECT_FALSE(outcome.warning);
+                EXPECT_EQ(outcome.log, (std::vector<std::string> { "Data is empty, please try to reload" }));
+            }
+            // A load without values changes nothing: a report would otherwise
+            // name this file with the earlier file's results.
             expectNothingToShow(outcome);
-            EXPECT_TRUE(ws.raw_data.empty());
-            EXPECT_EQ(ws.column_no, 3);
-            EXPECT_EQ(flags(ws), std::vector<bool>(4, true));
-        } else if (c.values.empty()) {
-            EXPECT_FALSE(outcome.warning);
-            EXPECT_EQ(outcome.log, (std::vector<std::string> { "Data is empty, please try to reload" }));
-            expectNothingToShow(outcome);
-            EXPECT_TRUE(ws.raw_data.empty());
-            EXPECT_EQ(ws.column_no, c.column);
-            EXPECT_EQ(ws.loaded_length, 0);
-            EXPECT_EQ(flags(ws), std::vector<bool>(4, true));
+            expectEarlierAnalysis(ws);
+            EXPECT_EQ(outcome.decimalSeparator, c.separatorIn);
         } else {
+            EXPECT_EQ(outcome.decimalSeparator, c.separatorOut);
+            EXPECT_EQ(ws.file_name, path);
+            EXPECT_EQ(ws.file_date, kFileDate);
             EXPECT_TRUE(outcome.completed);
             EXPECT_FALSE(outcome.warning);
             EXPECT_TRUE(outcome.logRestarts);
@@ -176,7 +185,7 @@ TEST(LoadData, RowsWithoutANumberAreCountedInTheLog)
     }
 }
 
-TEST(LoadData, CancelledChoiceChangesNothingButKeepsTheSwitchedSeparator)
+TEST(LoadData, CancelledChoiceChangesNothing)
 {
     const std::string path = fixture("comma_decimal.dat").string();
     AnalysisWorkspace ws = earlierAnalysis();
@@ -185,18 +194,13 @@ TEST(LoadData, CancelledChoiceChangesNothingButKeepsTheSwitchedSeparator)
     const LoadDataOutcome outcome = runLoadData({ path, kFileDate, '.' }, steps, ws);
 
     EXPECT_EQ(steps.calls, (Calls { "scan", "choose" }));
-    EXPECT_EQ(outcome.decimalSeparator, ',');
+    EXPECT_EQ(steps.separatorShown, ',');
+    EXPECT_EQ(outcome.decimalSeparator, '.');
     EXPECT_FALSE(outcome.warning);
     EXPECT_TRUE(outcome.log.empty());
     expectNothingToShow(outcome);
     EXPECT_TRUE(outcome.cancelled);
-    // The workspace is the earlier analysis' still.
-    EXPECT_TRUE(ws.file_name.empty());
-    EXPECT_TRUE(ws.file_date.empty());
-    EXPECT_EQ(asVector(ws.raw_data), (Values { 7.0, 8.0 }));
-    EXPECT_EQ(ws.column_no, 3);
-    EXPECT_EQ(ws.loaded_length, 2);
-    EXPECT_EQ(flags(ws), std::vector<bool>(4, true));
+    expectEarlierAnalysis(ws);
 }
 
 TEST(LoadData, FileThatCannotBeOpenedIsShownToTheChoiceAndGivesEmptyData)

@@ -80,6 +80,24 @@ TEST(PreProcess, RemovesOutliersBeyondThreeSigmaInOnePass)
     }
 }
 
+// The spread of data near the limits of double scales with them bit for bit:
+// above about 1e154 it was infinite, so that no outlier was found, and below
+// about 1e-154 it was 0, so that every value but the mean was an outlier.
+TEST(PreProcess, OutliersOfDataNearTheLimitsOfDouble)
+{
+    AnalysisWorkspace base = loaded(zerosAndOne(19, 10.0));
+    runPreProcess({ .removeOutliers = true }, base);
+    for (const int e : { -1000, -560, 560, 1000 }) {
+        SCOPED_TRACE(::testing::Message() << "data * 2^" << e);
+        std::vector<double> raw = zerosAndOne(19, std::ldexp(10.0, e));
+        AnalysisWorkspace ws = loaded(raw);
+        runPreProcess({ .removeOutliers = true }, ws);
+        EXPECT_EQ(ws.n_outliers, 1);
+        EXPECT_EQ(ws.data_std.scalar(), std::ldexp(base.data_std.scalar(), e));
+        EXPECT_EQ(ws.mu.scalar(), std::ldexp(base.mu.scalar(), e));
+    }
+}
+
 TEST(PreProcess, OutlierCountIsKeptWhenNotAsked)
 {
     AnalysisWorkspace ws = loaded(whiteNoise(100, 4));

@@ -234,6 +234,35 @@ TEST(Process, RelativeModeScalesEveryDeviationAndBound)
     }
 }
 
+// Deviations over a zero mean would be infinities presented as results.
+TEST(Process, RelativeSigmaOfDataOfZeroMeanIsRefused)
+{
+    // 0, 1, 0, 1, … 0: frequency values of mean 0, and phase samples whose
+    // differences (±1) have mean 0.
+    std::vector<double> alternating(101);
+    for (std::size_t k = 0; k < alternating.size(); ++k)
+        alternating[k] = static_cast<double>(k % 2);
+    std::vector<double> centred = alternating;
+    centred.pop_back();
+    for (double& v : centred)
+        v -= 0.5;
+    const std::pair<std::vector<double>, bool> cases[] = { { centred, false }, { alternating, true } };
+    for (const auto& [data, phase] : cases) {
+        SCOPED_TRACE(phase ? "phase" : "frequency");
+        AnalysisWorkspace ws = preprocessed(data);
+        const AnalysisWorkspace before = ws;
+        const ProcessOutcome outcome
+            = runProcess({ .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = phase, .relative = true }, ws);
+        EXPECT_FALSE(outcome.completed);
+        ASSERT_TRUE(outcome.warning);
+        EXPECT_EQ(*outcome.warning,
+            (UserMessage {
+                "Kestra Warning", "The mean value of the data is 0.\nRelative sigma needs a non-zero mean value." }));
+        EXPECT_FALSE(outcome.commandStage);
+        expectUnchanged(before, ws);
+    }
+}
+
 TEST(Process, FrequencyRunAfterAPhaseRunUsesTheMeanOfTheData)
 {
     std::vector<double> y = whiteNoise(600, 14);

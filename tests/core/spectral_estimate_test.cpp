@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -117,6 +118,29 @@ TEST(SpectralEstimate, PredictsWhiteAndRandomWalkFrequencyNoise)
     const SpectralEstimate ofWalk = estimateSpectrum(runningSum(white));
     EXPECT_NEAR(ofWalk.b, -2.0, kRandomSlopeSpread);
     EXPECT_EQ(noiseIndexFromSpectralSlope(ofWalk.b), 0);
+}
+
+// The periodogram of data near the limits of double is that of the data scaled
+// into range, its logarithm shifted by 2 e ln 2: above about 1e154 it was
+// infinite, below about 1e-154 zero, and no line was fitted.
+TEST(SpectralEstimate, DataNearTheLimitsOfDoubleKeepTheirSpectrum)
+{
+    const std::vector<double> white = whiteNoise(2048, 21);
+    const SpectralEstimate base = estimateSpectrum(white);
+    for (const int e : { -1000, -600, 600, 1000 }) {
+        SCOPED_TRACE(::testing::Message() << "data * 2^" << e);
+        std::vector<double> scaled = white;
+        for (double& v : scaled)
+            v = std::ldexp(v, e);
+        const SpectralEstimate s = estimateSpectrum(scaled);
+        ASSERT_TRUE(s.fitted);
+        // The logarithms differ by the sum of 2 e ln 2 and a rounding of it.
+        const double shift = 2.0 * e * std::numbers::ln2;
+        for (std::size_t i = 1; i <= base.lP.size(); i += 97)
+            EXPECT_NEAR(s.lP(i), base.lP(i) + shift, 1e-12 * std::abs(shift)) << i;
+        EXPECT_NEAR(s.b, base.b, 1e-9);
+        EXPECT_EQ(noiseIndexFromSpectralSlope(s.b), noiseIndexFromSpectralSlope(base.b));
+    }
 }
 
 TEST(SpectralEstimate, ConstantSeriesHasNoLine)

@@ -216,7 +216,7 @@ TEST_F(LoadData, ScanAndReadErrors)
     EXPECT_EQ(shown.back().kind, "message");
     EXPECT_EQ(shown.back().title, "Kestra ERROR");
     EXPECT_EQ(shown.back().text, "Incorrecty float format");
-    EXPECT_EQ(window->decimalSeparator(), ','); // the switch stays
+    EXPECT_EQ(window->decimalSeparator(), '.'); // a failed scan switches nothing
     EXPECT_EQ(window->commandStage(), 0);
 
     // Column 2 holds "4,5" below the preview rows, where only the read meets it.
@@ -264,4 +264,32 @@ TEST_F(LoadData, DropsOneFileAndRefusesSeveral)
     EXPECT_FALSE(window->logLines().contains("a line of the earlier analysis"));
     EXPECT_EQ(window->workspace().loaded_length, 10);
     EXPECT_EQ(window->workspace().file_name, dataFile("ten_lines.dat").toStdString());
+}
+
+// A load that fails leaves the earlier analysis whole: its file name, date,
+// values, stage and separator. A report would otherwise name the new file with
+// the earlier file's results.
+TEST_F(LoadData, AFailedLoadLeavesTheEarlierAnalysis)
+{
+    drop({ dataFile("ten_lines.dat") });
+    ASSERT_EQ(window->commandStage(), 1);
+    window->setCommandStage(3);
+    window->workspace().processed = true;
+    const AnalysisWorkspace& ws = window->workspace();
+    const std::string fileDate = ws.file_date;
+    const QString title = window->windowTitle();
+
+    shown.clear();
+    drop({ dataFile("empty.dat") });
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().title, "Kestra ERROR");
+    EXPECT_EQ(shown.back().text, "Incorrecty float format");
+    EXPECT_EQ(ws.file_name, dataFile("ten_lines.dat").toStdString());
+    EXPECT_EQ(ws.file_date, fileDate);
+    EXPECT_EQ(ws.loaded_length, 10);
+    EXPECT_EQ(ws.raw_data.size(), 10u);
+    EXPECT_TRUE(ws.processed);
+    EXPECT_EQ(window->decimalSeparator(), '.');
+    EXPECT_EQ(window->commandStage(), 3);
+    EXPECT_EQ(window->windowTitle(), title);
 }

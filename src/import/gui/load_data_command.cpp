@@ -113,7 +113,7 @@ bool LoadDataCommand::load(const QString& path, CancellableCommand& run)
     WindowLoadSteps steps(host_, path);
     const LoadDataOutcome outcome = runLoadData(request, steps, ws_);
     run.markCancelled(outcome.cancelled);
-    host_.setDecimalSeparator(outcome.decimalSeparator); // a switch stays, whatever follows
+    host_.setDecimalSeparator(outcome.decimalSeparator);
     if (outcome.logRestarts)
         host_.clearLog();
     renderOutcome(outcome, host_);

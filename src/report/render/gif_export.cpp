@@ -1,7 +1,6 @@
 #include "report/render/report_export.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QHash>
 #include <QImage>
 
@@ -57,10 +56,10 @@ int appendToBuffer(GifFileType* gif, const GifByteType* bytes, int length)
     return length;
 }
 
-// Writes one sheet's image as a GIF of at most 256 colours; false on failure.
-// The file is written by QFile, like every other export (giflib's own file
+// One sheet's image as a GIF of at most 256 colours; empty on failure. The
+// file is written by the export like every other one (giflib's own file
 // opening would create it readable by its owner only).
-bool writeGif(const QImage& sheet, const QString& path)
+QByteArray gifOf(const QImage& sheet)
 {
     const QImage rgb = sheet.convertToFormat(QImage::Format_RGB32);
     const QImage indexed = rgb.convertToFormat(QImage::Format_Indexed8, frequentColours(rgb), Qt::ThresholdDither);
@@ -71,34 +70,35 @@ bool writeGif(const QImage& sheet, const QString& path)
             = GifColorType { GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i])) };
     const std::unique_ptr<ColorMapObject, MapFreer> map(GifMakeMapObject(kGifColours, colours.data()));
     if (!map)
-        return false;
+        return {};
 
     QByteArray encoded;
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&encoded, appendToBuffer, &error));
     if (!gif)
-        return false;
+        return {};
     if (EGifPutScreenDesc(gif.get(), indexed.width(), indexed.height(), 8, 0, map.get()) == GIF_ERROR
         || EGifPutImageDesc(gif.get(), 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_ERROR)
-        return false;
+        return {};
     for (int y = 0; y < indexed.height(); ++y) {
         // giflib takes the row as writable memory but does not change it.
         auto* row = const_cast<GifPixelType*>(indexed.constScanLine(y));
         if (EGifPutLine(gif.get(), row, indexed.width()) == GIF_ERROR)
-            return false;
+            return {};
     }
     if (EGifCloseFile(gif.release(), &error) != GIF_OK)
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() && file.flush();
+        return {};
+    return encoded;
 }
 
 } // namespace
 
 QString exportGif(const PreparedReport& report, const QString& path, double dpi)
 {
-    return writeSheetFiles(report, path, [dpi](const Sheet& sheet, int, const QString& name) {
-        return writeGif(renderSheet(sheet, dpi), name) ? QString()
-                                                       : QStringLiteral("Cannot write the picture '%1'.").arg(name);
+    return writeSheetFiles(report, path, [dpi](const Sheet& sheet, int, QIODevice& file) {
+        const QByteArray gif = gifOf(renderSheet(sheet, dpi));
+        if (gif.isEmpty())
+            return QStringLiteral("the GIF picture could not be coded");
+        return file.write(gif) == gif.size() ? QString() : file.errorString();
     });
 }

@@ -4,6 +4,7 @@
 #include "report/render/wmf_writer.h"
 
 #include "report/render/sheet_painter.h"
+#include "report/render/whole_files.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <QtMath>
@@ -38,29 +38,29 @@ QString exportPdf(const PreparedReport& report, const QString& path)
 {
     if (report.sheets.empty())
         return noSheets(path);
-    QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("Kestra"));
-    writer.setResolution(kPdfDpi);
-    const auto pageLayout = [](const Sheet& sheet) {
-        return QPageLayout(QPageSize(sheet.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
-            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    };
-    writer.setPageLayout(pageLayout(report.sheets.front()));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return QStringLiteral("Cannot write the PDF file '%1'.").arg(path);
-    for (std::size_t i = 0; i < report.sheets.size(); ++i) {
-        const Sheet& sheet = report.sheets[i];
-        if (i > 0) {
-            writer.setPageLayout(pageLayout(sheet));
-            writer.newPage();
+    return writeFilesWhole({ path }, [&report](QIODevice& file, int) {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Kestra"));
+        writer.setResolution(kPdfDpi);
+        const auto pageLayout = [](const Sheet& sheet) {
+            return QPageLayout(QPageSize(sheet.size, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+        };
+        writer.setPageLayout(pageLayout(report.sheets.front()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return QStringLiteral("the PDF could not be started");
+        for (std::size_t i = 0; i < report.sheets.size(); ++i) {
+            const Sheet& sheet = report.sheets[i];
+            if (i > 0) {
+                writer.setPageLayout(pageLayout(sheet));
+                writer.newPage();
+            }
+            const double scale = kPdfDpi / 72.0;
+            paintSheet(painter, sheet, QRectF(0, 0, sheet.size.width() * scale, sheet.size.height() * scale));
         }
-        const double scale = kPdfDpi / 72.0;
-        paintSheet(painter, sheet, QRectF(0, 0, sheet.size.width() * scale, sheet.size.height() * scale));
-    }
-    if (!painter.end())
-        return QStringLiteral("Cannot write the PDF file '%1'.").arg(path);
-    return {};
+        return painter.end() ? QString() : QStringLiteral("the PDF could not be finished");
+    });
 }
 
 QStringList sheetFileNames(const QString& path, int sheetCount)
@@ -88,45 +88,40 @@ QImage renderSheet(const Sheet& sheet, double dpi)
     return image;
 }
 
-QString writeSheetFiles(const PreparedReport& report, const QString& path,
-    const std::function<QString(const Sheet& sheet, int index, const QString& name)>& write)
+QString writeSheetFiles(const PreparedReport& report, const QString& path, const SheetWriter& write)
 {
     if (report.sheets.empty())
         return noSheets(path);
-    const QStringList names = sheetFileNames(path, int(report.sheets.size()));
-    for (int i = 0; i < names.size(); ++i)
-        if (const QString error = write(report.sheets[std::size_t(i)], i, names[i]); !error.isEmpty())
-            return error;
-    return {};
+    return writeFilesWhole(
+        sheetFileNames(path, int(report.sheets.size())), [&report, &write](QIODevice& file, int index) {
+            return write(report.sheets[std::size_t(index)], index, file);
+        });
 }
 
 QString exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi)
 {
-    return writeSheetFiles(report, path, [format, dpi](const Sheet& sheet, int, const QString& name) {
-        QImageWriter writer(name, format);
+    return writeSheetFiles(report, path, [format, dpi](const Sheet& sheet, int, QIODevice& file) {
+        QImageWriter writer(&file, format);
         if (QByteArray(format) == "JPEG")
             writer.setQuality(kJpegQuality);
-        if (!writer.write(renderSheet(sheet, dpi)))
-            return QStringLiteral("Cannot write the picture '%1': %2").arg(name, writer.errorString());
-        return QString();
+        return writer.write(renderSheet(sheet, dpi)) ? QString() : writer.errorString();
     });
 }
 
 QString exportSvg(const PreparedReport& report, const QString& path)
 {
-    return writeSheetFiles(report, path, [](const Sheet& sheet, int index, const QString& name) {
+    return writeSheetFiles(report, path, [](const Sheet& sheet, int index, QIODevice& file) {
         QSvgGenerator generator;
-        generator.setFileName(name);
+        generator.setOutputDevice(&file);
         generator.setTitle(QStringLiteral("Kestra report, page %1").arg(index + 1));
         generator.setResolution(72);
         generator.setSize(QSize(qCeil(sheet.size.width()), qCeil(sheet.size.height())));
         generator.setViewBox(QRectF(QPointF(0, 0), sheet.size));
         QPainter painter;
         if (!painter.begin(&generator))
-            return QStringLiteral("Cannot write the SVG file '%1'.").arg(name);
+            return QStringLiteral("the SVG picture could not be started");
         paintSheet(painter, sheet, QRectF(QPointF(0, 0), sheet.size));
-        painter.end();
-        return QString();
+        return painter.end() ? QString() : QStringLiteral("the SVG picture could not be finished");
     });
 }
 
@@ -134,20 +129,18 @@ namespace {
 
 using MetafileRenderer = QByteArray (*)(const QSize&, const std::function<void(QPaintDevice&)>&);
 
-// One metafile per sheet, drawn by `render` at kExportImageDpi; `kind` names
-// the format in the error text.
-QString exportMetafiles(const PreparedReport& report, const QString& path, MetafileRenderer render, const char* kind)
+// One metafile per sheet, drawn by `render` at kExportImageDpi.
+QString exportMetafiles(const PreparedReport& report, const QString& path, MetafileRenderer render)
 {
-    return writeSheetFiles(report, path, [render, kind](const Sheet& sheet, int, const QString& name) {
+    return writeSheetFiles(report, path, [render](const Sheet& sheet, int, QIODevice& file) {
         const QSizeF pixels = sheet.size * (kExportImageDpi / 72.0);
         const QByteArray bytes = render(pixels.toSize(), [&sheet, pixels](QPaintDevice& device) {
             QPainter painter(&device);
             paintSheet(painter, sheet, QRectF(QPointF(0, 0), pixels));
         });
-        QSaveFile file(name);
-        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            return QStringLiteral("Cannot write the %1 file '%2'.").arg(QLatin1String(kind), name);
-        return QString();
+        if (bytes.isEmpty())
+            return QStringLiteral("the metafile could not be drawn");
+        return file.write(bytes) == bytes.size() ? QString() : file.errorString();
     });
 }
 
@@ -155,12 +148,12 @@ QString exportMetafiles(const PreparedReport& report, const QString& path, Metaf
 
 QString exportEmf(const PreparedReport& report, const QString& path)
 {
-    return exportMetafiles(report, path, renderEmf, "EMF");
+    return exportMetafiles(report, path, renderEmf);
 }
 
 QString exportWmf(const PreparedReport& report, const QString& path)
 {
-    return exportMetafiles(report, path, renderWmf, "WMF");
+    return exportMetafiles(report, path, renderWmf);
 }
 
 namespace {
@@ -203,9 +196,6 @@ QString exportHtml(const PreparedReport& report, const QString& path)
 {
     if (report.sheets.empty())
         return noSheets(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write the HTML file '%1': %2").arg(path, file.errorString());
     const int count = int(report.sheets.size());
     QByteArray html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
                       "<meta name=\"generator\" content=\"Kestra\">\n<title>Kestra generated report</title>\n"
@@ -225,9 +215,7 @@ QString exportHtml(const PreparedReport& report, const QString& path)
         html += "\n";
     }
     html += "</body>\n</html>\n";
-    if (file.write(html) != html.size() || !file.commit())
-        return QStringLiteral("Cannot write the HTML file '%1': %2").arg(path, file.errorString());
-    return {};
+    return writeFileWhole(path, html);
 }
 
 namespace {
@@ -382,11 +370,5 @@ QString exportRtf(const PreparedReport& report, const QString& path)
 {
     if (report.sheets.empty())
         return noSheets(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write the RTF file '%1': %2").arg(path, file.errorString());
-    const QByteArray rtf = RtfWriter().document(report);
-    if (file.write(rtf) != rtf.size() || !file.commit())
-        return QStringLiteral("Cannot write the RTF file '%1': %2").arg(path, file.errorString());
-    return {};
+    return writeFileWhole(path, RtfWriter().document(report));
 }

@@ -2,6 +2,7 @@
 
 #include "report/render/prepared_report.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -20,10 +21,14 @@ inline constexpr double kExportImageDpi = 96.0;
 // otherwise "<name>_<sheet number>.<suffix>" beside it.
 QStringList sheetFileNames(const QString& path, int sheetCount);
 
-// Writes one file per sheet, named by sheetFileNames, through `write`, which
-// returns an error text; the first error ends the export and is returned.
-QString writeSheetFiles(const PreparedReport& report, const QString& path,
-    const std::function<QString(const Sheet& sheet, int index, const QString& name)>& write);
+// Writes the content of one sheet's file into `file`; returns why it could
+// not, empty on success.
+using SheetWriter = std::function<QString(const Sheet& sheet, int index, QIODevice& file)>;
+
+// Writes one file per sheet, named by sheetFileNames, through `write`: all
+// sheets or none, each file replaced only after every one was written whole
+// (see writeFilesWhole). Returns the error text, empty on success.
+QString writeSheetFiles(const PreparedReport& report, const QString& path, const SheetWriter& write);
 
 // One picture per sheet; `format` is "PNG", "JPEG" or "BMP".
 QString exportImages(

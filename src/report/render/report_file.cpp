@@ -1,9 +1,10 @@
 #include "report/render/report_file.h"
 
+#include "report/render/whole_files.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -320,13 +321,7 @@ ReportReadResult readReport(const QByteArray& bytes, const QString& name)
 
 QString saveReportFile(const PreparedReport& report, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write the report file '%1': %2").arg(path, file.errorString());
-    const QByteArray bytes = writeReport(report);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Cannot write the report file '%1': %2").arg(path, file.errorString());
-    return {};
+    return writeFileWhole(path, writeReport(report));
 }
 
 ReportReadResult loadReportFile(const QString& path)

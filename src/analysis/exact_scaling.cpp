@@ -1,0 +1,26 @@
+#include "analysis/exact_scaling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A square under 2^-1022 loses digits, under 2^-1075 it is 0: a sum of such
+// terms is far below this.
+constexpr double kSmallestSafeSum = 0x1p-600;
+
+} // namespace
+
+bool squaresLeftTheRange(double sumOfSquares)
+{
+    return sumOfSquares == std::numeric_limits<double>::infinity() || sumOfSquares < kSmallestSafeSum;
+}
+
+int magnitudeExponent(std::span<const double> x, double offset)
+{
+    double largest = 0.0;
+    for (const double v : x)
+        largest = std::max(largest, std::abs(v - offset));
+    return largest > 0.0 && std::isfinite(largest) ? std::ilogb(largest) : 0;
+}

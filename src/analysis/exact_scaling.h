@@ -1,0 +1,19 @@
+#pragma once
+
+#include <span>
+
+// Sums of squares of data near the limits of double leave its range: above
+// about 1e154 the squares overflow to infinity, below about 1e-154 they lose
+// digits and then underflow to 0. A statistic proportional to the data is then
+// computed on the data scaled by 2^−e and scaled back by 2^e: scaling by a
+// power of two is exact, so the result is the same bit for bit wherever the
+// direct computation stays in range, and right beyond.
+
+// Whether a sum of squares may have left the range where double holds it
+// with its digits: infinite, or small enough (0 included) that its terms may
+// have underflowed. NaN, from data that are not numbers, is neither.
+bool squaresLeftTheRange(double sumOfSquares);
+
+// The binary exponent e of the largest |x − offset|, so that (x − offset) · 2^−e
+// lies within [1, 2); zero when every x equals the offset or one is infinite.
+int magnitudeExponent(std::span<const double> x, double offset = 0.0);
