@@ -84,6 +84,19 @@ KestraChart::KestraChart(const QString& subtitle, QWidget* parent)
     setMouseTracking(true);
 }
 
+void KestraChart::setTitleShown(bool shown)
+{
+    if (shown == titleShown())
+        return;
+    if (shown) {
+        plotLayout()->insertRow(0);
+        plotLayout()->addElement(0, 0, title_);
+    } else {
+        plotLayout()->take(title_);
+        plotLayout()->simplify();
+    }
+}
+
 void KestraChart::setLegendShown(bool shown)
 {
     legend->setVisible(shown);
