@@ -23,6 +23,7 @@ class FitControls;
 class HelpRouter;
 class PreprocessControls;
 class ProcessControls;
+class ResultsGrid;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -55,6 +56,7 @@ public:
     PreprocessControls& preprocessControls() { return *preprocessControls_; }
     ProcessControls& processControls() { return *processControls_; }
     FitControls& fitControls() { return *fitControls_; }
+    ResultsGrid& resultsGrid() { return *resultsGrid_; }
     HelpRouter* helpRouter() { return helpRouter_; }
     ContextHelp* contextHelp() { return contextHelp_; }
     const ScrollingBanner* banner() const { return banner_; }
@@ -144,6 +146,7 @@ private:
     ProcessControls* processControls_ = nullptr;
     FitControls* fitControls_ = nullptr;
     QStackedWidget* notebook_ = nullptr;
+    ResultsGrid* resultsGrid_ = nullptr;
     QPlainTextEdit* logView_ = nullptr;
     QLabel* statusPanels_[2] = { nullptr, nullptr };
     QLabel* progressLabel_ = nullptr;
