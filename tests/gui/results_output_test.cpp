@@ -149,11 +149,11 @@ TEST_F(ResultsOutput, CopyGivesTheSelectionOrTheWholeTableInFullPrecision)
     page.copyAction()->trigger();
     const QString text = QGuiApplication::clipboard()->mimeData()->text();
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << text;
+    ASSERT_EQ(lines.size(), 3) << text.toStdString();
     EXPECT_EQ(lines[0], "Tau\tADEV");
     for (int r = 1; r <= 2; ++r) {
         const QStringList cells = lines[r].split('\t');
-        ASSERT_EQ(cells.size(), 2) << lines[r];
+        ASSERT_EQ(cells.size(), 2) << lines[r].toStdString();
         EXPECT_EQ(cells[0].toDouble(), ws.tau(std::size_t(r) + 1));
         EXPECT_EQ(cells[1].toDouble(), ws.adev(std::size_t(r) + 1)) << "every digit, not the %.6e shown";
     }
@@ -186,8 +186,8 @@ TEST_F(ResultsOutput, ExportResultsWritesCsvOrTsvAfterProcess)
         dialogs->nextSaveFilter = c.filter;
         window->actions().exportResults->trigger();
         QFile file(folder.filePath(c.written));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.written;
-        EXPECT_EQ(file.readAll().toStdString(), resultsDelimitedText(ws, c.separator)) << c.written;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.written.toStdString();
+        EXPECT_EQ(file.readAll().toStdString(), resultsDelimitedText(ws, c.separator)) << c.written.toStdString();
     }
 
     shown.clear();
@@ -195,8 +195,8 @@ TEST_F(ResultsOutput, ExportResultsWritesCsvOrTsvAfterProcess)
     window->actions().exportResults->trigger();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].kind, "error");
-    EXPECT_TRUE(shown[1].text.contains("Cannot write the results file")) << shown[1].text;
-    EXPECT_TRUE(shown[1].text.contains("No such file or directory")) << shown[1].text;
+    EXPECT_TRUE(shown[1].text.contains("Cannot write the results file")) << shown[1].text.toStdString();
+    EXPECT_TRUE(shown[1].text.contains("No such file or directory")) << shown[1].text.toStdString();
 }
 
 TEST_F(ResultsOutput, ViewMenuReachesEveryPageByItsShortcut)
@@ -211,9 +211,9 @@ TEST_F(ResultsOutput, ViewMenuReachesEveryPageByItsShortcut)
     ASSERT_EQ(view->actions().size(), 5);
     for (int i = 0; i < 5; ++i) {
         QAction* page = view->actions()[i];
-        EXPECT_EQ(page->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))) << page->text();
+        EXPECT_EQ(page->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))) << page->text().toStdString();
         page->trigger();
-        EXPECT_EQ(window->currentPage(), pages[i]) << page->text();
+        EXPECT_EQ(window->currentPage(), pages[i]) << page->text().toStdString();
     }
 }
 
@@ -240,12 +240,11 @@ TEST_F(ResultsOutput, SavePlotAsWritesPngSvgAndPdfOfTheChartShown)
     ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
     const QString svgText = QString::fromUtf8(svgFile.readAll());
     // No line thinner than 0.5 pt, 2/3 of a pixel at 96 dpi.
-    const QRegularExpression strokeWidth(R"(stroke-width="([0-9.eE+-]+)") ");
-        int strokes
-        = 0;
+    const QRegularExpression strokeWidth(R"re(stroke-width="([0-9.eE+-]+)")re");
+    int strokes = 0;
     for (const QRegularExpressionMatch& m : strokeWidth.globalMatch(svgText)) {
         ++strokes;
-        EXPECT_GE(m.captured(1).toDouble(), 2.0 / 3.0) << m.captured(0);
+        EXPECT_GE(m.captured(1).toDouble(), 2.0 / 3.0) << m.captured(0).toStdString();
     }
     EXPECT_GT(strokes, 0);
 
@@ -256,14 +255,14 @@ TEST_F(ResultsOutput, SavePlotAsWritesPngSvgAndPdfOfTheChartShown)
     const QString fonts = commandOutput("pdffonts", { pdf });
     if (!fonts.isEmpty()) {
         const QStringList rows = fonts.split('\n', Qt::SkipEmptyParts).mid(2);
-        EXPECT_FALSE(rows.isEmpty()) << fonts;
+        EXPECT_FALSE(rows.isEmpty()) << fonts.toStdString();
         for (const QString& row : rows)
             EXPECT_TRUE(row.contains(QRegularExpression(R"(\byes\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)")))
-                << "embedded: " << row;
+                << "embedded: " << row.toStdString();
     }
     const QString text = commandOutput("pdftotext", { pdf, "-" });
     if (!text.isEmpty()) {
-        EXPECT_TRUE(text.contains("PSD")) << text;
+        EXPECT_TRUE(text.contains("PSD")) << text.toStdString();
     }
 
     // The welcome and results pages have no plot: nothing is asked.
@@ -287,7 +286,7 @@ TEST_F(ResultsOutput, SavePlotAsKeepsTheTitleOnlyWhenTicked)
         if (text.isEmpty())
             GTEST_SKIP() << "pdftotext is not installed";
         // The footer, "Produced by …", names the program in either case.
-        EXPECT_EQ(text.count(caption), includeTitle ? 2 : 1) << text;
+        EXPECT_EQ(text.count(caption), includeTitle ? 2 : 1) << text.toStdString();
         EXPECT_TRUE(window->charts().dataChart->titleShown());
     }
     // The dialog starts from the settings chosen last.
@@ -342,7 +341,7 @@ TEST_F(ResultsOutput, RightClickOffersSavePlotAsOnChartsAndCopyOnTheResults)
         QMenu* menu = window->contextHelp()->openMenu();
         ASSERT_NE(menu, nullptr);
         const QList<QAction*> items = menu->actions();
-        ASSERT_EQ(items.size(), 3) << c.first;
+        ASSERT_EQ(items.size(), 3) << c.first.toStdString();
         EXPECT_EQ(items[0]->text(), c.first);
         EXPECT_TRUE(items[1]->isSeparator());
         EXPECT_EQ(items[2]->text(), "What's this?");

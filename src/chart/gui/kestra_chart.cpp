@@ -88,6 +88,8 @@ void KestraChart::setTitleShown(bool shown)
 {
     if (shown == titleShown())
         return;
+    // Out of the layout the element would still draw itself where it stood.
+    title_->setVisible(shown);
     if (shown) {
         plotLayout()->insertRow(0);
         plotLayout()->addElement(0, 0, title_);
