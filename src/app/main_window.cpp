@@ -204,7 +204,6 @@ QWidget* MainWindow::createDisplayArea()
     notebook_->addWidget(charts_->spectrumChart);
     resultsGrid_ = new ResultsGrid(ws_);
     notebook_->addWidget(resultsGrid_);
-    resultsGrid_->showResults();
     // A right click on a chart offers Save Plot As for it.
     for (KestraChart* chart : { charts_->sigmaTauChart, charts_->dataChart, charts_->spectrumChart }) {
         chart->addAction(actions_.savePlotAs);
@@ -392,7 +391,8 @@ void MainWindow::runCommand(const std::function<void()>& command)
     if (!guard_.run(command))
         return;
     // Whatever the command changed, the Results page shows the workspace as it is now.
-    resultsGrid_->showResults();
+    if (currentPage() == ResultsPage)
+        resultsGrid_->showResults();
     if (closeRequested_) {
         closeRequested_ = false;
         QTimer::singleShot(0, this, &QWidget::close);
@@ -471,6 +471,10 @@ void MainWindow::setProgressLabel(const QString& text)
 
 void MainWindow::showPage(Page page)
 {
+    // The table is filled when it is shown: while a command fills the
+    // workspace, the page is not the one in front.
+    if (page == ResultsPage)
+        resultsGrid_->showResults();
     notebook_->setCurrentIndex(page);
 }
 

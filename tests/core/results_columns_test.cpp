@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,12 +40,12 @@ std::vector<std::vector<std::string>> cellsOf(const std::string& text, char sepa
     return lines;
 }
 
-// The value a cell gives back, read as a data file's number is.
+// The value a cell gives back, read with "." as decimal point whatever the locale.
 double readBack(const std::string& cell)
 {
-    char* end = nullptr;
-    const double value = std::strtod(cell.c_str(), &end);
-    EXPECT_EQ(*end, '\0') << cell;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == cell.data() + cell.size()) << cell;
     return value;
 }
 

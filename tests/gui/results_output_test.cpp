@@ -109,9 +109,11 @@ TEST_F(ResultsOutput, ResultsPageShowsTheWorkspaceAfterProcessOnly)
     ASSERT_EQ(page.columnCount(), int(kResultsColumnHeaders.size()));
     for (int c = 0; c < page.columnCount(); ++c)
         EXPECT_EQ(page.horizontalHeaderItem(c)->text(), kResultsColumnHeaders[std::size_t(c)]);
+    window->showPage(MainWindow::ResultsPage);
     EXPECT_EQ(page.rowCount(), 0) << "nothing before Process";
 
     process();
+    window->actions().viewPages[4]->trigger();
     const AnalysisWorkspace& ws = window->workspace();
     ASSERT_EQ(page.rowCount(), ws.n_tau);
     ASSERT_GT(ws.n_tau, 5);
@@ -125,6 +127,7 @@ TEST_F(ResultsOutput, ResultsPageShowsTheWorkspaceAfterProcessOnly)
 
     // A new PreProcess makes the results stale: the page empties.
     window->preprocessControls().preprocessButton->click();
+    window->showPage(MainWindow::ResultsPage);
     EXPECT_EQ(page.rowCount(), 0);
 }
 
@@ -132,6 +135,7 @@ TEST_F(ResultsOutput, CopyGivesTheSelectionOrTheWholeTableInFullPrecision)
 {
     process();
     const AnalysisWorkspace& ws = window->workspace();
+    window->showPage(MainWindow::ResultsPage);
     ResultsGrid& page = window->resultsGrid();
     EXPECT_EQ(page.copyAction()->shortcut(), QKeySequence(QKeySequence::Copy));
 

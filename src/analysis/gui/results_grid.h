@@ -21,6 +21,8 @@ public:
 
     // Fills the table from the workspace again: its rows are the results of
     // the last Process, none before one or after a new load or PreProcess.
+    // The window calls it whenever the page comes to the front, and after a
+    // command that ran while the page was in front.
     void showResults();
 
     // What Copy puts on the clipboard: the text and the HTML described above.
