@@ -82,7 +82,7 @@ QString ResultsGrid::copyText() const
         rows.insert(index.row() + 1);
         columns.insert(index.column());
     }
-    if (rows.empty() || rowCount() == 0) {
+    if (rows.empty()) {
         for (int i = 1; i <= rowCount(); ++i)
             rows.insert(i);
         for (int c = 0; c < columnCount(); ++c)

@@ -28,7 +28,8 @@ QSize chartPicturePixels(const ChartPictureSettings& settings);
 // Writes `chart` to `path` in the format its suffix names: a PNG of
 // chartPicturePixels that records its resolution, an SVG whose texts are the
 // outlines of their glyphs, or a one-page PDF of the size asked for with its
-// fonts embedded. Pens never drop below one screen pixel (0.75 pt), so no
-// curve turns into a hairline. The chart on screen is left as it was. Returns
+// fonts embedded. The curves are at least one screen pixel (0.75 pt) wide, and
+// the hairline pens of the grids are drawn that wide too, so that no line
+// vanishes in a viewer's zoom or on a printer. The chart on screen is left as it was. Returns
 // the error text, empty on success.
 QString saveChartPicture(KestraChart& chart, const QString& path, const ChartPictureSettings& settings);
