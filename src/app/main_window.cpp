@@ -471,8 +471,8 @@ void MainWindow::setProgressLabel(const QString& text)
 
 void MainWindow::showPage(Page page)
 {
-    // The table is filled when it is shown: while a command fills the
-    // workspace, the page is not the one in front.
+    // The results table is filled when its page comes to the front; behind
+    // the charts it would be refilled for nothing.
     if (page == ResultsPage)
         resultsGrid_->showResults();
     notebook_->setCurrentIndex(page);

@@ -23,19 +23,20 @@ class FitControls;
 class HelpRouter;
 class PreprocessControls;
 class ProcessControls;
-class ResultsGrid;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class ResultsGrid;
 class ScrollingBanner;
 class SplashWindow;
 
-// The main window: the control column, the notebook with the analysis charts,
-// the log pane and the status bar, which it lends to the commands as their
-// host, and the one AnalysisWorkspace they share. It composes the control
-// groups, the charts and the commands and wires each control to its command.
+// The main window: the control column, the notebook with the analysis charts
+// and the results table, the log pane and the status bar, which it lends to
+// the commands as their host, and the one AnalysisWorkspace they share. It
+// composes the control groups, the charts and the commands and wires each
+// control to its command.
 class MainWindow : public QMainWindow, public CommandHost {
     Q_OBJECT
 
