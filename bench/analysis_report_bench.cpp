@@ -4,6 +4,7 @@
 // before the timing.
 
 #include "bench_data.h"
+#include "chart/gui/analysis_charts.h"
 #include "cli/batch_analysis.h"
 #include "report/figures/analysis_report.h"
 #include "report/report_texts.h"
@@ -28,7 +29,9 @@ void BM_AnalysisReportPdf(benchmark::State& state)
     const QTemporaryDir folder;
     const QString pdf = QDir(folder.path()).filePath(QStringLiteral("report.pdf"));
     for (auto _ : state) {
-        if (!writeAnalysisReport(analysis.ws, ReportControls {}, pdf).isEmpty())
+        AnalysisCharts charts;
+        drawAnalysisCharts(charts, analysis.ws);
+        if (!writeAnalysisReport(analysis.ws, ReportControls {}, charts, pdf).isEmpty())
             state.SkipWithError("the report was not written");
     }
 }

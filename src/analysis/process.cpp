@@ -118,6 +118,7 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, con
     storeLeading(deviations.mdev, ws.mdev);
     storeLeading(deviations.tdev, ws.tdev);
     storeLeading(deviations.hdev, ws.hdev);
+    ws.terms = deviations.terms;
 
     if (settings.relative) {
         const double scale = std::abs(ws.mu.scalar());

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "analysis/deviation_engine.h"
 #include "common/named_vector.h"
 
 #include <string>
+#include <vector>
 
 // The one record of state that every command of the main window shares. The
 // field names are the program's own; the French ones carry an English gloss.
@@ -50,6 +52,9 @@ struct AnalysisWorkspace {
     NamedVector mdev { "mdev" }; // modified Allan deviation
     NamedVector tdev { "tdev" }; // time deviation
     NamedVector hdev { "hdev" }; // overlapping Hadamard deviation
+    // Terms behind the statistics at each averaging time (0-based, n_tau
+    // elements): a short series' last rows rest on few terms.
+    std::vector<DeviationTermCounts> terms;
     NamedVector siginf { "siginf" }; // lower bound of the ADEV confidence interval
     NamedVector sigsup { "sigsup" }; // upper bound of the ADEV confidence interval
     NamedVector lbar { "lbar" }; // |adev − siginf|, length of the lower error bar

@@ -1,5 +1,6 @@
 #include "app/main_actions.h"
 
+#include "common/gui/command_host.h"
 #include "common/gui/help_context.h"
 #include "common/gui/legible_icon.h"
 
@@ -10,6 +11,8 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
+
+#include <utility>
 
 namespace {
 
@@ -83,6 +86,20 @@ MainActions createMainActions(QMainWindow& window)
         "Keep the ADEV curve on the plot to compare other runs with it", nullptr, QStyle::SP_CustomBase });
     a.clearComparisons = make({ "ClearComparisons", "&Clear comparisons", "Take the kept curves off the plot", nullptr,
         QStyle::SP_CustomBase });
+    a.exportResults = make({ "ExportResults", "&Export Results ...", "Write the results table to a CSV or TSV file",
+        "document-export", QStyle::SP_DialogSaveButton });
+    a.savePlotAs = make({ "SavePlotAs", "Save Plot &As ...", "Save the plot to a PNG, SVG or PDF file",
+        "document-save-as", QStyle::SP_DialogSaveButton });
+    const std::pair<const char*, CommandHost::Page> pages[] = { { "&Welcome", CommandHost::WelcomePage },
+        { "&Data", CommandHost::DataPage }, { "S&pectrum", CommandHost::SpectrumPage },
+        { "&Sigma-Tau", CommandHost::SigmaTauPage }, { "&Results", CommandHost::ResultsPage } };
+    for (std::size_t i = 0; i < a.viewPages.size(); ++i) {
+        QAction* page = new QAction(QString::fromLatin1(pages[i].first), &window);
+        page->setObjectName(QStringLiteral("ViewPage%1").arg(i + 1));
+        page->setData(static_cast<int>(pages[i].second));
+        page->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(i))));
+        a.viewPages[i] = page;
+    }
     return a;
 }
 
@@ -94,14 +111,21 @@ void addMenusAndToolBar(QMainWindow& window, const MainActions& a)
     file->addSeparator();
     file->addActions({ a.generateReport, a.saveResults });
     file->addSeparator();
+    file->addAction(a.exportResults);
+    file->addSeparator();
     file->addAction(a.printPlot);
     file->addSeparator();
     file->addAction(a.exit);
 
     QMenu* edit = window.menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->addActions({ a.copyAsMetafile, a.copyAsBitmap, a.plotOptions, a.plotPreview });
+    edit->addAction(a.savePlotAs);
     edit->addSeparator();
     edit->addAction(a.resetSettings);
+
+    QMenu* view = window.menuBar()->addMenu(QStringLiteral("&View"));
+    for (QAction* page : a.viewPages)
+        view->addAction(page);
 
     QMenu* process = window.menuBar()->addMenu(QStringLiteral("&Process"));
     process->addActions({ a.keepForComparison, a.clearComparisons });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -32,9 +34,16 @@ struct MainActions {
     // The Process menu: ADEV curves kept on the sigma-tau chart to compare runs.
     QAction* keepForComparison = nullptr;
     QAction* clearComparisons = nullptr;
+
+    // Results to take away, and the View menu's pages: Welcome, Data,
+    // Spectrum, Sigma-Tau and Results on Ctrl+1 … Ctrl+5, each action's data
+    // the CommandHost::Page it shows.
+    QAction* exportResults = nullptr;
+    QAction* savePlotAs = nullptr;
+    std::array<QAction*, 5> viewPages {};
 };
 
 // Makes the actions for `window`.
 MainActions createMainActions(QMainWindow& window);
-// The File, Edit, Process and Help menus and the toolbar "MainToolBar" of `window`.
+// The File, Edit, View, Process and Help menus and the toolbar "MainToolBar" of `window`.
 void addMenusAndToolBar(QMainWindow& window, const MainActions& actions);

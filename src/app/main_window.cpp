@@ -9,6 +9,7 @@
 #include "analysis/gui/preprocess_controls.h"
 #include "analysis/gui/process_command.h"
 #include "analysis/gui/process_controls.h"
+#include "analysis/gui/results_grid.h"
 #include "app/about_box.h"
 #include "app/analog_clock.h"
 #include "app/column_scroll_area.h"
@@ -23,6 +24,7 @@
 #include "common/gui/program_icon.h"
 #include "help/gui/context_help.h"
 #include "help/gui/help_router.h"
+#include "report/gui/results_export_command.h"
 #include "report/report_texts.h"
 
 #include <QAction>
@@ -125,7 +127,7 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     loadDataCommand_ = std::make_unique<LoadDataCommand>(*this, ws_, folders_);
     reportCommands_
         = std::make_unique<ReportCommands>(*this, ws_, *charts_, folders_, [this] { return reportControls(); });
-    plotOutputCommands_ = std::make_unique<PlotOutputCommands>(*this, *charts_);
+    plotOutputCommands_ = std::make_unique<PlotOutputCommands>(*this, *charts_, folders_);
 
     // The workspace starts in its start-up state by construction.
     appendLog(QString::fromLatin1(AppTexts::kLogWelcome));
@@ -206,6 +208,13 @@ QWidget* MainWindow::createDisplayArea()
     notebook_->addWidget(charts_->dataChart);
     notebook_->addWidget(createWelcomePage());
     notebook_->addWidget(charts_->spectrumChart);
+    resultsGrid_ = new ResultsGrid(ws_);
+    notebook_->addWidget(resultsGrid_);
+    // A right click on a chart offers Save Plot As for it.
+    for (KestraChart* chart : { charts_->sigmaTauChart, charts_->dataChart, charts_->spectrumChart }) {
+        chart->addAction(actions_.savePlotAs);
+        chart->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
 
     // The log pane opens 147 pixels high; the splitter above it lets the user
     // give it more room, or less.
@@ -299,6 +308,10 @@ void MainWindow::connectActions()
     bind(a.copyAsBitmap, &QAction::triggered, [&plot] { plot.copyAsBitmap(); });
     bind(a.plotOptions, &QAction::triggered, [&plot] { plot.plotOptions(); });
     bind(a.plotPreview, &QAction::triggered, [&plot] { plot.plotPreview(); });
+    bind(a.savePlotAs, &QAction::triggered, [&plot] { plot.savePlotAs(); });
+    bind(a.exportResults, &QAction::triggered, [this] { exportResults(*this, ws_, folders_); });
+    for (QAction* page : a.viewPages)
+        connect(page, &QAction::triggered, this, [this, page] { showPage(static_cast<Page>(page->data().toInt())); });
     bind(a.exit, &QAction::triggered, [this] { exit(); });
     bind(a.about, &QAction::triggered, [this] { showAbout(); });
     bind(a.helpContents, &QAction::triggered, [&help] { help.showContents(); });
@@ -455,6 +468,9 @@ void MainWindow::runCommand(const std::function<void()>& command)
 {
     if (!guard_.run(command))
         return;
+    // Whatever the command changed, the Results page shows the workspace as it is now.
+    if (currentPage() == ResultsPage)
+        resultsGrid_->showResults();
     if (closeRequested_) {
         closeRequested_ = false;
         QTimer::singleShot(0, this, &QWidget::close);
@@ -533,6 +549,10 @@ void MainWindow::setProgressLabel(const QString& text)
 
 void MainWindow::showPage(Page page)
 {
+    // The results table is filled when its page comes to the front; behind
+    // the charts it would be refilled for nothing.
+    if (page == ResultsPage)
+        resultsGrid_->showResults();
     notebook_->setCurrentIndex(page);
 }
 
@@ -600,10 +620,10 @@ void MainWindow::setCommandStage(int stage)
     for (QAction* a : { actions_.loadData, actions_.loadReport })
         a->setEnabled(on.loadDataAndReport);
     actions_.recentFiles->setEnabled(on.loadDataAndReport);
-    for (QAction* a : { actions_.generateReport, actions_.saveResults })
+    for (QAction* a : { actions_.generateReport, actions_.saveResults, actions_.exportResults })
         a->setEnabled(on.reportOutput);
     for (QAction* a : { actions_.printPlot, actions_.copyAsMetafile, actions_.copyAsBitmap, actions_.plotOptions,
-             actions_.plotPreview })
+             actions_.plotPreview, actions_.savePlotAs })
         a->setEnabled(on.plotOutput);
     preprocessControls_->preprocessButton->setEnabled(on.preProcess);
     processControls_->processButton->setEnabled(on.process);

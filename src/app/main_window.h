@@ -30,13 +30,15 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
+class ResultsGrid;
 class ScrollingBanner;
 class SplashWindow;
 
-// The main window: the control column, the notebook with the analysis charts,
-// the log pane and the status bar, which it lends to the commands as their
-// host, and the one AnalysisWorkspace they share. It composes the control
-// groups, the charts and the commands and wires each control to its command.
+// The main window: the control column, the notebook with the analysis charts
+// and the results table, the log pane and the status bar, which it lends to
+// the commands as their host, and the one AnalysisWorkspace they share. It
+// composes the control groups, the charts and the commands and wires each
+// control to its command.
 class MainWindow : public QMainWindow, public CommandHost {
     Q_OBJECT
 
@@ -67,6 +69,7 @@ public:
     PreprocessControls& preprocessControls() { return *preprocessControls_; }
     ProcessControls& processControls() { return *processControls_; }
     FitControls& fitControls() { return *fitControls_; }
+    ResultsGrid& resultsGrid() { return *resultsGrid_; }
     HelpRouter* helpRouter() { return helpRouter_; }
     ContextHelp* contextHelp() { return contextHelp_; }
     const ScrollingBanner* banner() const { return banner_; }
@@ -163,6 +166,7 @@ private:
     FitControls* fitControls_ = nullptr;
     QStackedWidget* notebook_ = nullptr;
     QSplitter* logSplitter_ = nullptr;
+    ResultsGrid* resultsGrid_ = nullptr;
     QPlainTextEdit* logView_ = nullptr;
     QLabel* statusPanels_[2] = { nullptr, nullptr };
     QLabel* progressLabel_ = nullptr;

@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -43,6 +44,11 @@ std::string cliUsage()
                    "  --report OUT       write the report to OUT, its format named by the file type:\n"
                    "                     .frp (report file), .pdf, .rtf, .html, .png, .jpg, .bmp,\n"
                    "                     .gif, .svg, .emf or .wmf (one picture file per sheet)\n"
+                   "  --csv OUT          write the results table to OUT as comma-separated values:\n"
+                   "                     tau, the term counts M1 M2 M3, ADEV and its bounds, MDEV,\n"
+                   "                     TDEV, HDEV, in full precision\n"
+                   "  --plot CHART OUT   draw CHART (sigma, data or spectrum) into OUT, a .png\n"
+                   "                     (160 x 110 mm at 300 dpi), .svg or .pdf; may be repeated\n"
                    "  --help, -h         print this text\n"
                    "  --version          print the version of kestra-cli\n"
                    "  --                 what follows is the file name, even if it begins with \"-\"\n"
@@ -103,6 +109,20 @@ int parseNoise(std::string_view option, std::string_view text)
     throw badValue(option, text, "a noise type (random-walk-fm, flicker-fm, white-fm, flicker-pm, white-pm)");
 }
 
+// The chart and the file of --plot CHART OUT.
+PlotFile parsePlot(std::string_view chart, std::string_view path)
+{
+    if (chart != "sigma" && chart != "data" && chart != "spectrum")
+        throw badValue("--plot", chart, "a chart (sigma, data or spectrum)");
+    const std::size_t dot = path.rfind('.');
+    std::string suffix(dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1));
+    for (char& c : suffix)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix != "png" && suffix != "svg" && suffix != "pdf")
+        throw UsageError("--plot: '" + std::string(path) + "' is not a .png, .svg or .pdf file name");
+    return { std::string(chart), std::string(path) };
+}
+
 bool isHelp(std::string_view arg)
 {
     return arg == "--help" || arg == "-h";
@@ -134,14 +154,14 @@ const ValueOption kValueOptions[] = {
     { "--multiply",
         [](auto name, auto value, CliOptions& o, FitRequest&) {
             o.request.preprocess.c = parseNumber(name, value);
-            o.reportControls.multiply = true;
-            o.reportControls.multiplyText = value;
+            o.figures.reportControls.multiply = true;
+            o.figures.reportControls.multiplyText = value;
         } },
     { "--add",
         [](auto name, auto value, CliOptions& o, FitRequest&) {
             o.request.preprocess.a = parseNumber(name, value);
-            o.reportControls.addConstant = true;
-            o.reportControls.addConstantText = value;
+            o.figures.reportControls.addConstant = true;
+            o.figures.reportControls.addConstantText = value;
         } },
     { "--tau0",
         [](auto name, auto value, CliOptions& o, FitRequest&) { o.request.process.tau0 = parseNumber(name, value); } },
@@ -170,7 +190,13 @@ const ValueOption kValueOptions[] = {
         [](auto, auto value, CliOptions& o, FitRequest&) {
             if (value.empty())
                 throw UsageError("--report needs a file name");
-            o.reportPath = value;
+            o.figures.reportPath = value;
+        } },
+    { "--csv",
+        [](auto, auto value, CliOptions& o, FitRequest&) {
+            if (value.empty())
+                throw UsageError("--csv needs a file name");
+            o.csvPath = value;
         } },
 };
 
@@ -187,10 +213,10 @@ bool setFlag(std::string_view name, CliOptions& options, FitRequest& fit)
     BatchRequest& r = options.request;
     if (name == "--remove-outliers") {
         r.preprocess.removeOutliers = true;
-        options.reportControls.removeOutliers = true;
+        options.figures.reportControls.removeOutliers = true;
     } else if (name == "--phase") {
         r.process.phaseToFrequency = true;
-        options.reportControls.phaseToFrequency = true;
+        options.figures.reportControls.phaseToFrequency = true;
     } else if (name == "--relative")
         r.process.relative = true;
     else if (name == "--fit")
@@ -239,7 +265,17 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        if (const ValueOption* option = valueOption(name)) {
+        if (name == "--plot") {
+            // Two values: the chart (after "=" or as the next argument), then the file.
+            std::string_view chart;
+            if (equals != std::string_view::npos)
+                chart = arg.substr(equals + 1);
+            else if (i + 1 < args.size())
+                chart = args[++i];
+            if (chart.empty() || i + 1 >= args.size())
+                throw UsageError("--plot needs a chart and a file name");
+            options.figures.plots.push_back(parsePlot(chart, args[++i]));
+        } else if (const ValueOption* option = valueOption(name)) {
             std::string_view value;
             if (equals != std::string_view::npos)
                 value = arg.substr(equals + 1);

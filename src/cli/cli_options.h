@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/batch_analysis.h"
+#include "cli/figures/report_figures_module.h"
 #include "report/report_texts.h"
 
 #include <stdexcept>
@@ -11,10 +12,12 @@
 struct CliOptions {
     BatchRequest request;
     bool json = false; // print the results as one JSON object instead of the log
-    // Where to write the report, its format named by the file type; none when empty.
-    std::string reportPath;
-    // The PreProcess settings as the report prints them: the option texts as given.
-    ReportControls reportControls;
+    // The report (reportPath, none when empty; its format named by the file
+    // type), with the PreProcess settings as it prints them (the option texts
+    // as given), and the charts drawn into picture files.
+    FigureFiles figures;
+    // Where to write the results table as CSV; none when empty.
+    std::string csvPath;
     bool help = false; // print the usage and do nothing else
     bool version = false; // print the version and do nothing else
 };

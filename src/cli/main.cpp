@@ -1,5 +1,6 @@
 // kestra-cli: the batch form of Kestra's analysis, same core, same texts, same numbers.
 
+#include "analysis/results_columns.h"
 #include "cli/batch_analysis.h"
 #include "cli/cli_options.h"
 #include "cli/figures/figures_module_loader.h"
@@ -7,6 +8,7 @@
 #include "common/numerical_fault.h"
 #include "common/version.h"
 #include "report/render/report_output.h"
+#include "report/render/saved_file.h"
 
 #include <QString>
 
@@ -32,9 +34,10 @@ void printLogEntry(const std::string& entry)
 
 int analyse(const CliOptions& options, char* programName)
 {
-    const QString reportPath = QString::fromStdString(options.reportPath);
-    if (!options.reportPath.empty() && !isReportOutputType(reportPath))
-        throw UsageError("--report: '" + options.reportPath + "' is not of a report type");
+    const FigureFiles& figures = options.figures;
+    const QString reportPath = QString::fromStdString(figures.reportPath);
+    if (!figures.reportPath.empty() && !isReportOutputType(reportPath))
+        throw UsageError("--report: '" + figures.reportPath + "' is not of a report type");
     BatchResult result = runBatchAnalysis(options.request);
     for (const std::string& message : result.messages)
         std::fputs((message + "\n").c_str(), stderr);
@@ -45,15 +48,26 @@ int analyse(const CliOptions& options, char* programName)
         for (const std::string& entry : result.log)
             printLogEntry(entry);
     }
-    if (options.reportPath.empty())
+    const bool filesAsked = !figures.reportPath.empty() || !figures.plots.empty() || !options.csvPath.empty();
+    if (!filesAsked)
         return result.exitStatus;
     if (result.exitStatus != 0) {
-        std::fputs("kestra-cli: no report, as the analysis stopped\n", stderr);
+        std::fprintf(stderr, "kestra-cli: no %s, as the analysis stopped\n",
+            figures.reportPath.empty() ? "results file or plot" : "report");
         return result.exitStatus;
     }
+    if (!options.csvPath.empty()) {
+        const QString error = saveFileContents(QString::fromStdString(options.csvPath),
+            QByteArray::fromStdString(resultsDelimitedText(result.ws, ',')), QStringLiteral("results file"));
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "kestra-cli: %s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+    }
+    if (figures.reportPath.empty() && figures.plots.empty())
+        return 0;
     std::string error;
-    if (loadReportFiguresModule()(result.ws, options.reportControls, options.reportPath.c_str(), programName, error)
-        != 0) {
+    if (loadFiguresModule()(result.ws, figures, programName, error) != 0) {
         std::fprintf(stderr, "kestra-cli: %s\n", error.c_str());
         return 1;
     }

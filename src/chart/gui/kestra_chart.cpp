@@ -84,6 +84,21 @@ KestraChart::KestraChart(const QString& subtitle, QWidget* parent)
     setMouseTracking(true);
 }
 
+void KestraChart::setTitleShown(bool shown)
+{
+    if (shown == titleShown())
+        return;
+    // Out of the layout the element would still draw itself where it stood.
+    title_->setVisible(shown);
+    if (shown) {
+        plotLayout()->insertRow(0);
+        plotLayout()->addElement(0, 0, title_);
+    } else {
+        plotLayout()->take(title_);
+        plotLayout()->simplify();
+    }
+}
+
 void KestraChart::setLegendShown(bool shown)
 {
     legend->setVisible(shown);

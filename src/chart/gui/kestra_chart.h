@@ -31,6 +31,11 @@ public:
     QCPTextElement* subtitle() const { return subtitle_; }
     QCPTextElement* footer() const { return footer_; }
 
+    // Whether the title row with the program's name stands above the subtitle;
+    // a picture saved without it gives the axes that row's height.
+    bool titleShown() const { return title_->layout() != nullptr; }
+    void setTitleShown(bool shown);
+
     // What a double click does; the default rescales every axis to the data shown.
     void setFullView(std::function<void()> fullView) { fullView_ = std::move(fullView); }
     void showFullView();

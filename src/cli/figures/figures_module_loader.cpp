@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-WriteAnalysisReportFunction* loadReportFiguresModule()
+WriteFigureFilesFunction* loadFiguresModule()
 {
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
     const std::filesystem::path folder = executable.parent_path();
@@ -20,10 +20,10 @@ WriteAnalysisReportFunction* loadReportFiguresModule()
         }
         // Never unloaded: Qt's widgets keep state until the program ends.
         auto* library = new QLibrary(QString::fromStdString(path.string()));
-        if (auto* write = reinterpret_cast<WriteAnalysisReportFunction*>(library->resolve(kWriteAnalysisReportSymbol)))
+        if (auto* write = reinterpret_cast<WriteFigureFilesFunction*>(library->resolve(kWriteFigureFilesSymbol)))
             return write;
         throw std::runtime_error(
-            "cannot load the report module " + path.string() + ": " + library->errorString().toStdString());
+            "cannot load the figures module " + path.string() + ": " + library->errorString().toStdString());
     }
-    throw std::runtime_error("the report module is missing (looked for" + tried + ")");
+    throw std::runtime_error("the figures module is missing (looked for" + tried + ")");
 }

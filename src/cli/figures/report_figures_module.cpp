@@ -1,20 +1,59 @@
 #include "cli/figures/report_figures_module.h"
 
 #include "analysis/workspace.h"
+#include "chart/gui/analysis_charts.h"
+#include "chart/gui/kestra_chart.h"
 #include "import/gui/file_date_text.h"
 #include "report/figures/analysis_report.h"
+#include "report/figures/chart_picture.h"
 
 #include <QApplication>
 
 #include <cstdio>
 
-extern "C" Q_DECL_EXPORT int kestraWriteAnalysisReport(const AnalysisWorkspace& ws, const ReportControls& controls,
-    const char* path, char* programName, std::string& error)
+namespace {
+
+KestraChart* namedChart(const AnalysisCharts& charts, const std::string& name)
 {
-    static_assert(std::is_same_v<decltype(kestraWriteAnalysisReport), WriteAnalysisReportFunction>);
-    // The report's charts are widgets: they need an application, which opens no
-    // window here and needs no display. It is given none of the arguments, which
-    // are kestra-cli's alone. Qt's notices about the session it runs in (no
+    if (name == "sigma")
+        return charts.sigmaTauChart;
+    if (name == "data")
+        return charts.dataChart;
+    return name == "spectrum" ? charts.spectrumChart : nullptr;
+}
+
+QString writeFigureFiles(const AnalysisWorkspace& ws, const FigureFiles& files)
+{
+    AnalysisCharts charts;
+    drawAnalysisCharts(charts, ws);
+    if (!files.reportPath.empty()) {
+        AnalysisWorkspace dated = ws;
+        dated.file_date = fileDateText(QString::fromStdString(ws.file_name)).toStdString();
+        const QString message
+            = writeAnalysisReport(dated, files.reportControls, charts, QString::fromUtf8(files.reportPath));
+        if (!message.isEmpty())
+            return message;
+    }
+    for (const PlotFile& plot : files.plots) {
+        KestraChart* chart = namedChart(charts, plot.chart);
+        if (!chart)
+            return QStringLiteral("there is no chart '%1'").arg(QString::fromStdString(plot.chart));
+        const QString message = saveChartPicture(*chart, QString::fromUtf8(plot.path), ChartPictureSettings {});
+        if (!message.isEmpty())
+            return message;
+    }
+    return {};
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int kestraWriteFigureFiles(
+    const AnalysisWorkspace& ws, const FigureFiles& files, char* programName, std::string& error)
+{
+    static_assert(std::is_same_v<decltype(kestraWriteFigureFiles), WriteFigureFilesFunction>);
+    // The charts are widgets: they need an application, which opens no window
+    // here and needs no display. It is given none of the arguments, which are
+    // kestra-cli's alone. Qt's notices about the session it runs in (no
     // runtime folder, no display) would mix with the analysis' messages on
     // standard error; only its errors are passed on.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -24,9 +63,7 @@ extern "C" Q_DECL_EXPORT int kestraWriteAnalysisReport(const AnalysisWorkspace& 
     });
     int argc = 1;
     QApplication application(argc, &programName);
-    AnalysisWorkspace dated = ws;
-    dated.file_date = fileDateText(QString::fromStdString(ws.file_name)).toStdString();
-    const QString message = writeAnalysisReport(dated, controls, QString::fromUtf8(path));
+    const QString message = writeFigureFiles(ws, files);
     if (message.isEmpty())
         return 0;
     error = message.toStdString();

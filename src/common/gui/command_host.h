@@ -15,7 +15,7 @@ class QWidget;
 class CommandHost {
 public:
     // The notebook's pages by index.
-    enum Page { SigmaTauPage = 0, DataPage = 1, WelcomePage = 2, SpectrumPage = 3 };
+    enum Page { SigmaTauPage = 0, DataPage = 1, WelcomePage = 2, SpectrumPage = 3, ResultsPage = 4 };
 
     virtual ~CommandHost() = default;
 

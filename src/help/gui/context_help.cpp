@@ -32,6 +32,20 @@ int ownHelpContext(const QWidget* widget, QPoint at)
     return 0;
 }
 
+// The widget whose own actions a right click on `control` offers: the control,
+// or the scroll area around a viewport, as Qt passes the event up to the first
+// widget whose context-menu policy is not the default one.
+const QWidget* actionsMenuOwner(const QWidget* control)
+{
+    for (const QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->contextMenuPolicy() == Qt::ActionsContextMenu)
+            return w;
+        if (w->contextMenuPolicy() != Qt::DefaultContextMenu)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int resolveHelpContext(const QWidget* control, QPoint at)
@@ -135,6 +149,10 @@ void ContextHelp::offerMenu(QWidget* control, QPoint local, QPoint global)
     const int number = resolveHelpContext(control, local);
     menu_ = new QMenu(window_);
     menu_->setAttribute(Qt::WA_DeleteOnClose);
+    if (const QWidget* owner = actionsMenuOwner(control); owner && !owner->actions().isEmpty()) {
+        menu_->addActions(owner->actions());
+        menu_->addSeparator();
+    }
     QPointer<QWidget> target = control;
     connect(menu_->addAction(QStringLiteral("What's this?")), &QAction::triggered, this,
         [this, number, global, target] { emitRequest(number, global, target); });

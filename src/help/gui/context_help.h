@@ -22,7 +22,9 @@ int resolveHelpContext(const QWidget* control, QPoint at = QPoint(-1, -1));
 //   control asks for its popup at the mouse (a click elsewhere or a key leaves
 //   the mode without help);
 // - a right click on a control, or the context-menu key, offers a menu with
-//   the single item "What's this?", which asks for the control's popup.
+//   the item "What's this?", which asks for the control's popup; a control
+//   with a menu of its own actions (Qt::ActionsContextMenu: a chart's Save
+//   Plot As, the results table's Copy) has them above that item.
 // A request for a positive number (or 0) is a popup, emitted as popupRequested;
 // a negative number −n asks for topic n in the help window (topicRequested).
 // Both are connected to the help router.

@@ -53,11 +53,15 @@ PreparedReport prepareAnalysisReport(
     return prepareReport(report, inputs);
 }
 
-QString writeAnalysisReport(const AnalysisWorkspace& ws, const ReportControls& controls, const QString& path)
+void drawAnalysisCharts(AnalysisCharts& charts, const AnalysisWorkspace& ws)
 {
-    AnalysisCharts charts;
     charts.drawDataValues(ws);
     charts.drawSpectrum(ws);
     charts.drawSigmaTau(ws, SigmaTauStyle {});
+}
+
+QString writeAnalysisReport(
+    const AnalysisWorkspace& ws, const ReportControls& controls, const AnalysisCharts& charts, const QString& path)
+{
     return saveReportAs(prepareAnalysisReport(ws, controls, charts), path);
 }

@@ -14,9 +14,12 @@ struct ReportControls;
 PreparedReport prepareAnalysisReport(
     const AnalysisWorkspace& ws, const ReportControls& controls, const AnalysisCharts& charts);
 
+// The data, the spectrum and the sigma-tau chart as the window shows them
+// after the same commands: every curve, the ADEV bounds and the fitted line,
+// in the window's start-up colours, the axes fitted to them.
+void drawAnalysisCharts(AnalysisCharts& charts, const AnalysisWorkspace& ws);
+
 // Writes the report of an analysis to `path` in the format its file type names,
-// with the figures the window would show after the same commands: the data, the
-// spectrum and the sigma-tau chart with every curve, the ADEV bounds and the
-// fitted line, in the window's start-up colours. The charts are drawn off
-// screen; a QApplication must exist. Returns the error text, empty on success.
-QString writeAnalysisReport(const AnalysisWorkspace& ws, const ReportControls& controls, const QString& path);
+// with `charts` as its figures. Returns the error text, empty on success.
+QString writeAnalysisReport(
+    const AnalysisWorkspace& ws, const ReportControls& controls, const AnalysisCharts& charts, const QString& path);

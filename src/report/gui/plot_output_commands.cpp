@@ -5,15 +5,20 @@
 #include "common/app_texts.h"
 #include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
+#include "common/gui/file_folders.h"
 #include "common/message_titles.h"
 #include "report/gui/chart_output.h"
 #include "report/gui/plot_edit_dialog.h"
+#include "report/gui/save_plot_dialog.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+
+#include <stdexcept>
 
 KestraChart* PlotOutputCommands::currentChart() const
 {
@@ -82,4 +87,29 @@ void PlotOutputCommands::plotPreview()
     QObject::connect(
         &preview, &QPrintPreviewDialog::paintRequested, [chart](QPrinter* target) { printChart(chart, target); });
     host_.dialogs().showModal(preview);
+}
+
+void PlotOutputCommands::savePlotAs()
+{
+    KestraChart* chart = currentChart();
+    if (!chart)
+        return;
+    const std::optional<SaveChoice> chosen = host_.dialogs().saveFile(
+        QStringLiteral("Save Plot As"), QString::fromLatin1(kChartPictureFilter), folders_.save);
+    if (!chosen)
+        return;
+    QString path = chosen->path;
+    if (!isChartPictureType(path)) {
+        // The filter's pattern, "(*.png)", gives the type.
+        const qsizetype star = chosen->filter.indexOf(QLatin1String("*."));
+        path += chosen->filter.mid(star + 1, 4);
+    }
+    SavePlotDialog dialog(
+        pictureSettings_, QFileInfo(path).suffix().toLower() == QLatin1String("png"), host_.dialogParent());
+    if (host_.dialogs().showModal(dialog) != QDialog::Accepted)
+        return;
+    pictureSettings_ = dialog.settings();
+    const QString error = saveChartPicture(*chart, path, pictureSettings_);
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
 }

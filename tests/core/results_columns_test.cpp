@@ -1,0 +1,139 @@
+#include "analysis/noise_selection.h"
+#include "analysis/process.h"
+#include "analysis/results_columns.h"
+#include "support/random_series.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A processed workspace of `length` white-noise values (phase samples when `phase`).
+AnalysisWorkspace processed(std::size_t length, bool phase)
+{
+    AnalysisWorkspace ws;
+    ws.data.assign(whiteNoise(length, 7));
+    ws.mu.setScalar(0.0);
+    ws.data_mu.setScalar(0.0);
+    chooseNoiseType(ws, 2);
+    ws.preprocessed = true;
+    runProcess({ .tau0 = 0.5, .confidence = 0.68, .phaseToFrequency = phase }, ws);
+    return ws;
+}
+
+std::vector<std::vector<std::string>> cellsOf(const std::string& text, char separator)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, separator);)
+            cells.push_back(cell);
+        lines.push_back(cells);
+    }
+    return lines;
+}
+
+// The value a cell gives back, read with "." as decimal point whatever the locale.
+double readBack(const std::string& cell)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == cell.data() + cell.size()) << cell;
+    return value;
+}
+
+// The workspace's value of a numeric column at row i.
+double workspaceValue(const AnalysisWorkspace& ws, std::size_t column, std::size_t i)
+{
+    const DeviationTermCounts& m = ws.terms.at(i - 1);
+    switch (column) {
+    case 0:
+        return ws.tau(i);
+    case 1:
+        return static_cast<double>(m.M1);
+    case 2:
+        return static_cast<double>(m.M2);
+    case 3:
+        return static_cast<double>(m.M3);
+    case 4:
+        return ws.adev(i);
+    case 5:
+        return ws.siginf(i);
+    case 6:
+        return ws.sigsup(i);
+    case 7:
+        return ws.mdev(i);
+    case 8:
+        return ws.tdev(i);
+    default:
+        return ws.hdev(i);
+    }
+}
+
+} // namespace
+
+// The counts are those of the series the engine received: N frequency values,
+// or N − 1 after differencing N phase samples.
+TEST(ResultsColumns, ProcessKeepsTheTermCountsOfEveryAveragingTime)
+{
+    for (const bool phase : { false, true }) {
+        const AnalysisWorkspace ws = processed(1000, phase);
+        const std::size_t N = phase ? 999 : 1000;
+        ASSERT_EQ(ws.terms.size(), static_cast<std::size_t>(ws.n_tau)) << phase;
+        for (std::size_t i = 1; i <= ws.terms.size(); ++i)
+            EXPECT_EQ(ws.terms[i - 1], deviationTermCounts(N, std::size_t { 1 } << (i - 1))) << phase << " row " << i;
+    }
+}
+
+TEST(ResultsColumns, DelimitedTextGivesBackEveryValueUnderItsHeader)
+{
+    const AnalysisWorkspace ws = processed(500, false);
+    for (const char separator : { ',', '\t' }) {
+        const auto lines = cellsOf(resultsDelimitedText(ws, separator), separator);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(ws.n_tau) + 1);
+        ASSERT_EQ(lines[0].size(), kResultsColumnHeaders.size());
+        for (std::size_t c = 0; c < kResultsColumnHeaders.size(); ++c)
+            EXPECT_EQ(lines[0][c], kResultsColumnHeaders[c]);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            ASSERT_EQ(lines[i].size(), kResultsColumnHeaders.size()) << i;
+            for (std::size_t c = 0; c < lines[i].size(); ++c)
+                EXPECT_EQ(readBack(lines[i][c]), workspaceValue(ws, c, i)) << "row " << i << " column " << c;
+        }
+    }
+}
+
+TEST(ResultsColumns, APickedPartHasTheHeadersOfItsColumnsOnly)
+{
+    const AnalysisWorkspace ws = processed(500, false);
+    const std::vector<int> rows { 3, 2 };
+    const std::vector<int> columns { 8, 0, 1 };
+    const auto lines = cellsOf(resultsDelimitedText(ws, '\t', rows, columns), '\t');
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], (std::vector<std::string> { "TDEV", "Tau", "M1" }));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            EXPECT_EQ(readBack(lines[r + 1][c]),
+                workspaceValue(ws, static_cast<std::size_t>(columns[c]), static_cast<std::size_t>(rows[r])));
+}
+
+// The page shows seven significant digits; counts are whole numbers either way.
+TEST(ResultsColumns, ShownCellsHaveSevenSignificantDigits)
+{
+    const AnalysisWorkspace ws = processed(500, false);
+    const std::vector<std::string> shown = resultsRowCells(ws, 2, ResultsPrecision::Shown);
+    const std::vector<std::string> full = resultsRowCells(ws, 2, ResultsPrecision::Full);
+    EXPECT_EQ(shown[0], "1.000000e+00");
+    EXPECT_EQ(shown[1], full[1]);
+    EXPECT_EQ(shown[1], std::to_string(ws.terms[1].M1));
+    for (std::size_t c = 4; c < shown.size(); ++c) {
+        EXPECT_EQ(shown[c].size(), std::string("1.234567e-01").size()) << shown[c];
+        EXPECT_NEAR(readBack(shown[c]), readBack(full[c]), 5e-7 * std::abs(readBack(full[c]))) << c;
+    }
+}
