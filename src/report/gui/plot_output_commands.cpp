@@ -95,7 +95,7 @@ void PlotOutputCommands::savePlotAs()
     if (!chart)
         return;
     const std::optional<SaveChoice> chosen = host_.dialogs().saveFile(
-        QStringLiteral("Save Plot As"), QString::fromLatin1(kChartPictureFilter), folders_.save);
+        QStringLiteral("Save Plot As"), QString::fromLatin1(kChartPictureFilter), folders_.report);
     if (!chosen)
         return;
     QString path = chosen->path;

@@ -19,7 +19,7 @@ void exportResults(CommandHost& host, const AnalysisWorkspace& ws, const FileFol
         return;
     }
     const std::optional<SaveChoice> chosen = host.dialogs().saveFile(
-        QStringLiteral("Export Results"), QString::fromLatin1(kResultsExportFilter), folders.save);
+        QStringLiteral("Export Results"), QString::fromLatin1(kResultsExportFilter), folders.report);
     if (!chosen)
         return;
     QString path = chosen->path;
