@@ -15,7 +15,7 @@ WriteFigureFilesFunction* loadFiguresModule()
         { folder / KESTRA_FIGURES_MODULE, folder / KESTRA_FIGURES_MODULE_FROM_BIN / KESTRA_FIGURES_MODULE }) {
         const std::filesystem::path path = candidate.lexically_normal();
         if (!std::filesystem::is_regular_file(path)) {
-            tried += " " + path.string();
+            tried.append(" ").append(path.string());
             continue;
         }
         // Never unloaded: Qt's widgets keep state until the program ends.
