@@ -14,6 +14,7 @@
 std::string cliUsage()
 {
     return cformat("usage: kestra-cli FILE [options]\n"
+                   "       kestra-cli --convert-report IN.frp OUT\n"
                    "Runs Load Data, PreProcess, Process and, when asked, Fit on one column of FILE\n"
                    "and prints the lines Kestra's log shows, or with --json the results.\n"
                    "\n"
@@ -43,11 +44,16 @@ std::string cliUsage()
                    "  --report OUT       write the report to OUT, its format named by the file type:\n"
                    "                     .frp (report file), .pdf, .rtf, .html, .png, .jpg, .bmp,\n"
                    "                     .gif, .svg, .emf or .wmf (one picture file per sheet)\n"
+                   "  --convert-report IN.frp OUT\n"
+                   "                     read the report file IN.frp as Load Report does and write\n"
+                   "                     it to OUT, its format named by the file type as for\n"
+                   "                     --report; no analysis, no other option\n"
                    "  --help, -h         print this text\n"
                    "  --                 what follows is the file name, even if it begins with \"-\"\n"
                    "\n"
                    "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
-                   "(the reason on standard error), 2 the command line is wrong.\n",
+                   "or the report was refused (the reason on standard error), 2 the command line is\n"
+                   "wrong.\n",
         kDefaultMultiplier.value, kDefaultAddedConstant.value, kDefaultTau0.value, kDefaultConfidence.value,
         kDefaultPointsLeftOutAtStart, kDefaultPointsLeftOutAtEnd);
 }
@@ -213,6 +219,14 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
             options.help = true;
             return options;
         }
+    }
+
+    if (!args.empty() && args.front() == "--convert-report") {
+        if (args.size() != 3 || args[1].empty() || args[2].empty())
+            throw UsageError("--convert-report needs a report file and an output file, and nothing else");
+        options.convertFrom = args[1];
+        options.convertTo = args[2];
+        return options;
     }
 
     FitRequest fit;

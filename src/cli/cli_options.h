@@ -16,6 +16,10 @@ struct CliOptions {
     // The PreProcess settings as the report prints them: the option texts as given.
     ReportControls reportControls;
     bool help = false; // print the usage and do nothing else
+    // --convert-report IN OUT: the report file to read and the file to write
+    // it to, instead of an analysis; both empty otherwise.
+    std::string convertFrom;
+    std::string convertTo;
 };
 
 // A command line that cannot be understood; the tool exits with status 2.

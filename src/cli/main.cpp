@@ -4,6 +4,7 @@
 #include "cli/cli_options.h"
 #include "cli/figures/figures_module_loader.h"
 #include "cli/json_output.h"
+#include "cli/report_conversion.h"
 #include "common/numerical_fault.h"
 #include "report/render/report_output.h"
 
@@ -69,6 +70,10 @@ int main(int argc, char** argv)
         if (options.help) {
             std::fputs(cliUsage().c_str(), stdout);
             status = 0;
+        } else if (!options.convertFrom.empty()) {
+            if (!isReportOutputType(QString::fromStdString(options.convertTo)))
+                throw UsageError("--convert-report: '" + options.convertTo + "' is not of a report type");
+            status = convertReport(options.convertFrom, options.convertTo, argv[0]);
         } else {
             status = analyse(options, argv[0]);
         }
