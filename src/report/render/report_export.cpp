@@ -132,7 +132,7 @@ QString exportSvg(const PreparedReport& report, const QString& path)
 
 namespace {
 
-using MetafileRenderer = QByteArray (*)(const QSize&, const std::function<void(QPaintDevice&)>&);
+using MetafileRenderer = MetafileBytes (*)(const QSize&, const std::function<void(QPaintDevice&)>&);
 
 // One metafile per sheet, drawn by `render` at kExportImageDpi; `kind` names
 // the format in the error text.
@@ -140,10 +140,14 @@ QString exportMetafiles(const PreparedReport& report, const QString& path, Metaf
 {
     return writeSheetFiles(report, path, [render, kind](const Sheet& sheet, int, const QString& name) {
         const QSizeF pixels = sheet.size * (kExportImageDpi / 72.0);
-        const QByteArray bytes = render(pixels.toSize(), [&sheet, pixels](QPaintDevice& device) {
+        const MetafileBytes metafile = render(pixels.toSize(), [&sheet, pixels](QPaintDevice& device) {
             QPainter painter(&device);
             paintSheet(painter, sheet, QRectF(QPointF(0, 0), pixels));
         });
+        if (!metafile.refusal.isEmpty())
+            return QStringLiteral("Cannot write the %1 file '%2': %3.")
+                .arg(QLatin1String(kind), name, metafile.refusal);
+        const QByteArray& bytes = metafile.bytes;
         QSaveFile file(name);
         if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             return QStringLiteral("Cannot write the %1 file '%2'.").arg(QLatin1String(kind), name);
@@ -155,7 +159,12 @@ QString exportMetafiles(const PreparedReport& report, const QString& path, Metaf
 
 QString exportEmf(const PreparedReport& report, const QString& path)
 {
-    return exportMetafiles(report, path, renderEmf, "EMF");
+    return exportMetafiles(
+        report, path,
+        [](const QSize& size, const std::function<void(QPaintDevice&)>& paint) {
+            return MetafileBytes { renderEmf(size, paint), {} };
+        },
+        "EMF");
 }
 
 QString exportWmf(const PreparedReport& report, const QString& path)
@@ -235,6 +244,9 @@ namespace {
 constexpr double kTwipsPerPoint = 20.0;
 // Figures of an RTF export are drawn at this resolution before JPEG coding.
 constexpr double kRtfPictureDpi = 150.0;
+// The largest picture: a figure that covers the largest sheet a report file
+// holds (3400 points a side), about 50 million pixels.
+constexpr qint64 kMaxRtfPicturePixels = qint64(7084) * 7084;
 
 int twips(double points)
 {
@@ -264,6 +276,8 @@ QByteArray rtfText(const QString& text)
 
 class RtfWriter {
 public:
+    // The whole document, or nothing when a figure could not go in; refusal()
+    // then says why.
     QByteArray document(const PreparedReport& report)
     {
         // One section per sheet: a frame placed on the page belongs to the page
@@ -276,8 +290,11 @@ public:
                 body += "\\sect";
             body += "\\sectd\\sbkpage\\pgwsxn" + QByteArray::number(twips(sheet.size.width())) + "\\pghsxn"
                 + QByteArray::number(twips(sheet.size.height())) + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\n";
-            for (const SheetItem& item : sheet.items)
+            for (const SheetItem& item : sheet.items) {
                 body += std::visit(*this, item);
+                if (!refusal_.isEmpty())
+                    return {};
+            }
         }
         const QSizeF page = report.sheets.front().size;
         QByteArray rtf = "{\\rtf1\\ansi\\deff0\n{\\fonttbl";
@@ -294,6 +311,8 @@ public:
         rtf += "}\n";
         return rtf;
     }
+
+    const QString& refusal() const { return refusal_; }
 
     QByteArray operator()(const TextItem& item)
     {
@@ -326,9 +345,20 @@ public:
 
     QByteArray operator()(const PictureItem& item)
     {
-        const QSize pixels(std::max(1, qRound(item.rect.width() * kRtfPictureDpi / 72)),
-            std::max(1, qRound(item.rect.height() * kRtfPictureDpi / 72)));
+        const double width = std::max(1.0, std::round(item.rect.width() * kRtfPictureDpi / 72));
+        const double height = std::max(1.0, std::round(item.rect.height() * kRtfPictureDpi / 72));
+        if (width * height > double(kMaxRtfPicturePixels)) {
+            refusal_ = QStringLiteral("a figure of %1 × %2 points is larger than any page")
+                           .arg(item.rect.width())
+                           .arg(item.rect.height());
+            return {};
+        }
+        const QSize pixels { int(width), int(height) };
         QImage image(pixels, QImage::Format_RGB32);
+        if (image.isNull()) {
+            refusal_ = QStringLiteral("there is not enough memory for the picture of a figure");
+            return {};
+        }
         image.fill(Qt::white);
         {
             QPainter painter(&image);
@@ -341,7 +371,10 @@ public:
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", kJpegQuality);
+        if (!image.save(&buffer, "JPEG", kJpegQuality)) {
+            refusal_ = QStringLiteral("a figure cannot be coded as a JPEG picture");
+            return {};
+        }
         return frame(item.rect) + "{\\pict\\jpegblip\\picw" + QByteArray::number(pixels.width()) + "\\pich"
             + QByteArray::number(pixels.height()) + "\\picwgoal" + QByteArray::number(twips(item.rect.width()))
             + "\\pichgoal" + QByteArray::number(twips(item.rect.height())) + "\n" + jpeg.toHex() + "}\\par\n";
@@ -374,6 +407,7 @@ private:
 
     QStringList fonts_;
     QList<QColor> colours_;
+    QString refusal_; // why a figure could not go in, which ends the export
 };
 
 } // namespace
@@ -385,7 +419,10 @@ QString exportRtf(const PreparedReport& report, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("Cannot write the RTF file '%1': %2").arg(path, file.errorString());
-    const QByteArray rtf = RtfWriter().document(report);
+    RtfWriter writer;
+    const QByteArray rtf = writer.document(report);
+    if (!writer.refusal().isEmpty())
+        return QStringLiteral("Cannot write the RTF file '%1': %2.").arg(path, writer.refusal());
     if (file.write(rtf) != rtf.size() || !file.commit())
         return QStringLiteral("Cannot write the RTF file '%1': %2").arg(path, file.errorString());
     return {};
