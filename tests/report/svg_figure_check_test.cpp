@@ -149,10 +149,10 @@ TEST(SvgFigureCheck, RefusesWhatWouldReadOtherFilesOrGrowWithoutBound)
             "more than 256 stops" },
         { "many elements", figureOf(repeated(R"(<rect width="1" height="1"/>)", kMaxFigureElements)),
             "more than 50000 elements" },
-        { "long line", figureOf(polylineOfPoints(kMaxFigurePathPoints + 1)), "more than 200000 points" },
+        { "long line", figureOf(polylineOfPoints(kMaxFigurePathPoints + 1)), "more than 50000 points" },
         { "numbers run together",
             figureOf(R"(<path d="M)" + repeated("-1-1", int(kMaxFigurePathPoints) + 1) + R"(1"/>)"),
-            "more than 200000 points" },
+            "more than 50000 points" },
         { "not well formed", figureOf("<rect>"), "not a well-formed" },
     };
     for (const Case& c : cases) {

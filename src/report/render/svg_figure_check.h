@@ -5,9 +5,12 @@
 
 // Limits of a figure that no chart comes near: a chart's lines are thinned to
 // a few points per pixel column, its texts are glyph outlines of a few dozen
-// points each, and it fills no gradients.
+// points each, and it fills no gradients. The sigma-tau chart of a million
+// samples has about 500 elements and 8000 points. Painting a line on screen
+// costs up to half a millisecond a point when its segments cross the whole
+// figure, so the points are bounded closer than the elements.
 inline constexpr qsizetype kMaxFigureElements = 50'000;
-inline constexpr qsizetype kMaxFigurePathPoints = 200'000;
+inline constexpr qsizetype kMaxFigurePathPoints = 50'000;
 inline constexpr qsizetype kMaxGradientStops = 256;
 // Qt's generator nests groups two deep; the renderer paints nested groups by
 // recursion, so the depth is bounded too.
