@@ -292,7 +292,14 @@ TEST(ReportFile, OnlyRegularFilesAreRead)
         EXPECT_EQ(
             result.error, QStringLiteral("'%1' is not a Kestra report file: it is not a regular file.").arg(path));
     }
-    // A regular file is read to its end, whatever its size.
+    // A file larger than the cap is refused by its size, without reading it.
+    const QString sparse = dir.filePath("sparse.frp");
+    QFile large(sparse);
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize((qint64(1) << 30) + 1));
+    large.close();
+    EXPECT_EQ(
+        loadReportFile(sparse).error, QStringLiteral("'%1' is too large to be a Kestra report file.").arg(sparse));
+    // A regular file is read to its end, whatever size it reports.
     const QString path = dir.filePath("large.frp");
     PreparedReport report = sampleReport(1);
     TextItem longText;

@@ -307,12 +307,18 @@ FileBytes regularFileBytes(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return { {}, unreadableMessage(path, QString::fromLocal8Bit(std::strerror(errno))) };
-    QFile file;
     struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         return { {}, QStringLiteral("'%1' is not a Kestra report file: it is not a regular file.").arg(path) };
     }
+    // A size above the cap is believed at once; one below it is not.
+    const QString tooLarge = QStringLiteral("'%1' is too large to be a Kestra report file.").arg(path);
+    if (status.st_size > kMaxFileBytes) {
+        ::close(fd);
+        return { {}, tooLarge };
+    }
+    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return { {}, unreadableMessage(path, file.errorString()) };
@@ -323,7 +329,7 @@ FileBytes regularFileBytes(const QString& path)
         if (read < 0)
             return { {}, unreadableMessage(path, file.errorString()) };
         if (bytes.size() + read > kMaxFileBytes)
-            return { {}, QStringLiteral("'%1' is too large to be a Kestra report file.").arg(path) };
+            return { {}, tooLarge };
         bytes.append(piece.constData(), read);
     }
     return { bytes, {} };
