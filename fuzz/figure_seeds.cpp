@@ -1,5 +1,6 @@
 // Writes the seed corpus of figure_replay_fuzz: figures drawn the way a chart
-// draws its report figure, each file the SVG document of one figure.
+// draws its report figure, and hostile figures that the reader refuses, each
+// file the SVG document of one figure.
 // Usage: figure_seeds <directory>.
 
 #include "report/render/svg_figure.h"
@@ -96,6 +97,15 @@ void drawImageAndText(QPainter& painter)
     painter.drawArc(QRectF(300, 200, 80, 80), 30 * 16, 120 * 16);
 }
 
+void writeBytes(const QDir& directory, const char* name, const QByteArray& bytes)
+{
+    QFile file(directory.filePath(QString::fromLatin1(name)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        std::exit(1);
+    }
+}
+
 void writeSeed(const QDir& directory, const char* name, const std::function<void(QPainter&)>& draw)
 {
     const SvgFigure figure = SvgFigure::record(kFigureSize, 96, [&](QPaintDevice& device) {
@@ -103,11 +113,46 @@ void writeSeed(const QDir& directory, const char* name, const std::function<void
         painter.setClipRect(QRectF(QPointF(0, 0), kFigureSize));
         draw(painter);
     });
-    QFile file(directory.filePath(QString::fromLatin1(name)));
-    if (!figure.isValid() || !file.open(QIODevice::WriteOnly) || file.write(figure.svg()) < 0) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+    if (!figure.isValid()) {
+        std::fprintf(stderr, "the figure %s is refused: %s\n", name, qPrintable(figure.fault()));
         std::exit(1);
     }
+    writeBytes(directory, name, figure.svg());
+}
+
+// Figures that Qt's SVG renderer would read more of than Kestra writes: the
+// reader refuses each, and mutations of them probe the edges of that check.
+void writeHostileSeeds(const QDir& directory)
+{
+    const QByteArray start = R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+                             R"(xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 100 100">)";
+    const QByteArray fileImage = start + R"(<image width="10" height="10" xlink:href="/etc/hostname"/></svg>)";
+    const auto repeated = [](const QByteArray& part, int times) {
+        QByteArray all;
+        for (int i = 0; i < times; ++i)
+            all += part;
+        return all;
+    };
+    writeBytes(directory, "hostile-stylesheet",
+        R"(<?xml version="1.0"?><?xml-stylesheet type="text/css" href="/dev/zero"?>)" + start
+            + R"(<rect width="10" height="10"/></svg>)");
+    writeBytes(directory, "hostile-nested-svg",
+        start + R"(<image width="10" height="10" xlink:href="data:image/svg+xml;base64,)" + fileImage.toBase64()
+            + R"("/></svg>)");
+    writeBytes(directory, "hostile-svg-called-png",
+        start + R"(<image width="10" height="10" xlink:href="data:image/png;base64,)" + fileImage.toBase64()
+            + R"("/></svg>)");
+    writeBytes(directory, "hostile-entities",
+        R"(<!DOCTYPE svg [<!ENTITY a "aaaaaaaaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">]>)" + start
+            + "<title>&b;&b;&b;&b;</title></svg>");
+    writeBytes(directory, "hostile-gradient-stops",
+        start + R"(<linearGradient id="g">)" + repeated(R"(<stop offset="0.5" stop-color="red"/>)", 300)
+            + R"x(</linearGradient><rect width="10" height="10" fill="url(#g)"/></svg>)x");
+    writeBytes(directory, "hostile-deep-groups", start + repeated("<g>", 200) + repeated("</g>", 200) + "</svg>");
+    writeBytes(directory, "hostile-fine-dashes",
+        start
+            + R"(<polyline fill="none" stroke="black" stroke-dasharray="0.000001,0.000001" )"
+              R"(points="0,50 100,50"/></svg>)");
 }
 
 } // namespace
@@ -126,5 +171,6 @@ int main(int argc, char** argv)
     writeSeed(directory, "chart", drawChart);
     writeSeed(directory, "shapes", drawShapes);
     writeSeed(directory, "image-and-text", drawImageAndText);
+    writeHostileSeeds(directory);
     return 0;
 }

@@ -15,6 +15,7 @@
 std::string cliUsage()
 {
     return cformat("usage: kestra-cli FILE [options]\n"
+                   "       kestra-cli --convert-report IN.frp OUT\n"
                    "Runs Load Data, PreProcess, Process and, when asked, Fit on one column of FILE\n"
                    "and prints the lines Kestra's log shows, or with --json the results.\n"
                    "\n"
@@ -49,12 +50,17 @@ std::string cliUsage()
                    "                     TDEV, HDEV, in full precision\n"
                    "  --plot CHART OUT   draw CHART (sigma, data or spectrum) into OUT, a .png\n"
                    "                     (160 x 110 mm at 300 dpi), .svg or .pdf; may be repeated\n"
+                   "  --convert-report IN.frp OUT\n"
+                   "                     read the report file IN.frp as Load Report does and write\n"
+                   "                     it to OUT, its format named by the file type as for\n"
+                   "                     --report; no analysis, no other option\n"
                    "  --help, -h         print this text\n"
                    "  --version          print the version of kestra-cli\n"
                    "  --                 what follows is the file name, even if it begins with \"-\"\n"
                    "\n"
                    "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
-                   "(the reason on standard error), 2 the command line is wrong.\n",
+                   "or the report was refused (the reason on standard error), 2 the command line is\n"
+                   "wrong.\n",
         kDefaultMultiplier.value, kDefaultAddedConstant.value, kDefaultTau0.value, kDefaultConfidence.value,
         kDefaultPointsLeftOutAtStart, kDefaultPointsLeftOutAtEnd);
 }
@@ -244,6 +250,14 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
             options.version = true;
             return options;
         }
+    }
+
+    if (!args.empty() && args.front() == "--convert-report") {
+        if (args.size() != 3 || args[1].empty() || args[2].empty())
+            throw UsageError("--convert-report needs a report file and an output file, and nothing else");
+        options.convertFrom = args[1];
+        options.convertTo = args[2];
+        return options;
     }
 
     FitRequest fit;

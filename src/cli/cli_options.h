@@ -20,6 +20,10 @@ struct CliOptions {
     std::string csvPath;
     bool help = false; // print the usage and do nothing else
     bool version = false; // print the version and do nothing else
+    // --convert-report IN OUT: the report file to read and the file to write
+    // it to, instead of an analysis; both empty otherwise.
+    std::string convertFrom;
+    std::string convertTo;
 };
 
 // A command line that cannot be understood; the tool exits with status 2.

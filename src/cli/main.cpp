@@ -5,10 +5,11 @@
 #include "cli/cli_options.h"
 #include "cli/figures/figures_module_loader.h"
 #include "cli/json_output.h"
+#include "cli/report_conversion.h"
 #include "common/numerical_fault.h"
 #include "common/version.h"
 #include "report/render/report_output.h"
-#include "report/render/saved_file.h"
+#include "report/render/whole_files.h"
 
 #include <QString>
 
@@ -57,8 +58,8 @@ int analyse(const CliOptions& options, char* programName)
         return result.exitStatus;
     }
     if (!options.csvPath.empty()) {
-        const QString error = saveFileContents(QString::fromStdString(options.csvPath),
-            QByteArray::fromStdString(resultsDelimitedText(result.ws, ',')), QStringLiteral("results file"));
+        const QString error = writeFileWhole(
+            QString::fromStdString(options.csvPath), QByteArray::fromStdString(resultsDelimitedText(result.ws, ',')));
         if (!error.isEmpty()) {
             std::fprintf(stderr, "kestra-cli: %s\n", error.toLocal8Bit().constData());
             return 1;
@@ -87,6 +88,10 @@ int main(int argc, char** argv)
         } else if (options.version) {
             std::fputs("kestra-cli " KESTRA_VERSION "\n", stdout);
             status = 0;
+        } else if (!options.convertFrom.empty()) {
+            if (!isReportOutputType(QString::fromStdString(options.convertTo)))
+                throw UsageError("--convert-report: '" + options.convertTo + "' is not of a report type");
+            status = convertReport(options.convertFrom, options.convertTo, argv[0]);
         } else {
             status = analyse(options, argv[0]);
         }

@@ -40,7 +40,7 @@ TEST(CliUsage, HelpPrintsTheUsageOnStandardOutput)
         EXPECT_TRUE(run.err.empty()) << run.err;
         for (const char* option : { "--column", "--from", "--to", "--multiply", "--add", "--remove-outliers", "--tau0",
                  "--confidence", "--phase", "--relative", "--noise", "--fit", "--fixed-slope", "--skip-begin",
-                 "--skip-end", "--json", "--report", "--help", "--version" })
+                 "--skip-end", "--json", "--report", "--csv", "--plot", "--convert-report", "--help", "--version" })
             EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }
@@ -85,6 +85,9 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
         { { file, "--report" }, "--report needs a value" },
         { { file, "--report=" }, "--report needs a file name" },
         { { file, "--report", "report.txt" }, "--report: 'report.txt' is not of a report type" },
+        { { "--convert-report", file }, "--convert-report needs a report file and an output file" },
+        { { "--convert-report", file, "out.pdf", "--json" }, "--convert-report needs a report file and an output" },
+        { { "--convert-report", file, "out.txt" }, "--convert-report: 'out.txt' is not of a report type" },
     };
     for (const Case& c : cases) {
         const std::string shown = ::testing::PrintToString(c.args);

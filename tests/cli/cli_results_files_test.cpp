@@ -153,7 +153,7 @@ TEST_F(CliResultsFiles, WrongPlotRequestsAreUsageErrorsAndAStoppedAnalysisWrites
     const fs::path unwritable = folder_ / "no such folder" / "results.csv";
     const CliRun failed = runCli({ data_.string(), "--csv", unwritable.string() });
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.err.find("Cannot write the results file"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("Cannot write '" + unwritable.string() + "'"), std::string::npos) << failed.err;
     EXPECT_NE(failed.err.find("No such file or directory"), std::string::npos) << failed.err;
 }
 

@@ -1,7 +1,9 @@
 #include "recording_dialogs.h"
 #include "report/gui/report_preview.h"
+#include "report/gui/sheet_column.h"
 #include "report/render/report_file.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -91,4 +94,65 @@ TEST(ReportPreviewLoad, RefusesAFileThatIsNotAReport)
     EXPECT_EQ(shown[1].kind, "error");
     EXPECT_EQ(shown[1].title, "Kestra 5.0");
     EXPECT_EQ(preview.report().sheets.size(), 1u); // the shown report stays
+}
+
+// A paint draws the sheets that meet the part it updates, and only those,
+// found without going through the sheets before them: a preview of many
+// sheets scrolls as fast as one of a few.
+TEST(ReportPreviewPaint, FindsTheSheetsInTheUpdatedPart)
+{
+    constexpr int kGap = 16;
+    const std::vector<QSizeF> sizes(100'000, QSizeF(600, 750)); // 800 × 1000 pixels each at 4/3
+    const SheetColumn column(sizes, 4.0 / 3.0, kGap);
+    EXPECT_EQ(column.size(), QSize(800 + 2 * kGap, kGap + 100'000 * (1000 + kGap)));
+    const int pitch = 1000 + kGap;
+    struct Case {
+        const char* name;
+        QRect area;
+        std::pair<int, int> sheets;
+    };
+    const Case cases[] = {
+        { "top of the first", QRect(0, 0, 100, 100), { 0, 1 } },
+        { "gap above the first", QRect(0, 0, 100, kGap), { 0, 0 } },
+        { "inside one", QRect(0, 500 * pitch + 100, 800, 500), { 500, 501 } },
+        { "across a gap", QRect(0, 500 * pitch + 900, 800, 300), { 500, 502 } },
+        { "first row of a sheet", QRect(0, 500 * pitch + kGap, 800, 1), { 500, 501 } },
+        { "last row of a sheet", QRect(0, 500 * pitch + kGap + 999, 800, 1), { 500, 501 } },
+        { "the gap alone", QRect(0, 500 * pitch + kGap + 1000, 800, kGap), { 501, 501 } },
+        { "the whole view", QRect(QPoint(0, 0), column.size()), { 0, 100'000 } },
+        { "below the last", QRect(0, column.size().height() + 10, 800, 100), { 100'000, 100'000 } },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(column.sheetsMeeting(c.area), c.sheets) << c.name;
+        for (int i = c.sheets.first; i < std::min(c.sheets.second, c.sheets.first + 3); ++i)
+            EXPECT_TRUE(column.sheetArea(i).intersects(c.area)) << c.name << ", sheet " << i;
+    }
+    EXPECT_EQ(column.sheetArea(500), QRect(kGap, kGap + 500 * pitch, 800, 1000));
+}
+
+// The preview's commands run in its own event loop, which no exception may
+// leave: running out of memory in one ends in the error box.
+TEST(ReportPreviewCommands, AnExceptionEndsInTheErrorBox)
+{
+    class ExhaustedDialogs : public RecordingDialogs {
+    public:
+        using RecordingDialogs::RecordingDialogs;
+        std::optional<QString> openFile(const QString&, const QString&, const QString&) override
+        {
+            throw std::bad_alloc();
+        }
+    };
+    std::vector<RecordingDialogs::Shown> shown;
+    ExhaustedDialogs dialogs(shown);
+    QString reportFolder = QDir::tempPath();
+    ReportPreview preview(oneSheetReport(), dialogs, reportFolder, nullptr);
+    const QList<QAction*> actions = preview.findChildren<QAction*>();
+    const auto load
+        = std::find_if(actions.begin(), actions.end(), [](const QAction* action) { return action->text() == "Load"; });
+    ASSERT_NE(load, actions.end());
+    EXPECT_NO_THROW((*load)->trigger());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "error");
+    EXPECT_EQ(shown[0].text, "Internal Error out of memory.");
+    EXPECT_EQ(preview.report().sheets.size(), 1u);
 }

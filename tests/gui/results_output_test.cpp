@@ -199,7 +199,7 @@ TEST_F(ResultsOutput, ExportResultsWritesCsvOrTsvAfterProcess)
     window->actions().exportResults->trigger();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].kind, "error");
-    EXPECT_TRUE(shown[1].text.contains("Cannot write the results file")) << shown[1].text.toStdString();
+    EXPECT_TRUE(shown[1].text.contains("Cannot write '")) << shown[1].text.toStdString();
     EXPECT_TRUE(shown[1].text.contains("No such file or directory")) << shown[1].text.toStdString();
 }
 

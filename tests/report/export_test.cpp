@@ -285,6 +285,30 @@ TEST_F(ReportExport, RtfPlacesTextsAndJpegFiguresPageByPage)
     EXPECT_TRUE(rtf.contains(QStringLiteral("Page %1 of %1").arg(sheets).toUtf8()));
 }
 
+TEST_F(ReportExport, RtfRefusesAFigureItCannotHoldInsteadOfDroppingIt)
+{
+    // A figure's picture is drawn at 150 dpi: a frame larger than any page
+    // would be billions of pixels, one wider than 65535 pixels no JPEG holds.
+    const SvgFigure figure = SvgFigure::record(
+        QSizeF(100, 50), 96, [](QPaintDevice& device) { QPainter(&device).fillRect(QRectF(0, 0, 100, 50), Qt::red); });
+    struct Case {
+        QRectF frame;
+        const char* message;
+    };
+    const Case cases[] = {
+        { QRectF(0, 0, 1e6, 1e6), "a figure of 1e+06 × 1e+06 points is larger than any page" },
+        { QRectF(0, 0, 40000, 10), "a figure cannot be coded as a JPEG picture" },
+    };
+    for (const Case& c : cases) {
+        Sheet sheet { QSizeF(595.28, 841.89), {} };
+        sheet.items.emplace_back(PictureItem { c.frame, figure });
+        const QString path = dir.filePath("figure.rtf");
+        EXPECT_EQ(exportRtf(PreparedReport { { sheet } }, path),
+            QStringLiteral("Cannot write '%1': %2").arg(path, QString::fromUtf8(c.message)));
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
 TEST_F(ReportExport, PrintingPutsOneSheetOnEachPrinterPage)
 {
     QPrinter printer(QPrinter::HighResolution);

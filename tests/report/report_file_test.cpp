@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -12,6 +14,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -220,4 +224,88 @@ TEST(ReportFile, FilesThatCannotBeOpenedOrWrittenAreNamed)
 
     const QString unwritable = dir.filePath("no-such-folder/results.frp");
     EXPECT_TRUE(saveReportFile(sampleReport(1), unwritable).contains(unwritable));
+}
+
+TEST(ReportFile, CountsBeyondAnyReportAreRefusedWithTheirLimit)
+{
+    const auto withSheets = [](int count, int items, const QString& text) {
+        PreparedReport report;
+        for (int k = 0; k < count; ++k) {
+            Sheet sheet;
+            sheet.size = QSizeF(595.28, 841.89);
+            for (int i = 0; i < items; ++i) {
+                TextItem item;
+                item.rect = QRectF(10, 10, 100, 20);
+                item.text = text;
+                sheet.items.emplace_back(item);
+            }
+            report.sheets.push_back(sheet);
+        }
+        return writeReport(report);
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message; // empty: read
+    };
+    const Case cases[] = {
+        { "1000 sheets", withSheets(1000, 0, {}), "" },
+        { "1001 sheets", withSheets(1001, 0, {}), "it has more than 1000 sheets" },
+        { "10000 items", withSheets(1, 10'000, "x"), "" },
+        { "10001 items", withSheets(1, 10'001, "x"), "a sheet holds more than 10000 items" },
+        { "text of 65536 bytes", withSheets(1, 1, QString(65'536, QLatin1Char('x'))), "" },
+        { "text of 65537 bytes", withSheets(1, 1, QString(65'537, QLatin1Char('x'))),
+            "it holds a text of more than 65536 bytes" },
+    };
+    for (const Case& c : cases) {
+        const ReportReadResult result = readReport(c.bytes, "big.frp");
+        if (*c.message == '\0') {
+            EXPECT_TRUE(result.report.has_value()) << c.name << ": " << result.error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(result.report.has_value()) << c.name;
+        EXPECT_TRUE(result.error.startsWith("The report file 'big.frp' is refused: ")) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(c.message)) << c.name << ": " << result.error.toStdString();
+    }
+}
+
+TEST(ReportFile, AFigureIsRefusedWithTheReasonOfTheFigureCheck)
+{
+    const QByteArray svg = R"(<?xml-stylesheet type="text/css" href="/dev/zero"?>)"
+                           R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"/>)";
+    const ReportReadResult result = readReport(reportWithFigure(svg), "sheet.frp");
+    EXPECT_FALSE(result.report.has_value());
+    EXPECT_TRUE(result.error.contains("a figure cannot be read: it holds a processing instruction"))
+        << result.error.toStdString();
+}
+
+TEST(ReportFile, OnlyRegularFilesAreRead)
+{
+    // A pipe would make the reading wait for ever, a device such as
+    // /dev/zero never end; neither is read at all.
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.frp");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : { pipe, QStringLiteral("/dev/zero"), dir.path() }) {
+        const ReportReadResult result = loadReportFile(path);
+        EXPECT_FALSE(result.report.has_value()) << path.toStdString();
+        EXPECT_EQ(
+            result.error, QStringLiteral("'%1' is not a Kestra report file: it is not a regular file.").arg(path));
+    }
+    // A file larger than the cap is refused by its size, without reading it.
+    const QString sparse = dir.filePath("sparse.frp");
+    QFile large(sparse);
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize((qint64(1) << 30) + 1));
+    large.close();
+    EXPECT_EQ(
+        loadReportFile(sparse).error, QStringLiteral("'%1' is too large to be a Kestra report file.").arg(sparse));
+    // A regular file is read to its end, whatever size it reports.
+    const QString path = dir.filePath("large.frp");
+    PreparedReport report = sampleReport(1);
+    TextItem longText;
+    longText.text = QString(60'000, QLatin1Char('x'));
+    report.sheets.front().items.insert(report.sheets.front().items.end(), 20, longText);
+    ASSERT_EQ(saveReportFile(report, path), QString());
+    ASSERT_GT(QFileInfo(path).size(), 1 << 20);
+    expectSameReport(report, *loadReportFile(path).report);
 }

@@ -1,5 +1,6 @@
 #include "sample_report.h"
 
+#include "report/render/line_dashes.h"
 #include "report/render/report_export.h"
 #include "report/render/text_metrics.h"
 #include "report/render/wmf_writer.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -67,7 +69,7 @@ Metafile drawn(const QSize& size, const std::function<void(QPainter&)>& draw)
     return Metafile(renderWmf(size, [&draw](QPaintDevice& device) {
         QPainter painter(&device);
         draw(painter);
-    }));
+    }).bytes);
 }
 
 // The stroke whose points are `expected` (logical units) within a unit.
@@ -506,4 +508,43 @@ TEST(WmfWriter, TextTakesTheCharacterSetThatHoldsIt)
         EXPECT_EQ(wmf.played.texts[0].text, c.bytes) << c.text.toStdString();
         EXPECT_EQ(wmf.played.texts[0].font.charset, c.charset) << c.text.toStdString();
     }
+}
+
+TEST(WmfWriter, DashesAreCountedBeforeTheyAreLaidOut)
+{
+    // A line of 100 pixels dotted 1 on 1 has 50 dots: the count allows for a
+    // period begun at either end, and a pattern that cannot be laid out draws
+    // the line whole.
+    const QPolygonF line({ QPointF(0, 0), QPointF(100, 0) });
+    QPen dotted(Qt::black, 1);
+    dotted.setDashPattern({ 1, 1 });
+    const std::optional<QList<QPolygonF>> dots = dashPieces(line, dotted, 1, 52);
+    ASSERT_TRUE(dots.has_value());
+    EXPECT_EQ(dots->size(), 50);
+    EXPECT_FALSE(dashPieces(line, dotted, 1, 51).has_value());
+    QPen fine(Qt::black, 1);
+    fine.setDashPattern({ 1e-9, 1e-9 });
+    EXPECT_FALSE(dashPieces(line, fine, 1, kMaxWmfDashesPerLine).has_value());
+    QPen negative(Qt::black, 1);
+    negative.setDashPattern({ 3, -1 });
+    EXPECT_EQ(dashPieces(line, negative, 1, 10), QList<QPolygonF> { line });
+}
+
+TEST_F(WmfExport, ALineDashedFinerThanAnyOutputIsRefused)
+{
+    // Dashes of a millionth of a pixel would be 10^8 pieces for this line.
+    Sheet sheet { QSizeF(200, 100), {} };
+    const SvgFigure figure = SvgFigure::record(QSizeF(100, 50), 96, [](QPaintDevice& device) {
+        QPainter painter(&device);
+        QPen pen(Qt::black, 1);
+        pen.setDashPattern({ 1e-6, 1e-6 });
+        painter.setPen(pen);
+        painter.drawLine(QPointF(0, 25), QPointF(100, 25));
+    });
+    ASSERT_TRUE(figure.isValid()) << figure.fault().toStdString();
+    sheet.items.emplace_back(PictureItem { QRectF(0, 0, 200, 100), figure });
+    const QString path = dir.filePath("fine.wmf");
+    EXPECT_EQ(exportWmf(PreparedReport { { sheet } }, path),
+        QStringLiteral("Cannot write '%1': a dashed line has more than 100000 dashes").arg(path));
+    EXPECT_FALSE(QFile::exists(path));
 }

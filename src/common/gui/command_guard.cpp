@@ -6,10 +6,14 @@
 
 #include <QApplication>
 
+#include <new>
 #include <stdexcept>
 
 QString errorBoxText(const std::exception& error)
 {
+    // std::bad_alloc's own text names the type, not the trouble.
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QStringLiteral("Internal Error out of memory.");
     QString text = QString::fromUtf8(error.what());
     if (dynamic_cast<const NumericalFault*>(&error))
         text.prepend(QStringLiteral("Internal Error "));

@@ -9,7 +9,8 @@ class Dialogs;
 
 // The text of the application's error box for an exception that stopped a
 // command: a fault of the numerical layer reads "Internal Error " followed by its
-// message; any other exception shows its own message. A full stop is appended
+// message, running out of memory "Internal Error out of memory"; any other
+// exception shows its own message. A full stop is appended
 // when the last character sorts after it, as letters and digits do.
 QString errorBoxText(const std::exception& error);
 

@@ -1,8 +1,8 @@
 #include "report/figures/chart_picture.h"
 
 #include "chart/gui/kestra_chart.h"
-#include "report/render/saved_file.h"
 #include "report/render/svg_figure.h"
+#include "report/render/whole_files.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -147,5 +147,5 @@ QString saveChartPicture(KestraChart& chart, const QString& path, const ChartPic
     }
     if (bytes.isEmpty())
         return QStringLiteral("Cannot draw the plot as a %1.").arg(kind);
-    return saveFileContents(path, bytes, kind);
+    return writeFileWhole(path, bytes);
 }

@@ -5,6 +5,7 @@
 #include "common/gui/dialogs.h"
 #include "common/message_titles.h"
 #include "report/gui/report_printing.h"
+#include "report/gui/sheet_column.h"
 #include "report/render/report_export.h"
 #include "report/render/report_file.h"
 #include "report/render/report_output.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollArea>
@@ -24,6 +26,7 @@ namespace {
 
 constexpr double kPointsToScreen = 96.0 / 72.0;
 constexpr int kSheetGap = 16;
+constexpr int kShadowOffset = 3;
 
 const QString kSaveFilter
     = QStringLiteral("Report File (*.frp);;PDF (*.pdf);;Rich Text (*.rtf);;HTML (*.html);;PNG pictures (*.png);;"
@@ -43,6 +46,8 @@ QString sheetText(const Sheet& sheet)
 } // namespace
 
 // The sheets drawn one below the other on a grey desk, at the preview's zoom.
+// A paint draws only the sheets in the part it updates: a report of many
+// sheets scrolls as fast as one of a few.
 class SheetView : public QWidget {
 public:
     explicit SheetView(const PreparedReport& report)
@@ -53,42 +58,35 @@ public:
     void setZoom(double zoom)
     {
         zoom_ = zoom;
-        int height = kSheetGap, width = 0;
-        for (const Sheet& sheet : report_.sheets) {
-            const QSize size = sheetSize(sheet);
-            height += size.height() + kSheetGap;
-            width = std::max(width, size.width());
-        }
-        setFixedSize(width + 2 * kSheetGap, height);
+        std::vector<QSizeF> sizes;
+        sizes.reserve(report_.sheets.size());
+        for (const Sheet& sheet : report_.sheets)
+            sizes.push_back(sheet.size);
+        column_ = SheetColumn(sizes, kPointsToScreen * zoom_, kSheetGap);
+        setFixedSize(column_.size());
         update();
     }
     double zoom() const { return zoom_; }
-    int sheetTop(int index) const
-    {
-        int top = kSheetGap;
-        for (int i = 0; i < index; ++i)
-            top += sheetSize(report_.sheets[static_cast<std::size_t>(i)]).height() + kSheetGap;
-        return top;
-    }
+    int sheetTop(int index) const { return column_.sheetArea(index).top(); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(128, 128, 128));
-        for (std::size_t i = 0; i < report_.sheets.size(); ++i) {
-            const QRect area(QPoint(kSheetGap, sheetTop(static_cast<int>(i))), sheetSize(report_.sheets[i]));
-            painter.fillRect(area.translated(3, 3), QColor(64, 64, 64));
+        painter.fillRect(event->rect(), QColor(128, 128, 128));
+        const auto [first, last] = column_.sheetsMeeting(event->rect().adjusted(-kShadowOffset, -kShadowOffset, 0, 0));
+        for (int i = first; i < last; ++i) {
+            const QRect area = column_.sheetArea(i);
+            painter.fillRect(area.translated(kShadowOffset, kShadowOffset), QColor(64, 64, 64));
             painter.fillRect(area, Qt::white);
-            paintSheet(painter, report_.sheets[i], area);
+            paintSheet(painter, report_.sheets[std::size_t(i)], area);
         }
     }
 
 private:
-    QSize sheetSize(const Sheet& sheet) const { return (sheet.size * kPointsToScreen * zoom_).toSize(); }
-
     const PreparedReport& report_;
     double zoom_ = 1.0;
+    SheetColumn column_ { {}, 1.0, kSheetGap };
 };
 
 ReportPreview::ReportPreview(PreparedReport report, Dialogs& dialogs, QString& reportFolder, QWidget* parent)
@@ -96,6 +94,7 @@ ReportPreview::ReportPreview(PreparedReport report, Dialogs& dialogs, QString& r
     , report_(std::move(report))
     , dialogs_(dialogs)
     , reportFolder_(reportFolder)
+    , guard_(dialogs)
 {
     setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" : Report Preview"));
     auto* tools = new QToolBar;
@@ -104,9 +103,14 @@ ReportPreview::ReportPreview(PreparedReport report, Dialogs& dialogs, QString& r
         zoomBox_->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
     zoomBox_->setCurrentIndex(2);
     tools->addWidget(zoomBox_);
-    tools->addAction(QStringLiteral("Load"), this, &ReportPreview::loadReport);
-    tools->addAction(QStringLiteral("Save"), this, &ReportPreview::saveReport);
-    tools->addAction(QStringLiteral("Print"), this, &ReportPreview::printReport);
+    // The preview runs in an event loop of its own, which no exception may
+    // leave: its commands run through a guard of their own.
+    const auto guarded = [this](void (ReportPreview::*command)()) {
+        return [this, command] { guard_.run([this, command] { (this->*command)(); }); };
+    };
+    tools->addAction(QStringLiteral("Load"), this, guarded(&ReportPreview::loadReport));
+    tools->addAction(QStringLiteral("Save"), this, guarded(&ReportPreview::saveReport));
+    tools->addAction(QStringLiteral("Print"), this, guarded(&ReportPreview::printReport));
     tools->addAction(QStringLiteral("Find"), this, [this] {
         bool ok = false;
         const QString text = QInputDialog::getText(

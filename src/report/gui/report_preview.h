@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/gui/command_guard.h"
 #include "report/render/prepared_report.h"
 
 #include <QDialog>
@@ -39,6 +40,7 @@ private:
     PreparedReport report_;
     Dialogs& dialogs_;
     QString& reportFolder_;
+    CommandGuard guard_;
     QComboBox* zoomBox_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     SheetView* view_ = nullptr;

@@ -6,7 +6,7 @@
 #include "common/gui/dialogs.h"
 #include "common/gui/file_folders.h"
 #include "common/message_titles.h"
-#include "report/render/saved_file.h"
+#include "report/render/whole_files.h"
 
 #include <QFileInfo>
 
@@ -29,8 +29,7 @@ void exportResults(CommandHost& host, const AnalysisWorkspace& ws, const FileFol
         path += QLatin1Char('.') + suffix;
     }
     const char separator = suffix == QLatin1String("tsv") ? '\t' : ',';
-    const QString error = saveFileContents(
-        path, QByteArray::fromStdString(resultsDelimitedText(ws, separator)), QStringLiteral("results file"));
+    const QString error = writeFileWhole(path, QByteArray::fromStdString(resultsDelimitedText(ws, separator)));
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
 }

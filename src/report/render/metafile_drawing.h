@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QSize>
+#include <QString>
 #include <QTransform>
 
 class QFont;
@@ -17,6 +18,13 @@ class QImage;
 // What the two metafile writers share: the paint device they record from, and
 // Qt's painter state in the terms of the Windows graphics device interface
 // (GDI) whose calls both EMF and WMF records replay.
+
+// A metafile's bytes, or no bytes and why a drawing was refused: what the
+// file would hold is out of all proportion to the picture.
+struct MetafileBytes {
+    QByteArray bytes;
+    QString refusal;
+};
 
 // Resolution of the metafile devices: `size` pixels are size / 96 inches.
 inline constexpr double kMetafileDpi = 96.0;

@@ -127,20 +127,22 @@ QString exportSvg(const PreparedReport& report, const QString& path)
 
 namespace {
 
-using MetafileRenderer = QByteArray (*)(const QSize&, const std::function<void(QPaintDevice&)>&);
+using MetafileRenderer = MetafileBytes (*)(const QSize&, const std::function<void(QPaintDevice&)>&);
 
 // One metafile per sheet, drawn by `render` at kExportImageDpi.
 QString exportMetafiles(const PreparedReport& report, const QString& path, MetafileRenderer render)
 {
     return writeSheetFiles(report, path, [render](const Sheet& sheet, int, QIODevice& file) {
         const QSizeF pixels = sheet.size * (kExportImageDpi / 72.0);
-        const QByteArray bytes = render(pixels.toSize(), [&sheet, pixels](QPaintDevice& device) {
+        const MetafileBytes metafile = render(pixels.toSize(), [&sheet, pixels](QPaintDevice& device) {
             QPainter painter(&device);
             paintSheet(painter, sheet, QRectF(QPointF(0, 0), pixels));
         });
-        if (bytes.isEmpty())
+        if (!metafile.refusal.isEmpty())
+            return metafile.refusal;
+        if (metafile.bytes.isEmpty())
             return QStringLiteral("the metafile could not be drawn");
-        return file.write(bytes) == bytes.size() ? QString() : file.errorString();
+        return file.write(metafile.bytes) == metafile.bytes.size() ? QString() : file.errorString();
     });
 }
 
@@ -148,7 +150,9 @@ QString exportMetafiles(const PreparedReport& report, const QString& path, Metaf
 
 QString exportEmf(const PreparedReport& report, const QString& path)
 {
-    return exportMetafiles(report, path, renderEmf);
+    return exportMetafiles(report, path, [](const QSize& size, const std::function<void(QPaintDevice&)>& paint) {
+        return MetafileBytes { renderEmf(size, paint), {} };
+    });
 }
 
 QString exportWmf(const PreparedReport& report, const QString& path)
@@ -223,6 +227,9 @@ namespace {
 constexpr double kTwipsPerPoint = 20.0;
 // Figures of an RTF export are drawn at this resolution before JPEG coding.
 constexpr double kRtfPictureDpi = 150.0;
+// The largest picture: a figure that covers the largest sheet a report file
+// holds (3400 points a side), about 50 million pixels.
+constexpr qint64 kMaxRtfPicturePixels = qint64(7084) * 7084;
 
 int twips(double points)
 {
@@ -252,6 +259,8 @@ QByteArray rtfText(const QString& text)
 
 class RtfWriter {
 public:
+    // The whole document, or nothing when a figure could not go in; refusal()
+    // then says why.
     QByteArray document(const PreparedReport& report)
     {
         // One section per sheet: a frame placed on the page belongs to the page
@@ -264,8 +273,11 @@ public:
                 body += "\\sect";
             body += "\\sectd\\sbkpage\\pgwsxn" + QByteArray::number(twips(sheet.size.width())) + "\\pghsxn"
                 + QByteArray::number(twips(sheet.size.height())) + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\n";
-            for (const SheetItem& item : sheet.items)
+            for (const SheetItem& item : sheet.items) {
                 body += std::visit(*this, item);
+                if (!refusal_.isEmpty())
+                    return {};
+            }
         }
         const QSizeF page = report.sheets.front().size;
         QByteArray rtf = "{\\rtf1\\ansi\\deff0\n{\\fonttbl";
@@ -282,6 +294,8 @@ public:
         rtf += "}\n";
         return rtf;
     }
+
+    const QString& refusal() const { return refusal_; }
 
     QByteArray operator()(const TextItem& item)
     {
@@ -314,9 +328,20 @@ public:
 
     QByteArray operator()(const PictureItem& item)
     {
-        const QSize pixels(std::max(1, qRound(item.rect.width() * kRtfPictureDpi / 72)),
-            std::max(1, qRound(item.rect.height() * kRtfPictureDpi / 72)));
+        const double width = std::max(1.0, std::round(item.rect.width() * kRtfPictureDpi / 72));
+        const double height = std::max(1.0, std::round(item.rect.height() * kRtfPictureDpi / 72));
+        if (width * height > double(kMaxRtfPicturePixels)) {
+            refusal_ = QStringLiteral("a figure of %1 × %2 points is larger than any page")
+                           .arg(item.rect.width())
+                           .arg(item.rect.height());
+            return {};
+        }
+        const QSize pixels { int(width), int(height) };
         QImage image(pixels, QImage::Format_RGB32);
+        if (image.isNull()) {
+            refusal_ = QStringLiteral("there is not enough memory for the picture of a figure");
+            return {};
+        }
         image.fill(Qt::white);
         {
             QPainter painter(&image);
@@ -329,7 +354,10 @@ public:
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", kJpegQuality);
+        if (!image.save(&buffer, "JPEG", kJpegQuality)) {
+            refusal_ = QStringLiteral("a figure cannot be coded as a JPEG picture");
+            return {};
+        }
         return frame(item.rect) + "{\\pict\\jpegblip\\picw" + QByteArray::number(pixels.width()) + "\\pich"
             + QByteArray::number(pixels.height()) + "\\picwgoal" + QByteArray::number(twips(item.rect.width()))
             + "\\pichgoal" + QByteArray::number(twips(item.rect.height())) + "\n" + jpeg.toHex() + "}\\par\n";
@@ -362,6 +390,7 @@ private:
 
     QStringList fonts_;
     QList<QColor> colours_;
+    QString refusal_; // why a figure could not go in, which ends the export
 };
 
 } // namespace
@@ -370,5 +399,9 @@ QString exportRtf(const PreparedReport& report, const QString& path)
 {
     if (report.sheets.empty())
         return noSheets(path);
-    return writeFileWhole(path, RtfWriter().document(report));
+    RtfWriter writer;
+    const QByteArray rtf = writer.document(report);
+    if (!writer.refusal().isEmpty())
+        return QStringLiteral("Cannot write '%1': %2").arg(path, writer.refusal());
+    return writeFileWhole(path, rtf);
 }

@@ -7,8 +7,14 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +24,13 @@ constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 
 // Largest report file read: far beyond any real report, and a bound on memory.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+constexpr qint64 kReadChunkBytes = qint64(1) << 20;
+// Counts no report comes near (a report of an analysis has two or three
+// sheets of a few hundred items, its longest text is a table of results), and
+// that bound the time to load, show and export a report.
+constexpr quint32 kMaxSheets = 1000;
+constexpr quint32 kMaxItemsPerSheet = 10'000;
+constexpr quint32 kMaxTextBytes = 65'536;
 // Bounds of coordinates and sizes, points: generous, but finite.
 constexpr double kMaxCoordinate = 1.0e6;
 constexpr double kMaxFontSize = 1000.0;
@@ -75,8 +88,12 @@ struct ItemWriter {
     }
 };
 
-// A refusal with the reason, caught at the top of readReport.
+// A refusal with the reason, caught at the top of readReport: the file is
+// not what Kestra writes, or it is, but beyond what any report needs.
 struct Damaged : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct BeyondLimits : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
@@ -142,6 +159,9 @@ public:
     QString text()
     {
         const QByteArray data = bytes();
+        if (data.size() > qsizetype(kMaxTextBytes))
+            throw BeyondLimits(
+                QStringLiteral("it holds a text of more than %1 bytes").arg(kMaxTextBytes).toStdString());
         const QString decoded = QString::fromUtf8(data);
         if (decoded.toUtf8() != data)
             throw Damaged("a text is not valid UTF-8");
@@ -175,6 +195,8 @@ public:
             throw Damaged("a sheet has a size out of range");
         sheet.size = QSizeF(width, height);
         const quint32 items = count(kMinItemBytes);
+        if (items > kMaxItemsPerSheet)
+            throw BeyondLimits(QStringLiteral("a sheet holds more than %1 items").arg(kMaxItemsPerSheet).toStdString());
         sheet.items.reserve(items);
         for (quint32 i = 0; i < items; ++i)
             sheet.items.push_back(item());
@@ -241,7 +263,7 @@ public:
             throw Damaged("it holds a picture of unknown kind");
         item.figure = SvgFigure(data);
         if (!item.figure.isValid())
-            throw Damaged("a figure cannot be read");
+            throw Damaged("a figure cannot be read: " + item.figure.fault().toStdString());
         return item;
     }
 
@@ -259,6 +281,59 @@ private:
 QString damagedMessage(const QString& name, const char* reason)
 {
     return QStringLiteral("The report file '%1' is damaged: %2.").arg(name, QString::fromUtf8(reason));
+}
+
+QString beyondLimitsMessage(const QString& name, const char* reason)
+{
+    return QStringLiteral("The report file '%1' is refused: %2, far more than a Kestra report holds.")
+        .arg(name, QString::fromUtf8(reason));
+}
+
+QString unreadableMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot read the report file '%1': %2").arg(path, reason);
+}
+
+// The whole of a regular file, read in pieces up to kMaxFileBytes: the size a
+// file reports is not trusted (a device reports 0 and never ends), and a pipe
+// or device, which may never end or never answer, is not opened for reading
+// at all (O_NONBLOCK keeps the open itself from waiting on a pipe).
+struct FileBytes {
+    QByteArray bytes;
+    QString error;
+};
+
+FileBytes regularFileBytes(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return { {}, unreadableMessage(path, QString::fromLocal8Bit(std::strerror(errno))) };
+    struct stat status { };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return { {}, QStringLiteral("'%1' is not a Kestra report file: it is not a regular file.").arg(path) };
+    }
+    // A size above the cap is believed at once; one below it is not.
+    const QString tooLarge = QStringLiteral("'%1' is too large to be a Kestra report file.").arg(path);
+    if (status.st_size > kMaxFileBytes) {
+        ::close(fd);
+        return { {}, tooLarge };
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return { {}, unreadableMessage(path, file.errorString()) };
+    }
+    QByteArray bytes;
+    QByteArray piece(kReadChunkBytes, Qt::Uninitialized);
+    for (qint64 read; (read = file.read(piece.data(), piece.size())) != 0;) {
+        if (read < 0)
+            return { {}, unreadableMessage(path, file.errorString()) };
+        if (bytes.size() + read > kMaxFileBytes)
+            return { {}, tooLarge };
+        bytes.append(piece.constData(), read);
+    }
+    return { bytes, {} };
 }
 
 // Version 1 stored its figures as QPicture data, whose replay is not written
@@ -308,6 +383,8 @@ ReportReadResult readReport(const QByteArray& bytes, const QString& name)
             return { std::nullopt, versionMessage(name, version) };
         PreparedReport report;
         const quint32 sheets = reader.count(kMinSheetBytes);
+        if (sheets > kMaxSheets)
+            throw BeyondLimits(QStringLiteral("it has more than %1 sheets").arg(kMaxSheets).toStdString());
         report.sheets.reserve(sheets);
         for (quint32 i = 0; i < sheets; ++i)
             report.sheets.push_back(reader.sheet());
@@ -316,6 +393,8 @@ ReportReadResult readReport(const QByteArray& bytes, const QString& name)
         return { std::move(report), {} };
     } catch (const Damaged& damage) {
         return { std::nullopt, damagedMessage(name, damage.what()) };
+    } catch (const BeyondLimits& excess) {
+        return { std::nullopt, beyondLimitsMessage(name, excess.what()) };
     }
 }
 
@@ -326,13 +405,8 @@ QString saveReportFile(const PreparedReport& report, const QString& path)
 
 ReportReadResult loadReportFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return { std::nullopt, QStringLiteral("Cannot read the report file '%1': %2").arg(path, file.errorString()) };
-    if (file.size() > kMaxFileBytes)
-        return { std::nullopt, QStringLiteral("'%1' is too large to be a Kestra report file.").arg(path) };
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return { std::nullopt, QStringLiteral("Cannot read the report file '%1': %2").arg(path, file.errorString()) };
-    return readReport(bytes, path);
+    const FileBytes file = regularFileBytes(path);
+    if (!file.error.isEmpty())
+        return { std::nullopt, file.error };
+    return readReport(file.bytes, path);
 }

@@ -1,40 +1,22 @@
 #include "report/render/svg_figure.h"
 
 #include "report/render/clipping_device.h"
+#include "report/render/svg_figure_check.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
-#include <QXmlStreamReader>
-
-namespace {
-
-// Whether the document refers to nothing outside itself. The renderer would
-// load an image named by a file path, which in a figure from elsewhere could
-// show any picture on this computer or wait forever on a pipe; a recorded
-// figure embeds its images (data: URLs) and refers to its own parts (#id).
-bool selfContained(const QByteArray& svg)
-{
-    QXmlStreamReader xml(svg);
-    while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
-        for (const QXmlStreamAttribute& attribute : xml.attributes()) {
-            const QStringView value = attribute.value().trimmed();
-            if (attribute.name() == QLatin1String("href") && !value.startsWith(QLatin1String("data:"))
-                && !value.startsWith(QLatin1Char('#')))
-                return false;
-        }
-    }
-    return !xml.hasError();
-}
-
-} // namespace
 
 SvgFigure::SvgFigure(const QByteArray& svg)
     : svg_(svg)
+    , fault_(svgFigureFault(svg))
 {
-    if (selfContained(svg))
+    if (fault_.isEmpty()) {
         renderer_ = std::make_shared<QSvgRenderer>(svg);
+        if (!renderer_->isValid())
+            fault_ = QStringLiteral("it is not an SVG document");
+    }
 }
 
 SvgFigure SvgFigure::record(const QSizeF& size, int dpi, const std::function<void(QPaintDevice& device)>& draw)
@@ -62,7 +44,7 @@ SvgFigure SvgFigure::record(const QSizeF& size, int dpi, const std::function<voi
 
 bool SvgFigure::isValid() const
 {
-    return renderer_ && renderer_->isValid();
+    return fault_.isEmpty();
 }
 
 void SvgFigure::paint(QPainter& painter, const QRectF& target) const

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -12,9 +13,10 @@ class QPainter;
 class QSvgRenderer;
 
 // A vector figure of a report, kept as an SVG document. Figures travel in
-// report files, which come from anywhere, so they are read by Qt's SVG module,
-// which Qt maintains as a parser of untrusted input. The document is parsed
-// once, when the figure is made; copies share the parsed document.
+// report files, which come from anywhere, so a document is given to Qt's SVG
+// renderer only when it holds no more than what Kestra writes (see
+// svgFigureFault). The document is parsed once, when the figure is made;
+// copies share the parsed document.
 class SvgFigure {
 public:
     // An empty figure, which is not valid and paints nothing.
@@ -31,6 +33,9 @@ public:
     const QByteArray& svg() const { return svg_; }
 
     bool isValid() const;
+    // Why the figure is not valid, for a message ("it holds ..."); empty when
+    // it is.
+    const QString& fault() const { return fault_; }
 
     // Draws the whole figure stretched into `target` (the painter's
     // coordinates); the painter's state is restored afterwards.
@@ -38,5 +43,6 @@ public:
 
 private:
     QByteArray svg_;
+    QString fault_ = QStringLiteral("it is empty");
     std::shared_ptr<QSvgRenderer> renderer_;
 };

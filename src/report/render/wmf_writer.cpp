@@ -165,6 +165,11 @@ public:
     }
 
     bool begin(QPaintDevice*) override { return true; }
+
+    // Why a drawing was refused, which leaves the picture unfinished; empty
+    // while every drawing went in.
+    const QString& refusal() const { return refusal_; }
+
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
         const QPolygonF polygon = transform_.map(QPolygonF(QList<QPointF>(points, points + count)));
@@ -329,7 +334,15 @@ private:
 
     void strokePolyline(const QPolygonF& polygon) override
     {
-        for (const QPolygonF& piece : dashPieces(polygon, pen_, penWidthPixels(pen_, transform_)))
+        if (!refusal_.isEmpty())
+            return;
+        const std::optional<QList<QPolygonF>> pieces
+            = dashPieces(polygon, pen_, penWidthPixels(pen_, transform_), kMaxWmfDashesPerLine);
+        if (!pieces) {
+            refusal_ = QStringLiteral("a dashed line has more than %1 dashes").arg(kMaxWmfDashesPerLine);
+            return;
+        }
+        for (const QPolygonF& piece : *pieces)
             writePolyline(piece);
     }
 
@@ -407,11 +420,12 @@ private:
     int unitsPerPixel_;
     std::optional<QRgb> textColour_;
     int fillMode_ = 0; // none set yet
+    QString refusal_;
 };
 
 } // namespace
 
-QByteArray renderWmf(const QSize& size, const std::function<void(QPaintDevice&)>& paint)
+MetafileBytes renderWmf(const QSize& size, const std::function<void(QPaintDevice&)>& paint)
 {
     const int units = unitsPerPixel(size);
     const QSize extent(logical(size.width() * units), logical(size.height() * units));
@@ -421,10 +435,12 @@ QByteArray renderWmf(const QSize& size, const std::function<void(QPaintDevice&)>
     out.record(wmf::kSetWindowExt, WmfParams().word(extent.height()).word(extent.width()));
     out.record(wmf::kSetBkMode, WmfParams().word(kBackgroundTransparent));
     out.record(wmf::kSetTextAlign, WmfParams().word(kTextAlignBaseline));
+    WmfPaintEngine engine(out, units);
     {
-        WmfPaintEngine engine(out, units);
         MetafilePaintDevice device(engine, size);
         paint(device);
     }
-    return out.file(extent, static_cast<int>(kMetafileDpi) * units);
+    if (!engine.refusal().isEmpty())
+        return { {}, engine.refusal() };
+    return { out.file(extent, static_cast<int>(kMetafileDpi) * units), {} };
 }

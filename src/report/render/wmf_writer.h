@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "report/render/metafile_drawing.h"
+
 #include <QSize>
 
 #include <functional>
@@ -15,5 +16,7 @@ class QPaintDevice;
 // a pixel while the picture fits the 16-bit coordinates, coarser beyond;
 // coordinates outside that range are clamped to it. The painter's clipping is
 // not recorded: what it would clip away is drawn whole. The result is the
-// file's bytes.
-QByteArray renderWmf(const QSize& size, const std::function<void(QPaintDevice&)>& paint);
+// file's bytes, or a refusal when a dashed line would need more than
+// kMaxWmfDashesPerLine pieces (dashes far finer than a pixel).
+inline constexpr qsizetype kMaxWmfDashesPerLine = 100'000;
+MetafileBytes renderWmf(const QSize& size, const std::function<void(QPaintDevice&)>& paint);
