@@ -3,6 +3,7 @@
 #include "chart/gui/sci_error_series.h"
 #include "common/c_format.h"
 #include "import/gui/load_data_dialog.h"
+#include "load_helpers.h"
 #include "qstring_printer.h"
 #include "report/gui/report_preview.h"
 #include "support/random_series.h"
@@ -34,19 +35,9 @@ struct AnalysisCommands : WindowFixture {
     AnalysisCommands()
     {
         window->setDecimalSeparator('.');
-        dialogs->answerModal = [](QDialog& d) {
-            static_cast<LoadDataDialog&>(d).validateButton->click();
-            return d.result();
-        };
         const QString path = folder.filePath("white_fm.dat");
-        {
-            std::ofstream out(path.toStdString());
-            out.precision(17);
-            for (double v : whiteNoise(1000, 11))
-                out << 1e-11 * v << '\n';
-        }
-        dialogs->nextOpenFile = path;
-        window->actions().loadData->trigger();
+        writeWhiteFmFile(path, 1000, 11);
+        loadValidated(*window, *dialogs, path);
     }
 
     QStringList logFrom(qsizetype first) const { return window->logLines().mid(first); }

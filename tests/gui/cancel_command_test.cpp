@@ -4,9 +4,9 @@
 #include "app/scrolling_banner.h"
 #include "chart/gui/kestra_chart.h"
 #include "import/gui/load_data_dialog.h"
+#include "load_helpers.h"
 #include "qstring_printer.h"
 #include "recording_dialogs.h"
-#include "support/random_series.h"
 #include "support/workspace_image.h"
 
 #include <QAction>
@@ -18,8 +18,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace {
 
@@ -56,18 +54,8 @@ struct CancelCommand : ::testing::Test {
         dialogs = recording.get();
         window = std::make_unique<EagerWindow>(std::move(recording));
         window->setDecimalSeparator('.');
-        dialogs->answerModal = [](QDialog& d) {
-            static_cast<LoadDataDialog&>(d).validateButton->click();
-            return d.result();
-        };
-        {
-            std::ofstream out(path.toStdString());
-            out.precision(17);
-            for (double v : whiteNoise(300000, 5))
-                out << 1e-11 * v << '\n';
-        }
-        dialogs->nextOpenFile = path;
-        window->actions().loadData->trigger();
+        writeWhiteFmFile(path, 300000, 5);
+        loadValidated(*window, *dialogs, path);
         window->preprocessControls().preprocessButton->click();
         window->processControls().processButton->click();
     }

@@ -1,9 +1,8 @@
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
-#include "import/gui/load_data_dialog.h"
+#include "load_helpers.h"
 #include "qstring_printer.h"
 #include "report/gui/report_preview.h"
-#include "support/random_series.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -12,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <utility>
 #include <variant>
@@ -26,26 +24,13 @@ const QStringList kFixedLegend = { "ADEV", "Lower Bound", "Upper Bound", "MDEV",
 struct Comparison : WindowFixture {
     QTemporaryDir folder;
 
-    Comparison()
-    {
-        window->setDecimalSeparator('.');
-        dialogs->answerModal = [](QDialog& d) {
-            static_cast<LoadDataDialog&>(d).validateButton->click();
-            return d.result();
-        };
-    }
+    Comparison() { window->setDecimalSeparator('.'); }
 
     void loadAndProcess(const QString& name, unsigned seed, double scale)
     {
         const QString path = folder.filePath(name);
-        {
-            std::ofstream out(path.toStdString());
-            out.precision(17);
-            for (double v : whiteNoise(500, seed))
-                out << scale * v << '\n';
-        }
-        dialogs->nextOpenFile = path;
-        window->actions().loadData->trigger();
+        writeWhiteFmFile(path, 500, seed, scale);
+        loadValidated(*window, *dialogs, path);
         window->preprocessControls().preprocessButton->click();
         window->processControls().processButton->click();
         ASSERT_TRUE(window->workspace().processed);

@@ -8,10 +8,9 @@
 #include "chart/gui/kestra_chart.h"
 #include "common/app_texts.h"
 #include "help/gui/context_help.h"
-#include "import/gui/load_data_dialog.h"
+#include "load_helpers.h"
 #include "qstring_printer.h"
 #include "report/gui/save_plot_dialog.h"
-#include "support/random_series.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -36,7 +35,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 
 namespace {
@@ -48,19 +46,9 @@ struct ResultsOutput : WindowFixture {
     ResultsOutput()
     {
         window->setDecimalSeparator('.');
-        dialogs->answerModal = [](QDialog& d) {
-            static_cast<LoadDataDialog&>(d).validateButton->click();
-            return d.result();
-        };
         const QString path = folder.filePath("white_fm.dat");
-        {
-            std::ofstream out(path.toStdString());
-            out.precision(17);
-            for (double v : whiteNoise(1000, 3))
-                out << 1e-11 * v << '\n';
-        }
-        dialogs->nextOpenFile = path;
-        window->actions().loadData->trigger();
+        writeWhiteFmFile(path, 1000, 3);
+        loadValidated(*window, *dialogs, path);
         window->preprocessControls().preprocessButton->click();
         dialogs->answerModal = nullptr;
         shown.clear();
