@@ -132,13 +132,14 @@ std::vector<double> scaledCopy(std::span<const double> y, int shift, ProgressThr
 
 } // namespace
 
-DeviationTable ComputeDeviations(std::span<const double> y, double tau0, ProgressSink& progress)
+DeviationTable ComputeDeviations(std::span<const double> y, double tau0, ProgressSink& progress, const TauGrid& grid)
 {
     const std::size_t N = y.size();
     if (N < 4)
         throw NumericalFault("'y': " + std::to_string(N) + " values, at least 4 are needed for a deviation");
     DeviationTable table;
-    const int K = table.K = averagingFactorCount(N);
+    const std::vector<std::size_t> factors = averagingFactors(grid, N);
+    const int K = table.K = static_cast<int>(factors.size());
     for (NamedVector* v : { &table.tau, &table.adev, &table.mdev, &table.tdev, &table.hdev })
         v->assign(static_cast<std::size_t>(K), 0.0);
     table.terms.reserve(static_cast<std::size_t>(K));
@@ -159,7 +160,7 @@ DeviationTable ComputeDeviations(std::span<const double> y, double tau0, Progres
     for (int i = 1; i <= K; ++i) {
         throttle.report(100 * (i - 1) / K);
 
-        const std::size_t n = std::size_t { 1 } << (i - 1);
+        const std::size_t n = factors[static_cast<std::size_t>(i - 1)];
         const double nd = static_cast<double>(n);
         const DeviationTermCounts counts = table.terms.emplace_back(deviationTermCounts(N, n));
         table.tau(i) = nd * tau0;

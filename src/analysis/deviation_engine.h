@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/tau_grid.h"
 #include "common/named_vector.h"
 #include "common/progress_sink.h"
 
@@ -22,10 +23,10 @@ struct DeviationTermCounts {
 };
 DeviationTermCounts deviationTermCounts(std::size_t N, std::size_t n);
 
-// The deviations at the K averaging factors n = 1, 2, 4, … 2^(K−1): element i
-// (1 … K) of each vector belongs to the factor 2^(i−1), at averaging time
-// tau(i) = 2^(i−1) tau0, and terms[i − 1] (0-based, as a std::vector) counts the
-// terms behind its statistics.
+// The deviations at the K averaging factors n_1 < n_2 < … < n_K of a grid (on
+// the octave grid n_i = 2^(i−1)): element i (1 … K) of each vector belongs to
+// the factor n_i, at averaging time tau(i) = n_i tau0, and terms[i − 1]
+// (0-based, as a std::vector) counts the terms behind its statistics.
 struct DeviationTable {
     int K = 0;
     NamedVector tau { "tau" };
@@ -38,7 +39,8 @@ struct DeviationTable {
 
 // Overlapping Allan, modified Allan, time and overlapping Hadamard deviations of
 // the fractional-frequency series y (sampling period tau0) at the averaging
-// factors n = 1, 2, 4, … 2^(K−1), K = averagingFactorCount(N).
+// factors averagingFactors(grid, N); on the default octave grid n = 1, 2, 4, …
+// 2^(K−1), K = averagingFactorCount(N).
 //
 // One pass per factor over the window-sum differences
 //   S_j = (y_{j+n} + … + y_{j+2n−1}) − (y_j + … + y_{j+n−1}),  j = 1 … M1,
@@ -47,7 +49,8 @@ struct DeviationTable {
 //   MVAR  = Σ W_j² / (2 M2 n⁴),  W_j = S_j + … + S_{j+n−1}  (eq. 14)
 //   HVAR  = Σ D_j² / (6 M3 n²),  D_j = S_{j+n} − S_j        (eq. 18)
 //   TDEV  = τ MDEV / √3                                   (eq. 15)
-// so each factor costs O(N) and the whole run O(N log N).
+// so each factor costs O(N), whatever n, and the octave grid's run O(N log N);
+// every grid shares one work buffer of N values.
 //
 // Before each factor the sink receives floor(100 (i − 1) / K) and may let
 // messages run; at the end it receives 100. Within a factor's pass over a long
@@ -55,4 +58,5 @@ struct DeviationTable {
 // then. A cancel request there stops the computation with CommandCancelled.
 // Requires N ≥ 4 (the caller refuses shorter series; a NumericalFault says so
 // otherwise).
-DeviationTable ComputeDeviations(std::span<const double> y, double tau0, ProgressSink& progress = noProgress());
+DeviationTable ComputeDeviations(
+    std::span<const double> y, double tau0, ProgressSink& progress = noProgress(), const TauGrid& grid = {});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -219,4 +220,51 @@ TEST(DeviationEngine, FaultNamesASeriesTooShort)
     } catch (const NumericalFault& fault) {
         EXPECT_STREQ(fault.what(), "'y': 3 values, at least 4 are needed for a deviation");
     }
+}
+
+TEST(DeviationEngine, AllGridRepeatsTheOctaveValuesBitForBit)
+{
+    // The same pass runs for a factor whichever grid asks for it, so the all
+    // grid's rows at n = 1, 2, 4, … are the octave grid's rows, to the last bit.
+    for (std::size_t N : { 13u, 100u, 1537u }) {
+        SCOPED_TRACE(::testing::Message() << "N = " << N);
+        const std::vector<double> y = randomWalk(N, static_cast<std::uint32_t>(N));
+        const DeviationTable octave = ComputeDeviations(y, 0.1);
+        const DeviationTable all = ComputeDeviations(y, 0.1, noProgress(), { TauGrid::Kind::All });
+        ASSERT_EQ(static_cast<std::size_t>(all.K), (N - 1) / 3);
+        for (int i = 1; i <= octave.K; ++i) {
+            const std::size_t n = std::size_t { 1 } << (i - 1);
+            for (const auto& [a, o] : { std::pair { &all.tau, &octave.tau }, std::pair { &all.adev, &octave.adev },
+                     std::pair { &all.mdev, &octave.mdev }, std::pair { &all.tdev, &octave.tdev },
+                     std::pair { &all.hdev, &octave.hdev } })
+                EXPECT_EQ((*a)(n), (*o)(static_cast<std::size_t>(i))) << a->name() << " at n = " << n;
+            EXPECT_EQ(all.terms[n - 1], octave.terms[static_cast<std::size_t>(i - 1)]) << "n = " << n;
+        }
+    }
+}
+
+TEST(DeviationEngine, FactorsOfEveryGridAgreeWithTheDirectDefinitions)
+{
+    const double tau0 = 0.25;
+    const std::size_t N = 1000;
+    const std::vector<double> white = whiteNoise(N, 77);
+    const std::vector<double> walk = randomWalk(N, 78); // large values test the cancellation
+    for (const TauGrid& grid : { TauGrid { TauGrid::Kind::Decade }, TauGrid { TauGrid::Kind::PerDecade, 7 } })
+        for (const std::vector<double>* y : { &white, &walk }) {
+            SCOPED_TRACE(::testing::Message() << tauGridName(grid) << (y == &white ? " white" : " random walk"));
+            const std::vector<std::size_t> factors = averagingFactors(grid, N);
+            const DeviationTable d = ComputeDeviations(*y, tau0, noProgress(), grid);
+            ASSERT_EQ(static_cast<std::size_t>(d.K), factors.size());
+            for (int i = 1; i <= d.K; ++i) {
+                const std::size_t n = factors[static_cast<std::size_t>(i - 1)];
+                SCOPED_TRACE(::testing::Message() << "n = " << n);
+                const DirectDeviations direct = directDeviations(*y, n, tau0);
+                EXPECT_DOUBLE_EQ(d.tau(i), static_cast<double>(n) * tau0);
+                EXPECT_EQ(d.terms[static_cast<std::size_t>(i - 1)], deviationTermCounts(N, n));
+                expectRelativelyNear(d.adev(i), direct.adev, kRecursiveVsDirect, "adev");
+                expectRelativelyNear(d.mdev(i), direct.mdev, kRecursiveVsDirect, "mdev");
+                expectRelativelyNear(d.tdev(i), direct.tdev, kRecursiveVsDirect, "tdev");
+                expectRelativelyNear(d.hdev(i), direct.hdev, kRecursiveVsDirect, "hdev");
+            }
+        }
 }

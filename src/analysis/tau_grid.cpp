@@ -1,0 +1,119 @@
+#include "analysis/tau_grid.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// 3n ≤ N − 1: every statistic of factor n then has at least one term.
+std::size_t largestFactor(std::size_t N)
+{
+    return N < 4 ? 0 : (N - 1) / 3;
+}
+
+std::vector<std::size_t> octaveFactors(std::size_t last)
+{
+    std::vector<std::size_t> factors;
+    for (std::size_t n = 1; n <= last; n *= 2)
+        factors.push_back(n);
+    return factors;
+}
+
+std::vector<std::size_t> decadeFactors(std::size_t last)
+{
+    std::vector<std::size_t> factors;
+    for (std::size_t decade = 1; decade <= last; decade *= 10)
+        for (const std::size_t step : { 1, 2, 4 })
+            if (decade * step <= last)
+                factors.push_back(decade * step);
+    return factors;
+}
+
+std::vector<std::size_t> everyFactor(std::size_t last)
+{
+    std::vector<std::size_t> factors;
+    factors.reserve(last);
+    for (std::size_t n = 1; n <= last; ++n)
+        factors.push_back(n);
+    return factors;
+}
+
+// round(10^(j/K)) for j = 0, 1, …; below K ≈ 2.3 per decade consecutive values
+// of j can round to the same n, which is kept once. Above that, many j round to
+// the same small n: after each new n the loop jumps to just before the first j
+// that can round above it, 10^(j/K) ≥ n + 1/2, so that a large K costs no more
+// than the factors it yields.
+std::vector<std::size_t> perDecadeFactors(int K, std::size_t last)
+{
+    std::vector<std::size_t> factors;
+    for (long long j = 0;; ++j) {
+        const double n = std::round(std::pow(10.0, static_cast<double>(j) / K));
+        if (n > static_cast<double>(last))
+            return factors;
+        const auto factor = static_cast<std::size_t>(n);
+        if (factors.empty() || factors.back() != factor) {
+            factors.push_back(factor);
+            const auto nextRise = static_cast<long long>(std::floor(K * std::log10(n + 0.5)));
+            j = std::max(j, nextRise - 2);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::size_t> averagingFactors(const TauGrid& grid, std::size_t N)
+{
+    const std::size_t last = largestFactor(N);
+    switch (grid.kind) {
+    case TauGrid::Kind::Decade:
+        return decadeFactors(last);
+    case TauGrid::Kind::All:
+        return everyFactor(last);
+    case TauGrid::Kind::PerDecade:
+        return perDecadeFactors(grid.perDecade, last);
+    case TauGrid::Kind::Octave:
+        break;
+    }
+    return octaveFactors(last);
+}
+
+std::string tauGridName(const TauGrid& grid)
+{
+    switch (grid.kind) {
+    case TauGrid::Kind::Decade:
+        return "decade";
+    case TauGrid::Kind::All:
+        return "all";
+    case TauGrid::Kind::PerDecade:
+        return "per-decade:" + std::to_string(grid.perDecade);
+    case TauGrid::Kind::Octave:
+        break;
+    }
+    return "octave";
+}
+
+std::string tauGridLine(const TauGrid& grid)
+{
+    return "τ grid: " + tauGridName(grid);
+}
+
+std::optional<TauGrid> parseTauGrid(std::string_view name)
+{
+    if (name == "octave")
+        return TauGrid { TauGrid::Kind::Octave };
+    if (name == "decade")
+        return TauGrid { TauGrid::Kind::Decade };
+    if (name == "all")
+        return TauGrid { TauGrid::Kind::All };
+    constexpr std::string_view prefix = "per-decade:";
+    if (!name.starts_with(prefix))
+        return std::nullopt;
+    const std::string_view digits = name.substr(prefix.size());
+    int K = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), K);
+    const bool onlyDigits = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!onlyDigits || error != std::errc {} || end != digits.data() + digits.size() || K < 1)
+        return std::nullopt;
+    return TauGrid { TauGrid::Kind::PerDecade, K };
+}
