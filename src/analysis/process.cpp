@@ -102,7 +102,7 @@ void storeLeading(const NamedVector& values, NamedVector& field)
 void storeResults(const ProcessSettings& settings, double mu, std::size_t n, const DeviationTable& deviations,
     double deviationSeconds, AnalysisWorkspace& ws, ProcessOutcome& outcome)
 {
-    const auto jj = static_cast<std::size_t>(averagingFactorCount(ws.data.size()));
+    const std::size_t jj = averagingFactors(settings.tauGrid, ws.data.size()).size();
     ws.tau0 = settings.tau0;
     for (NamedVector* v : { &ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.degl, &ws.siginf, &ws.sigsup })
         v->assign(jj, 0.0);
@@ -130,6 +130,9 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, con
         }
     }
     ws.n_tau = K;
+    ws.tau_grid = settings.tauGrid;
+    if (settings.tauGrid != TauGrid {})
+        outcome.log.push_back(tauGridLine(settings.tauGrid));
     const std::string timing
         = cformat("** The computation of the 3 ALLAN STD DEVs lasted %g seconds", ws.t_calv.scalar());
     outcome.log.push_back(timing);
@@ -184,7 +187,7 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         }
         outcome.statuses.push_back({ 0, kStdStartStatus });
         const Clock::time_point start = Clock::now();
-        const DeviationTable deviations = ComputeDeviations(z, settings.tau0, progress);
+        const DeviationTable deviations = ComputeDeviations(z, settings.tau0, progress, settings.tauGrid);
         // Nothing is written before this point, so a cancel leaves the workspace as it was.
         storeResults(settings, mu, z.size(), deviations, secondsSince(start), ws, outcome);
         return outcome;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/command_defaults.h"
+#include "analysis/tau_grid.h"
 #include "analysis/workspace.h"
 #include "common/command_outcome.h"
 #include "common/progress_sink.h"
@@ -13,6 +14,7 @@ struct ProcessSettings {
     double confidence = kDefaultConfidence.value; // "Confidence": level c, 0 < c < 1
     bool phaseToFrequency = false; // "Phase to Frequency": difference phase samples into frequency
     bool relative = false; // "Compute Relative Sigma ": divide the four deviations by |mu|
+    TauGrid tauGrid {}; // "τ grid" of Analysis Options: the averaging factors of the deviations
 };
 
 // The deviation engine needs at least this many values.
@@ -40,7 +42,8 @@ struct ProcessOutcome : CommandOutcome {
 // The Process command on ws.data (preprocessed), reporting progress to `progress`:
 //   z = data − mu, mu the mean PreProcess found (data_mu), or with
 //   phaseToFrequency the first differences of data over tau0 (mu then becomes
-//   their mean, and noise_code the selected code less 2, clamped); ComputeDeviations on z; with relative, adev, mdev,
+//   their mean, and noise_code the selected code less 2, clamped); ComputeDeviations on z at the factors of
+//   tauGrid (a log line "τ grid: …" names a grid other than the octave one); with relative, adev, mdev,
 //   tdev and hdev over |mu|; ComputeConfidenceIntervals for the noise code in force; lbar = |adev −
 //   siginf|, hbar = |sigsup − adev|; the timings, the noise line and the results table to the log; bars_computed and
 //   processed true, fitted false.

@@ -47,7 +47,8 @@ struct AnalysisWorkspace {
 
     // Results of Process; only elements 1 … n_tau are meaningful.
     int n_tau = 0; // number K of averaging times
-    NamedVector tau { "tau" }; // averaging times nᵢ × tau0, nᵢ = 1, 2, 4, …
+    TauGrid tau_grid; // the grid of the averaging factors nᵢ
+    NamedVector tau { "tau" }; // averaging times nᵢ × tau0, nᵢ = 1, 2, 4, … on the octave grid
     NamedVector adev { "adev" }; // overlapping Allan deviation
     NamedVector mdev { "mdev" }; // modified Allan deviation
     NamedVector tdev { "tdev" }; // time deviation

@@ -27,6 +27,8 @@ ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& c
         processing.push_back("Phase Data is computed");
     processing.push_back(" ");
     processing.push_back(cformat("The computation of the 3 ALLAN STD DEVs lasted %f seconds", ws.t_calv.scalar()));
+    if (ws.tau_grid != TauGrid {})
+        processing.push_back(tauGridLine(ws.tau_grid));
     if (ws.bars_computed) {
         processing.push_back("       The error bars were computed for a : " + ws.noise_name + " ");
         processing.push_back(

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -195,6 +196,40 @@ TEST(Process, RunningTwiceWithoutPhaseGivesTheSameResults)
              &AnalysisWorkspace::tdev, &AnalysisWorkspace::hdev, &AnalysisWorkspace::siginf, &AnalysisWorkspace::sigsup,
              &AnalysisWorkspace::degl })
         EXPECT_EQ(asVector(ws.*field), asVector(once.*field)) << (ws.*field).name();
+}
+
+TEST(Process, ATauGridOtherThanOctavesIsNamedInTheLogAndKept)
+{
+    struct Case {
+        TauGrid grid;
+        bool phase;
+        std::vector<double> factors;
+    };
+    const Case cases[] = {
+        { { TauGrid::Kind::Decade }, false, { 1, 2, 4, 10, 20, 40, 100, 200 } },
+        { { TauGrid::Kind::PerDecade, 3 }, false, { 1, 2, 5, 10, 22, 46, 100, 215 } },
+        // 1000 phase samples, 999 frequency values: 332 is the last factor.
+        { { TauGrid::Kind::All }, true, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(tauGridName(c.grid));
+        AnalysisWorkspace ws = preprocessed(whiteNoise(1000, 8));
+        const ProcessOutcome outcome
+            = runProcess({ .tau0 = 0.5, .confidence = 0.68, .phaseToFrequency = c.phase, .tauGrid = c.grid }, ws);
+        ASSERT_TRUE(outcome.completed);
+        EXPECT_EQ(ws.tau_grid, c.grid);
+        const std::size_t K = c.phase ? 332 : c.factors.size();
+        ASSERT_EQ(ws.n_tau, static_cast<int>(K));
+        ASSERT_EQ(ws.terms.size(), K);
+        for (std::size_t i = 1; i <= K; ++i) {
+            const double n = c.phase ? static_cast<double>(i) : c.factors[i - 1];
+            EXPECT_EQ(ws.tau(i), 0.5 * n);
+            EXPECT_GT(ws.sigsup(i), ws.adev(i)); // the bounds hold for any factor
+            EXPECT_LT(ws.siginf(i), ws.adev(i));
+        }
+        const std::string line = "τ grid: " + tauGridName(c.grid);
+        EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), line), 1);
+    }
 }
 
 TEST(Process, ThirteenPhaseSamplesGiveTwoAveragingTimes)

@@ -102,6 +102,25 @@ TEST(ReportTexts, ProcessingSectionFollowsPhaseBarsAndFit)
     }
 }
 
+TEST(ReportTexts, ATauGridOtherThanOctavesFollowsTheTiming)
+{
+    struct Case {
+        TauGrid grid;
+        Lines expected;
+    };
+    const Case cases[] = {
+        { {}, { " ", kTiming, " ", " " } },
+        { { TauGrid::Kind::Decade }, { " ", kTiming, "τ grid: decade", " ", " " } },
+        { { TauGrid::Kind::All }, { " ", kTiming, "τ grid: all", " ", " " } },
+        { { TauGrid::Kind::PerDecade, 10 }, { " ", kTiming, "τ grid: per-decade:10", " ", " " } },
+    };
+    for (const Case& c : cases) {
+        AnalysisWorkspace ws = processedWorkspace();
+        ws.tau_grid = c.grid;
+        EXPECT_EQ(FillReportTexts(ws, {}).processingSection, c.expected) << tauGridName(c.grid);
+    }
+}
+
 TEST(ReportTexts, StartUpNoiseNameAndAnImposedSlope)
 {
     AnalysisWorkspace ws = processedWorkspace(); // noise_name as at start-up

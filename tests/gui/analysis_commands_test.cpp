@@ -1,3 +1,4 @@
+#include "analysis/gui/analysis_options_dialog.h"
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
@@ -16,9 +17,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,49 @@ TEST_F(AnalysisCommands, EditBoxesTakeEitherDecimalSeparator)
         EXPECT_EQ(shown.size(), dialogsBefore);
         EXPECT_EQ(w.workspace().tau0, 2.5);
         EXPECT_EQ(w.commandStage(), 3);
+    }
+}
+
+TEST_F(AnalysisCommands, AnalysisOptionsChooseTheTauGridOfProcess)
+{
+    MainWindow& w = *window;
+    ProcessControls& process = w.processControls();
+    // Answers the dialog that the Options… button opens: picks `grid`, then OK or Cancel.
+    const auto answerOptions = [&process](int gridIndex, int perDecade, bool ok) {
+        QTimer::singleShot(0, &process, [&process, gridIndex, perDecade, ok] {
+            auto* dialog = process.findChild<AnalysisOptionsDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            dialog->tauGridList->setCurrentIndex(gridIndex);
+            dialog->perDecadeSpin->setValue(perDecade);
+            EXPECT_EQ(dialog->perDecadeSpin->isEnabled(), gridIndex == 3);
+            ok ? dialog->accept() : dialog->reject();
+        });
+        process.analysisOptionsButton->click();
+    };
+    w.preprocessControls().preprocessButton->click();
+
+    struct Case {
+        int gridIndex, perDecade;
+        bool ok;
+        TauGrid expected;
+        int rows;
+    };
+    const Case cases[] = {
+        { 1, 10, true, { TauGrid::Kind::Decade }, 8 },
+        { 2, 10, false, { TauGrid::Kind::Decade }, 8 }, // Cancel keeps the grid in force
+        { 3, 3, true, { TauGrid::Kind::PerDecade, 3 }, 8 },
+        { 2, 10, true, { TauGrid::Kind::All }, 333 },
+        { 0, 10, true, {}, 9 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(tauGridName(c.expected));
+        answerOptions(c.gridIndex, c.perDecade, c.ok);
+        const qsizetype before = w.logLines().size();
+        process.processButton->click();
+        EXPECT_EQ(w.workspace().tau_grid, c.expected);
+        EXPECT_EQ(w.workspace().n_tau, c.rows);
+        EXPECT_EQ(w.charts().adevCurve->dataCount(), c.rows);
+        EXPECT_EQ(logFrom(before).contains(QString::fromStdString(tauGridLine(c.expected))), c.expected != TauGrid {});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/gui/process_controls.h"
 
 #include "analysis/command_defaults.h"
+#include "analysis/gui/analysis_options_dialog.h"
 #include "analysis/noise_types.h"
 #include "common/gui/colour_swatch.h"
 #include "common/gui/control_factory.h"
@@ -52,6 +53,10 @@ ProcessControls::ProcessControls(QWidget* parent)
     processButton = placeButton(this, "Process", { 128, 144, 73, 25 });
     processButton->setObjectName(QStringLiteral("Proc_btn"));
     setHelpContext(processButton, 1009);
+    analysisOptionsButton
+        = placeButton(this, "Options…", { 128, 170, 73, 21 }, "Analysis Options: the τ grid of the averaging factors");
+    analysisOptionsButton->setObjectName(QStringLiteral("AnalysisOptions_btn"));
+    connect(analysisOptionsButton, &QPushButton::clicked, this, &ProcessControls::editAnalysisOptions);
     tdevCheck = placeCheckBox(this, "TDEV", { 8, 168, 57, 17 }, start.tdev.shown, "Time ALLAN STD DEV");
     tdevSwatch = placeSwatch(this, start.tdev.colour, { 72, 174, 17, 9 });
     hdevCheck = placeCheckBox(this, "HDEV", { 8, 192, 57, 17 }, start.hdev.shown, "Overlapping Hadamard STD DEV");
@@ -70,7 +75,7 @@ ProcessControls::ProcessControls(QWidget* parent)
     setHelpContext(noiseTypeList, 1010);
 
     QWidget* const order[] = { phaseToFrequencyCheck, relativeCheck, tau0Edit, confidenceEdit, adevCheck, mdevCheck,
-        tdevCheck, hdevCheck, errorBarCheck, noiseTypeList, processButton };
+        tdevCheck, hdevCheck, errorBarCheck, noiseTypeList, processButton, analysisOptionsButton };
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -82,6 +87,7 @@ ProcessSettings ProcessControls::settings(char decimalSeparator) const
     settings.confidence = floatFromEdit(confidenceEdit, decimalSeparator);
     settings.phaseToFrequency = phaseToFrequencyCheck->isChecked();
     settings.relative = relativeCheck->isChecked();
+    settings.tauGrid = tauGrid_;
     return settings;
 }
 
@@ -109,4 +115,11 @@ void ProcessControls::styleCurves(SigmaTauStyle& style) const
 void ProcessControls::showNoiseType(int index)
 {
     noiseTypeList->setCurrentIndex(index);
+}
+
+void ProcessControls::editAnalysisOptions()
+{
+    AnalysisOptionsDialog dialog(tauGrid_, this);
+    if (dialog.exec() == QDialog::Accepted)
+        tauGrid_ = dialog.grid();
 }

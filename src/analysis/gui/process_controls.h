@@ -34,6 +34,9 @@ public:
     // Selects an entry of the "Noise Type" list as the program's choice, not a
     // pick by the user (whose handler does not run).
     void showNoiseType(int index);
+    // Opens Analysis Options on the τ grid in force and keeps what it accepts;
+    // Process reads the grid with the edits.
+    void editAnalysisOptions();
 
     QCheckBox* phaseToFrequencyCheck = nullptr;
     QCheckBox* relativeCheck = nullptr;
@@ -50,4 +53,8 @@ public:
     ColourSwatch* hdevSwatch = nullptr;
     QComboBox* noiseTypeList = nullptr;
     QPushButton* processButton = nullptr;
+    QPushButton* analysisOptionsButton = nullptr; // "Options…", opens Analysis Options
+
+private:
+    TauGrid tauGrid_;
 };
