@@ -2,6 +2,7 @@
 
 #include "analysis/command_defaults.h"
 #include "analysis/noise_types.h"
+#include "analysis/tau_grid.h"
 #include "common/c_format.h"
 #include "common/number_text.h"
 
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 std::string cliUsage()
@@ -35,6 +37,9 @@ std::string cliUsage()
                    "  --noise TYPE       noise type of the error bars: random-walk-fm, flicker-fm,\n"
                    "                     white-fm, flicker-pm or white-pm (default: predicted from\n"
                    "                     the spectrum)\n"
+                   "  --taus GRID        averaging factors n: octave (1, 2, 4, ...; the default),\n"
+                   "                     decade (1, 2, 4, 10, 20, 40, 100, ...), all (every n) or\n"
+                   "                     per-decade:K (K values per decade, K a positive integer)\n"
                    "Fit\n"
                    "  --fit              fit a line to ADEV against tau on log-log scales\n"
                    "  --fixed-slope S    fit a line of slope S (implies --fit)\n"
@@ -115,6 +120,13 @@ int parseNoise(std::string_view option, std::string_view text)
     throw badValue(option, text, "a noise type (random-walk-fm, flicker-fm, white-fm, flicker-pm, white-pm)");
 }
 
+TauGrid parseTauGridOption(std::string_view option, std::string_view text)
+{
+    if (const std::optional<TauGrid> grid = parseTauGrid(text))
+        return *grid;
+    throw badValue(option, text, "a tau grid (octave, decade, all or per-decade:K, K a positive integer)");
+}
+
 // The chart and the file of --plot CHART OUT.
 PlotFile parsePlot(std::string_view chart, std::string_view path)
 {
@@ -177,6 +189,10 @@ const ValueOption kValueOptions[] = {
         } },
     { "--noise",
         [](auto name, auto value, CliOptions& o, FitRequest&) { o.request.noiseIndex = parseNoise(name, value); } },
+    { "--taus",
+        [](auto name, auto value, CliOptions& o, FitRequest&) {
+            o.request.process.tauGrid = parseTauGridOption(name, value);
+        } },
     { "--fixed-slope",
         [](auto name, auto value, CliOptions&, FitRequest& fit) {
             fit.settings.fixedSlope = parseNumber(name, value);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,20 @@ public:
             array += jsonNumber(values(static_cast<std::size_t>(i)));
         }
         add(key, array + "]");
+    }
+    // One array per member of the term counts, under one key:
+    // {"adev": [M1 …], "mdev": [M2 …], "hdev": [M3 …]}.
+    void addTermCounts(const char* key, const std::vector<DeviationTermCounts>& terms)
+    {
+        JsonObject counts;
+        for (const auto& [name, member] : { std::pair { "adev", &DeviationTermCounts::M1 },
+                 std::pair { "mdev", &DeviationTermCounts::M2 }, std::pair { "hdev", &DeviationTermCounts::M3 } }) {
+            std::string array = "[";
+            for (const DeviationTermCounts& count : terms)
+                array += (array.size() > 1 ? ", " : "") + std::to_string(count.*member);
+            counts.add(name, array + "]");
+        }
+        add(key, counts.text_ + "}");
     }
     std::string finish() { return text_ + "}\n"; }
 
@@ -145,9 +160,12 @@ std::string resultsAsJson(const AnalysisWorkspace& ws)
     json.addNumber("tau0", ws.tau0);
     const int K = ws.n_tau;
     json.addInteger("n_tau", K);
+    if (ws.tau_grid != TauGrid {})
+        json.add("tau_grid", jsonString(tauGridName(ws.tau_grid)));
     for (const NamedVector* v :
         { &ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.siginf, &ws.sigsup, &ws.degl, &ws.lbar, &ws.hbar })
         json.addArray(v->name().c_str(), *v, K);
+    json.addTermCounts("n_terms", ws.terms);
     if (ws.fitted) {
         json.addNumber("pente", ws.pente.scalar());
         json.addNumber("stab", ws.stab.scalar());

@@ -5,6 +5,8 @@
 #include "cli_runner.h"
 #include "reference_analysis.h"
 
+#include "analysis/deviation_engine.h"
+#include "support/direct_deviations.h"
 #include "support/random_series.h"
 
 #include <QJsonArray>
@@ -216,6 +218,53 @@ TEST(CliJson, EveryNoiseTypePickedOverridesThePrediction)
             options.insert(options.end(), { "--fixed-slope", "-0.5" });
         }
         checkAgainstReference({ kNoiseOptions[index], raw, options, s });
+    }
+}
+
+TEST(CliJson, TauGridsAndTheTermCountsBehindEveryValue)
+{
+    const std::vector<double> raw = scaled(whiteNoise(1000, 81), 1e-11);
+    const TempFile file(columnText(raw));
+    struct Case {
+        std::vector<std::string> options;
+        std::optional<std::string> tauGrid; // the JSON's tau_grid, absent for the default
+        std::vector<std::size_t> factors;
+    };
+    const Case cases[] = {
+        { {}, std::nullopt, { 1, 2, 4, 8, 16, 32, 64, 128, 256 } },
+        { { "--taus", "octave" }, std::nullopt, { 1, 2, 4, 8, 16, 32, 64, 128, 256 } },
+        { { "--taus", "decade" }, "decade", { 1, 2, 4, 10, 20, 40, 100, 200 } },
+        { { "--taus=per-decade:2" }, "per-decade:2", { 1, 3, 10, 32, 100, 316 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        std::vector<std::string> args = { file.string(), "--json", "--tau0", "0.5" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QJsonObject json = parseJson(run.out);
+        EXPECT_EQ(json.contains("tau_grid"), c.tauGrid.has_value());
+        if (c.tauGrid) {
+            EXPECT_EQ(json["tau_grid"].toString().toStdString(), *c.tauGrid);
+        }
+        ASSERT_EQ(json["n_tau"].toInt(), static_cast<int>(c.factors.size()));
+        const QJsonObject terms = json["n_terms"].toObject();
+        ASSERT_EQ(terms.keys(), (QStringList { "adev", "hdev", "mdev" }));
+        const QJsonArray adev = json["adev"].toArray(), tau = json["tau"].toArray();
+        for (const char* key : { "adev", "mdev", "hdev" })
+            ASSERT_EQ(terms[key].toArray().size(), static_cast<qsizetype>(c.factors.size())) << key;
+        for (std::size_t i = 0; i < c.factors.size(); ++i) {
+            const std::size_t n = c.factors[i];
+            SCOPED_TRACE(::testing::Message() << "n = " << n);
+            const auto k = static_cast<qsizetype>(i);
+            const DeviationTermCounts counts = deviationTermCounts(raw.size(), n);
+            EXPECT_EQ(terms["adev"].toArray()[k].toInteger(), static_cast<qint64>(counts.M1));
+            EXPECT_EQ(terms["mdev"].toArray()[k].toInteger(), static_cast<qint64>(counts.M2));
+            EXPECT_EQ(terms["hdev"].toArray()[k].toInteger(), static_cast<qint64>(counts.M3));
+            EXPECT_EQ(tau[k].toDouble(), 0.5 * static_cast<double>(n));
+            // ADEV ignores the mean that Process subtracts.
+            expectNear(adev[k].toDouble(), directDeviations(raw, n, 0.5).adev, kDeviationTolerance, "adev");
+        }
     }
 }
 
