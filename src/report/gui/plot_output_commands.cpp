@@ -6,6 +6,7 @@
 #include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
 #include "common/gui/file_folders.h"
+#include "common/gui/typed_path.h"
 #include "common/message_titles.h"
 #include "report/gui/chart_output.h"
 #include "report/gui/plot_edit_dialog.h"
@@ -98,12 +99,7 @@ void PlotOutputCommands::savePlotAs()
         QStringLiteral("Save Plot As"), QString::fromLatin1(kChartPictureFilter), folders_.report);
     if (!chosen)
         return;
-    QString path = chosen->path;
-    if (!isChartPictureType(path)) {
-        // The filter's pattern, "(*.png)", gives the type.
-        const qsizetype star = chosen->filter.indexOf(QLatin1String("*."));
-        path += chosen->filter.mid(star + 1, 4);
-    }
+    const QString path = typedPath(*chosen, isChartPictureType);
     SavePlotDialog dialog(
         pictureSettings_, QFileInfo(path).suffix().toLower() == QLatin1String("png"), host_.dialogParent());
     if (host_.dialogs().showModal(dialog) != QDialog::Accepted)

@@ -3,6 +3,7 @@
 #include "common/app_texts.h"
 #include "common/gui/command_guard.h"
 #include "common/gui/dialogs.h"
+#include "common/gui/typed_path.h"
 #include "common/message_titles.h"
 #include "report/gui/report_printing.h"
 #include "report/gui/sheet_column.h"
@@ -181,7 +182,7 @@ void ReportPreview::saveReport()
         = dialogs_.saveFile(QStringLiteral("Save the report"), kSaveFilter, reportFolder_);
     if (!chosen)
         return;
-    const QString path = pathOfChosenType(chosen->path, chosen->filter);
+    const QString path = typedPath(*chosen, isReportOutputType);
     const QString error = saveReportAs(report_, path);
     if (!error.isEmpty()) {
         showApplicationError(dialogs_, error);

@@ -5,6 +5,7 @@
 #include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
 #include "common/gui/file_folders.h"
+#include "common/gui/typed_path.h"
 #include "common/message_titles.h"
 #include "report/render/whole_files.h"
 
@@ -22,13 +23,11 @@ void exportResults(CommandHost& host, const AnalysisWorkspace& ws, const FileFol
         QStringLiteral("Export Results"), QString::fromLatin1(kResultsExportFilter), folders.report);
     if (!chosen)
         return;
-    QString path = chosen->path;
-    QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("csv") && suffix != QLatin1String("tsv")) {
-        suffix = chosen->filter.contains(QLatin1String("*.tsv")) ? QStringLiteral("tsv") : QStringLiteral("csv");
-        path += QLatin1Char('.') + suffix;
-    }
-    const char separator = suffix == QLatin1String("tsv") ? '\t' : ',';
+    const auto suffixOf = [](const QString& path) { return QFileInfo(path).suffix().toLower(); };
+    const QString path = typedPath(*chosen, [&suffixOf](const QString& typed) {
+        return suffixOf(typed) == QLatin1String("csv") || suffixOf(typed) == QLatin1String("tsv");
+    });
+    const char separator = suffixOf(path) == QLatin1String("tsv") ? '\t' : ',';
     const QString error = writeFileWhole(path, QByteArray::fromStdString(resultsDelimitedText(ws, separator)));
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());

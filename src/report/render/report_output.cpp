@@ -4,7 +4,6 @@
 #include "report/render/report_file.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <array>
 
@@ -53,13 +52,4 @@ QString saveReportAs(const PreparedReport& report, const QString& path)
 {
     const Output* output = outputFor(path);
     return output ? output->write(report, path) : saveReportFile(report, path);
-}
-
-QString pathOfChosenType(const QString& path, const QString& filter)
-{
-    if (isReportOutputType(path))
-        return path;
-    static const QRegularExpression firstType(QStringLiteral("\\*\\.(\\w+)"));
-    const QRegularExpressionMatch match = firstType.match(filter);
-    return match.hasMatch() ? path + QLatin1Char('.') + match.captured(1) : path;
 }

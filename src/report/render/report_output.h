@@ -9,12 +9,6 @@
 // .svg, .emf, .wmf), in any letter case.
 bool isReportOutputType(const QString& path);
 
-// `path` as a save dialog's answer means it: unchanged when its type names an
-// output, otherwise with the first file type of the chosen `filter` (e.g.
-// "PDF (*.pdf)") appended, so that the file is written in the chosen format
-// and has the type that the open dialogs look for.
-QString pathOfChosenType(const QString& path, const QString& filter);
-
 // Writes `report` to `path` in the format its file type names; a file of any
 // other type becomes a report file. Returns the error text, empty on success.
 QString saveReportAs(const PreparedReport& report, const QString& path);
