@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -385,4 +386,86 @@ TEST_F(LoadData, CsvFileShowsItsSeparatorAndItsEmptyFieldMayBeAGap)
     EXPECT_TRUE(std::isnan(ws.raw_data(4)));
     EXPECT_EQ(ws.n_gaps, 1);
     EXPECT_EQ(window->processControls().tau0Edit->text(), "1.00"); // no time tags: the default
+}
+
+TEST_F(LoadData, WideFileShowsItsFirstColumnsAndAnyColumnCanBeTyped)
+{
+    // 1000 columns: column k holds 10·k + r in row r, but the last column holds
+    // time tags 0 1 2 4 5 s (the epoch of 3 s missing).
+    QTemporaryDir folder;
+    const QString path = folder.filePath("wide.csv");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const int tags[] = { 0, 1, 2, 4, 5 };
+        for (int r = 0; r < 5; ++r) {
+            QStringList fields;
+            for (int k = 1; k < 1000; ++k)
+                fields << QString::number(10 * k + r);
+            fields << QString::number(tags[r]);
+            file.write((fields.join(',') + '\n').toLatin1());
+        }
+    }
+    const struct {
+        const char* typedTimeColumn; // keys typed into the time-column list; nullptr: none
+        int timeColumn;
+        std::vector<double> values;
+    } cases[] = {
+        { nullptr, 0, { 7000, 7001, 7002, 7003, 7004 } },
+        { "1000", 1000, { 7000, 7001, 7002, NAN, 7003, 7004 } },
+        // The list takes no column beyond the last: the fourth key is refused.
+        { "1001", 100, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typedTimeColumn ? c.typedTimeColumn : "none");
+        int shownColumns = 0, listedColumns = 0, chosenTimeColumn = -1;
+        QString shownText;
+        dialogs->answerModal = [&](QDialog& d) {
+            auto& dialog = dynamic_cast<LoadDataDialog&>(d);
+            shownColumns = dialog.previewGrid->columnCount();
+            listedColumns = dialog.timeColumnList->count() - 1;
+            shownText = dialog.shownColumnsLabel->isVisibleTo(&dialog) ? dialog.shownColumnsLabel->text() : QString();
+            EXPECT_EQ(dialog.columnSpin->maximum(), 1000);
+            dialog.columnSpin->setValue(700);
+            if (c.typedTimeColumn) {
+                dialog.timeColumnList->lineEdit()->clear();
+                QTest::keyClicks(dialog.timeColumnList->lineEdit(), QString::fromLatin1(c.typedTimeColumn));
+            }
+            chosenTimeColumn = dialog.choice().timeColumn;
+            if (c.values.empty())
+                return int(QDialog::Rejected);
+            dialog.validateButton->click();
+            return dialog.result();
+        };
+        dialogs->nextOpenFile = path;
+        window->actions().loadData->trigger();
+        EXPECT_EQ(shownColumns, LoadDataDialog::kShownColumns);
+        EXPECT_EQ(listedColumns, LoadDataDialog::kShownColumns);
+        EXPECT_EQ(shownText, "1000 columns: the first 256 shown, any can be typed");
+        EXPECT_EQ(chosenTimeColumn, c.timeColumn);
+        if (c.values.empty())
+            continue;
+        const AnalysisWorkspace& ws = window->workspace();
+        EXPECT_EQ(ws.column_no, 700);
+        EXPECT_EQ(ws.time_column, c.timeColumn);
+        std::vector<double> loaded(ws.raw_data.values().begin(), ws.raw_data.values().end());
+        ASSERT_EQ(loaded.size(), c.values.size());
+        for (std::size_t i = 0; i < loaded.size(); ++i)
+            EXPECT_TRUE(loaded[i] == c.values[i] || (std::isnan(loaded[i]) && std::isnan(c.values[i]))) << i;
+    }
+}
+
+TEST_F(LoadData, NarrowFileShowsEveryColumnAndNoCountLine)
+{
+    bool shownLabelVisible = true;
+    bool timeColumnEditable = true;
+    dialogs->answerModal = [&](QDialog& d) {
+        auto& dialog = dynamic_cast<LoadDataDialog&>(d);
+        shownLabelVisible = dialog.shownColumnsLabel->isVisibleTo(&dialog);
+        timeColumnEditable = dialog.timeColumnList->isEditable();
+        return int(QDialog::Rejected);
+    };
+    load("two_line_header.dat");
+    EXPECT_FALSE(shownLabelVisible);
+    EXPECT_FALSE(timeColumnEditable);
 }

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 #include <limits>
@@ -39,6 +40,42 @@ QSpinBox* spinBox(QWidget* parent, QRect geometry)
 }
 
 constexpr int kPreviewCellWidth = 75;
+
+// The time column as the list shows it: 0 for "none" (or a text that is no
+// column number), else the column typed or picked.
+int timeColumnOf(const QString& text)
+{
+    bool isNumber = false;
+    const int column = text.toInt(&isNumber);
+    return isNumber && column > 0 ? column : 0;
+}
+
+// What may be typed into the time-column list: "none" or a column from 1 to
+// `last`; a key that would pass the last column is refused (QIntValidator
+// would let 1001 stand as an unfinished entry below 1000 columns).
+class TimeColumnValidator : public QValidator {
+public:
+    TimeColumnValidator(int last, QObject* parent)
+        : QValidator(parent)
+        , last_(last)
+    {
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        if (input.isEmpty() || QStringLiteral("none").startsWith(input))
+            return input == QStringLiteral("none") ? Acceptable : Intermediate;
+        if (input.size() > 10 || !std::all_of(input.begin(), input.end(), [](QChar c) { return c.isDigit(); }))
+            return Invalid;
+        const qlonglong column = input.toLongLong();
+        if (column > last_)
+            return Invalid;
+        return column >= 1 ? Acceptable : Intermediate;
+    }
+
+private:
+    int last_;
+};
 
 // A whole-number box holds int; row counts of larger files stop at its maximum.
 int clampedToInt(std::int64_t value)
@@ -99,6 +136,10 @@ void LoadDataDialog::createControls()
     label(rowsBox, QStringLiteral("To"), { 15, 54, 40, 17 });
     toRowSpin = spinBox(rowsBox, { 56, 48, 81, 22 });
 
+    shownColumnsLabel = label(this, QString(), { 8, 284, 178, 28 });
+    shownColumnsLabel->setWordWrap(true);
+    shownColumnsLabel->hide();
+
     auto* gridFrame = new QFrame(this);
     gridFrame->setGeometry(192, 192, 369, 113);
     previewGrid = new QTableWidget(4, 4);
@@ -125,8 +166,8 @@ void LoadDataDialog::createControls()
     timeUnitList->setGeometry(424, 314, 88, 22);
     timeUnitList->addItems({ QStringLiteral("seconds"), QStringLiteral("MJD") });
     timeUnitList->setEnabled(false);
-    connect(timeColumnList, &QComboBox::currentIndexChanged, this,
-        [this](int index) { timeUnitList->setEnabled(index > 0); });
+    connect(timeColumnList, &QComboBox::currentTextChanged, this,
+        [this](const QString& text) { timeUnitList->setEnabled(timeColumnOf(text) > 0); });
 
     validateButton = new QPushButton(QStringLiteral("Validate"), this);
     validateButton->setGeometry(464, 352, 97, 25);
@@ -152,17 +193,21 @@ void LoadDataDialog::fillFromScan(const DataFileScan& scan, char decimalSeparato
             ? QStringLiteral("Fields : blanks, tabs")
             : QStringLiteral("Fields : '%1'").arg(QLatin1Char(scan.fieldSeparator)));
 
+    // A file of a million columns would take minutes and gigabytes to show
+    // whole: the grid and the time-column list hold the first columns only,
+    // and any column up to the real count can still be typed.
     const int columns = std::max(scan.fieldCount, scan.widestRow);
-    previewGrid->setColumnCount(columns);
+    const int shown = std::min(columns, kShownColumns);
+    previewGrid->setColumnCount(shown);
     QStringList columnHeaders;
-    for (int k = 1; k <= columns; ++k)
+    for (int k = 1; k <= shown; ++k)
         columnHeaders << QStringLiteral("Col [%1]").arg(k);
     previewGrid->setHorizontalHeaderLabels(columnHeaders);
     previewGrid->setVerticalHeaderLabels(
         { QStringLiteral("Row [1]"), QStringLiteral("Row [2]"), QStringLiteral("Row [3]"), QStringLiteral("Row [4]") });
     for (std::size_t r = 0; r < scan.previewRows.size() && r < 4; ++r) {
         const std::vector<double>& row = scan.previewRows[r];
-        for (std::size_t k = 0; k < row.size(); ++k) {
+        for (std::size_t k = 0; k < row.size() && k < static_cast<std::size_t>(shown); ++k) {
             auto* cell = new QTableWidgetItem(QString::fromStdString(generalText(row[k], decimalSeparator)));
             cell->setToolTip(cell->text());
             previewGrid->setItem(static_cast<int>(r), static_cast<int>(k), cell);
@@ -171,15 +216,26 @@ void LoadDataDialog::fillFromScan(const DataFileScan& scan, char decimalSeparato
     // Negative values and MJD dates are wider than the default cell: each
     // column takes the width of its widest text (never less than the default).
     previewGrid->resizeColumnsToContents();
-    for (int k = 0; k < columns; ++k)
+    for (int k = 0; k < shown; ++k)
         previewGrid->setColumnWidth(k, std::max(previewGrid->columnWidth(k), kPreviewCellWidth));
 
     const int E = clampedToInt(scan.estimatedRows);
     columnCountLabel->setText(QStringLiteral("Estimated Row numbers = %1").arg(scan.estimatedRows));
     columnSpin->setRange(0, columns);
     columnSpin->setValue(1);
-    for (int k = 1; k <= columns; ++k)
+    for (int k = 1; k <= shown; ++k)
         timeColumnList->addItem(QString::number(k));
+    if (shown < columns) {
+        shownColumnsLabel->setText(
+            QStringLiteral("%1 columns: the first %2 shown, any can be typed").arg(columns).arg(shown));
+        shownColumnsLabel->show();
+        const QString typed = QStringLiteral("Columns 1 to %1 can be typed").arg(columns);
+        columnSpin->setToolTip(typed);
+        timeColumnList->setEditable(true);
+        timeColumnList->setInsertPolicy(QComboBox::NoInsert);
+        timeColumnList->setValidator(new TimeColumnValidator(columns, timeColumnList));
+        timeColumnList->setToolTip(typed);
+    }
     // With a single data row (E = 2) the From box allows only 1.
     fromRowSpin->setRange(1, std::max(1, E - 2));
     fromRowSpin->setValue(1);
@@ -203,7 +259,7 @@ LoadChoice LoadDataDialog::choice() const
     choice.headerLineCount = headerLineCount_;
     choice.fieldSeparator = fieldSeparator_;
     choice.textRowsAsGaps = textRowsAsGapsCheck->isChecked();
-    choice.timeColumn = timeColumnList->currentIndex();
+    choice.timeColumn = timeColumnOf(timeColumnList->currentText());
     choice.timeUnit = timeUnitList->currentIndex() == 1 ? TimeUnit::Mjd : TimeUnit::Seconds;
     return choice;
 }

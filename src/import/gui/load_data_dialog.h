@@ -21,6 +21,9 @@ class LoadDataDialog : public QDialog {
     Q_OBJECT
 
 public:
+    // The preview grid and the time-column list hold at most this many columns.
+    static constexpr int kShownColumns = 256;
+
     // `fileDate` is the file's modification date as the report prints it;
     // numbers are shown with `decimalSeparator`.
     LoadDataDialog(
@@ -36,12 +39,17 @@ public:
     QLabel* fieldSeparatorLabel = nullptr; // "Fields : blanks, tabs", "Fields : ','" or "Fields : ';'"
     QPlainTextEdit* headerLinesEdit = nullptr; // the header lines
     QLabel* columnCountLabel = nullptr;
+    // "1000000 columns: the first 256 shown, any can be typed"; hidden when
+    // every column is shown.
+    QLabel* shownColumnsLabel = nullptr;
     QSpinBox* columnSpin = nullptr;
     QSpinBox* fromRowSpin = nullptr;
     QSpinBox* toRowSpin = nullptr;
     QTableWidget* previewGrid = nullptr;
     QCheckBox* textRowsAsGapsCheck = nullptr; // "Rows without a number are gaps"
-    QComboBox* timeColumnList = nullptr; // "Time column": "none", then 1, 2, …
+    // "Time column": "none", then 1, 2, … up to kShownColumns; editable, for
+    // any column up to the real count, when the file has more.
+    QComboBox* timeColumnList = nullptr;
     QComboBox* timeUnitList = nullptr; // "seconds" or "MJD", enabled with a time column
     QPushButton* validateButton = nullptr;
     QPushButton* cancelButton = nullptr;
