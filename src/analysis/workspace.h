@@ -27,7 +27,7 @@ struct AnalysisWorkspace {
     char field_separator = ' ';
     // Time tags: the column they were read from (1-based; 0 for none), their
     // unit, the first tag in that unit (MJD days or seconds), and the sampling
-    // period the tags propose, their median spacing in seconds.
+    // period the tags propose, their span over its periods in seconds.
     long time_column = 0;
     TimeUnit time_unit = TimeUnit::Seconds;
     double time_start = 0.0;

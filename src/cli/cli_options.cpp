@@ -29,7 +29,7 @@ std::string cliUsage()
                    "                     a row of the range without a number is a gap in its place\n"
                    "                     (default: skipped and counted)\n"
                    "  --time-column N    column of time tags: missing epochs become gaps, and tau0\n"
-                   "                     is their median spacing unless --tau0 is given\n"
+                   "                     is their span over its periods unless --tau0 is given\n"
                    "  --time-unit UNIT   unit of the time tags: seconds (the default) or mjd\n"
                    "PreProcess\n"
                    "  --multiply C       multiply the data by C (default %g)\n"

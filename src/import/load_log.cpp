@@ -29,6 +29,6 @@ std::string fieldSeparatorLogLine(char fieldSeparator)
 
 std::string timeTagsLogLine(long timeColumn, TimeUnit unit, double tau0)
 {
-    return cformat("Time tags in column %ld (%s): the median spacing proposes Tau(0) = %.10g s", timeColumn,
+    return cformat("Time tags in column %ld (%s): the span of the tags proposes Tau(0) = %.10g s", timeColumn,
         unit == TimeUnit::Mjd ? "MJD" : "seconds", tau0);
 }

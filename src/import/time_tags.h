@@ -30,7 +30,7 @@ struct TimeTag {
 };
 
 // The tag in `field`, written with `decimalSeparator` as convertField reads a
-// number; false when the field is no number.
+// number; false when the field is no number, or an MJD beyond ±1e15 days.
 bool parseTimeTag(std::string_view field, TimeUnit unit, char decimalSeparator, TimeTag& tag);
 
 // Seconds from `origin` to `tag`.
@@ -39,18 +39,24 @@ double secondsBetween(const TimeTag& origin, const TimeTag& tag, TimeUnit unit);
 // The series the time tags make.
 struct TimeTagPlacement {
     std::vector<double> values; // the values at their epochs, NaN at each missing one
-    double tau0 = 0.0; // the median spacing of the tags, in seconds
+    double tau0 = 0.0; // the span of the tags over the sampling periods it holds, in seconds
     std::string error; // empty unless the tags were refused; then the text the user sees
 
     bool failed() const { return !error.empty(); }
 };
 
 // Places `values[i]`, tagged `seconds[i]` after the first tag, on the grid of
-// the median spacing τ₀: a spacing of k·τ₀ (k ≥ 1, within kSpacingTolerance·τ₀)
-// puts k − 1 gaps between the two values. A spacing that is zero or negative or
-// not near a whole multiple, fewer than two values, or a series longer than
-// kMaxSeriesLength is refused with a message that names the row (from `rows`)
-// and its line in the file (after `headerLineCount` header lines).
+// the sampling period τ₀. A spacing under 1.5 times the median spacing is one
+// period (within kSpacingTolerance of the median); a longer one is k periods
+// (k ≥ 2, within kSpacingTolerance·τ₀) and puts k − 1 gaps between the two
+// values. τ₀ is the span of the tags over the number of periods K they hold,
+// τ₀ = (t[n−1] − t[0]) / K, so that tags written with few decimals (10 s in
+// 8 decimals of a day, 0.86 ms quanta) still give 10 s to 1e-6 s; the k of
+// each longer spacing are those of that τ₀. A spacing that is zero, negative,
+// not finite, below the smallest normal double or not near a whole multiple,
+// fewer than two values, or a series longer than kMaxSeriesLength is refused
+// with a message that names the row (from `rows`) and its line in the file
+// (after `headerLineCount` header lines).
 TimeTagPlacement placeAtTimeTags(std::span<const double> values, std::span<const double> seconds, const ValueRows& rows,
     std::int64_t headerLineCount);
 

@@ -83,7 +83,7 @@ TEST(CliRealData, TimeTagsOfACompressedCsvFileGiveGapsAndTau0)
     const CliRun log = runCli({ plain.string(), "--column", "2", "--time-column", "1", "--time-unit", "seconds" });
     ASSERT_EQ(log.status, 0) << log.err;
     for (const char* line :
-        { "Fields separated by ','\n", "Time tags in column 1 (seconds): the median spacing proposes Tau(0) = 2 s\n",
+        { "Fields separated by ','\n", "Time tags in column 1 (seconds): the span of the tags proposes Tau(0) = 2 s\n",
             "3 gap(s): missing samples kept in their place\n" })
         EXPECT_NE(log.out.find(line), std::string::npos) << line;
 }

@@ -19,8 +19,10 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -145,7 +147,7 @@ TEST(RealDataLoad, TimeTagsPutAGapAtEachMissingEpoch)
     EXPECT_EQ(ws.time_start, 0.0);
     EXPECT_EQ(ws.tau0_proposed, 1.0);
     EXPECT_EQ(extraLog(loaded.outcome),
-        (Texts { "Time tags in column 1 (seconds): the median spacing proposes Tau(0) = 1 s",
+        (Texts { "Time tags in column 1 (seconds): the span of the tags proposes Tau(0) = 1 s",
             "3 gap(s): missing samples kept in their place" }));
     // The mean in the log is that of the valid samples.
     EXPECT_EQ(loaded.outcome.log[2], "The mean value of Data = " + significantFixedText(29.0 / 6.0) + " ");
@@ -260,6 +262,97 @@ TEST(RealDataLoad, RefusedTimeTagsChangeNothing)
         SCOPED_TRACE(c.text);
         const TempDataFile file("refused_tags.dat", c.text);
         expectRefusedWith(load(file.path(), timeColumn(c.timeColumn)), c.refusal);
+    }
+}
+
+TEST(RealDataLoad, TagsAtTheLimitsOfADoubleAreRefusedNamingTheRow)
+{
+    const struct {
+        const char* text;
+        TimeUnit unit;
+        std::string refusal;
+    } cases[] = {
+        // Two numbers whose difference overflows.
+        { "-1.7e308 1\n1.7e308 2\n", TimeUnit::Seconds,
+            "Time tags: row 2 (line 2 of the file) comes inf s after the row before it, farther than a number of "
+            "seconds can hold" },
+        { "0 1\n1 2\n1.7e308 3\n-1.7e308 4\n", TimeUnit::Seconds,
+            "Time tags: row 4 (line 4 of the file) comes -inf s after the row before it; the tags must increase" },
+        // Subnormal spacings: a τ₀ whose reciprocal overflows.
+        { "0 1\n5e-324 2\n1e-323 3\n", TimeUnit::Seconds,
+            "Time tags: row 2 (line 2 of the file) comes 4.94066e-324 s after the row before it, closer than the "
+            "shortest sampling period Kestra holds (2.22507e-308 s)" },
+        // Days further apart than an int64 holds.
+        { "-999999999999999 1\n9223372036854775807.5 2\n", TimeUnit::Mjd,
+            "Time tags: row 2 (line 2 of the file) holds '9223372036854775807.5' in the time column, which is not a "
+            "number of seconds or MJD days" },
+        { "1 1\n1000000000000001 2\n", TimeUnit::Mjd,
+            "Time tags: row 2 (line 2 of the file) holds '1000000000000001' in the time column, which is not a "
+            "number of seconds or MJD days" },
+        // One spacing of too many periods, and a sum of them.
+        { "0 1\n1 2\n2 3\n1e300 4\n", TimeUnit::Seconds,
+            "Time tags: the missing epochs would make the series longer than 100000000 samples (row 4, line 4 of "
+            "the file, comes 1e+300 s after the row before it)" },
+        { "0 1\n1 2\n2 3\n3 4\n60000003 5\n120000003 6\n", TimeUnit::Seconds,
+            "Time tags: the missing epochs would make the series longer than 100000000 samples (row 6, line 6 of "
+            "the file, comes 6e+07 s after the row before it)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TempDataFile file("tags_at_the_limits.dat", c.text);
+        expectRefusedWith(load(file.path(), timeColumn(1, c.unit)), c.refusal);
+    }
+}
+
+TEST(RealDataLoad, QuantisedMjdTagsGiveTheSpanOverThePeriodsAsTau0)
+{
+    // Tags from MJD 60000.3 every `step` seconds, each rounded to `decimals`
+    // decimals of a day; after epoch `hole.first` the next `hole.second`
+    // epochs are missing. The median spacing is one quantum off the step
+    // (9.999936 s for 10 s with 8 decimals, a 0.86 ms quantum); the span over
+    // the periods is off by two quanta over the whole record at most.
+    const struct {
+        int decimals;
+        int step;
+        long epochs;
+        std::vector<std::pair<long, long>> holes;
+        double tolerance; // seconds
+    } cases[] = {
+        { 8, 10, 8640, {}, 1e-6 },
+        // A hole of 1e5 periods: at the median spacing it would count 100001.
+        { 8, 10, 8640, { { 100, 1 }, { 2000, 3 }, { 5000, 100000 } }, 1e-6 },
+        { 6, 60, 1440, { { 700, 10 } }, 2 * 0.0864 / 1450 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        const long long unit = std::llround(std::pow(10.0, c.decimals));
+        std::string text = "MJD y\n";
+        long epoch = 0;
+        long missing = 0;
+        for (long row = 0; row < c.epochs; ++row, ++epoch) {
+            for (const auto& [after, count] : c.holes)
+                if (row == after + 1) {
+                    epoch += count;
+                    missing += count;
+                }
+            const long long tag = std::llround((60000.3L + static_cast<long double>(epoch) * c.step / 86400.0L) * unit);
+            text += cformat("%lld.%0*lld %ld\n", tag / unit, c.decimals, tag % unit, epoch % 7);
+        }
+        const TempDataFile file("quantised_mjd.dat", text);
+        const Loaded loaded = load(file.path(), timeColumn(1, TimeUnit::Mjd));
+        ASSERT_TRUE(loaded.outcome.completed) << (loaded.outcome.warning ? loaded.outcome.warning->text : "");
+        EXPECT_NEAR(loaded.ws.tau0_proposed, c.step, c.tolerance);
+        EXPECT_EQ(loaded.ws.n_gaps, missing);
+        ASSERT_EQ(loaded.ws.loaded_length, epoch);
+        // Every value at its epoch: a miscounted hole would move the later ones.
+        const std::span<const double> values = loaded.ws.raw_data.values();
+        long valid = 0;
+        for (long e = 0; e < epoch; ++e)
+            if (!std::isnan(values[static_cast<std::size_t>(e)])) {
+                EXPECT_EQ(values[static_cast<std::size_t>(e)], static_cast<double>(e % 7)) << e;
+                ++valid;
+            }
+        EXPECT_EQ(valid, c.epochs);
     }
 }
 

@@ -72,7 +72,7 @@ TEST(ReportTexts, DataSectionNamesTheSeparatorTheTimeTagsAndTheGapsWhereTheyAppl
     const Lines head = { "File '/data/clock a.dat' created on 12/03/2026 10:15:00", "Column # 2 was processed",
         "Data length N = 1000 points." };
     const std::string separator = "       Fields separated by ';'";
-    const std::string tags = "       Time tags in column 1 (MJD): the median spacing proposes Tau(0) = 0.5 s";
+    const std::string tags = "       Time tags in column 1 (MJD): the span of the tags proposes Tau(0) = 0.5 s";
     // The gaps are given once, as the processed data hold them, after the spread.
     const std::string gaps = "       The processed data hold 12 gap(s): missing samples kept in their place";
     struct Case {

@@ -360,7 +360,9 @@ TEST_F(LoadData, MjdTagsDrawTheDataAgainstTheDate)
     dialogs->nextOpenFile = path;
     window->actions().loadData->trigger();
     ASSERT_EQ(window->workspace().loaded_length, 8);
-    EXPECT_EQ(window->processControls().tau0Edit->text(), "30.0000001"); // nine digits of the median spacing
+    // The span over its seven periods, to nine digits: the 86 ns quanta that
+    // put the median spacing at 30.0000001 s cancel.
+    EXPECT_EQ(window->processControls().tau0Edit->text(), "30");
 
     window->preprocessControls().preprocessButton->click();
     const QCPGraph& curve = *window->charts().dataCurve;

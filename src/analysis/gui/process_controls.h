@@ -28,7 +28,7 @@ public:
     // The group's part of the report's settings.
     void describeForReport(ReportControls& controls) const;
     // τ₀ and the confidence back to their defaults after a load; τ₀ is
-    // `proposedTau0` instead when it is positive (the time tags' median spacing).
+    // `proposedTau0` instead when it is positive (the span of the time tags over their periods).
     void resetEdits(char decimalSeparator, double proposedTau0 = 0.0);
     // The four deviation curves and the error bars as the boxes and swatches set
     // them; the fitted line is not this group's.
