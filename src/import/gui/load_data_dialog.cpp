@@ -233,6 +233,7 @@ void LoadDataDialog::fillFromScan(const DataFileScan& scan, char decimalSeparato
         columnSpin->setToolTip(typed);
         timeColumnList->setEditable(true);
         timeColumnList->setInsertPolicy(QComboBox::NoInsert);
+        timeColumnList->setCompleter(nullptr); // "2" must stay 2, not become 20
         timeColumnList->setValidator(new TimeColumnValidator(columns, timeColumnList));
         timeColumnList->setToolTip(typed);
     }
