@@ -457,17 +457,47 @@ TEST_F(LoadData, WideFileShowsItsFirstColumnsAndAnyColumnCanBeTyped)
     }
 }
 
-TEST_F(LoadData, NarrowFileShowsEveryColumnAndNoCountLine)
+TEST_F(LoadData, EveryColumnIsShownUpToTheLimitAndTheCountLineOnlyBeyondIt)
 {
-    bool shownLabelVisible = true;
-    bool timeColumnEditable = true;
-    dialogs->answerModal = [&](QDialog& d) {
-        auto& dialog = dynamic_cast<LoadDataDialog&>(d);
-        shownLabelVisible = dialog.shownColumnsLabel->isVisibleTo(&dialog);
-        timeColumnEditable = dialog.timeColumnList->isEditable();
-        return int(QDialog::Rejected);
+    const struct {
+        int columns;
+        const char* countLine; // nullptr: hidden
+    } cases[] = {
+        { 3, nullptr },
+        { LoadDataDialog::kShownColumns, nullptr },
+        { LoadDataDialog::kShownColumns + 1, "257 columns: the first 256 shown, any can be typed" },
     };
-    load("two_line_header.dat");
-    EXPECT_FALSE(shownLabelVisible);
-    EXPECT_FALSE(timeColumnEditable);
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        const QString path = folder.filePath(QStringLiteral("columns_%1.dat").arg(c.columns));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            QStringList fields;
+            for (int k = 1; k <= c.columns; ++k)
+                fields << QString::number(k);
+            file.write((fields.join(' ') + '\n' + fields.join(' ') + '\n').toLatin1());
+        }
+        int shownColumns = 0, listedColumns = 0;
+        bool countLineVisible = true, timeColumnEditable = true;
+        QString countLine;
+        dialogs->answerModal = [&](QDialog& d) {
+            auto& dialog = dynamic_cast<LoadDataDialog&>(d);
+            shownColumns = dialog.previewGrid->columnCount();
+            listedColumns = dialog.timeColumnList->count() - 1;
+            countLineVisible = dialog.shownColumnsLabel->isVisibleTo(&dialog);
+            countLine = dialog.shownColumnsLabel->text();
+            timeColumnEditable = dialog.timeColumnList->isEditable();
+            return int(QDialog::Rejected);
+        };
+        dialogs->nextOpenFile = path;
+        window->actions().loadData->trigger();
+        const int expectedShown = std::min(c.columns, LoadDataDialog::kShownColumns);
+        EXPECT_EQ(shownColumns, expectedShown);
+        EXPECT_EQ(listedColumns, expectedShown);
+        EXPECT_EQ(countLineVisible, c.countLine != nullptr);
+        EXPECT_EQ(timeColumnEditable, c.countLine != nullptr);
+        EXPECT_EQ(countLine, c.countLine ? c.countLine : "");
+    }
 }
