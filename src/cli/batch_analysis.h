@@ -4,6 +4,7 @@
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
 #include "analysis/workspace.h"
+#include "import/data_file_scan.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,8 @@ struct BatchRequest {
     // The Load Data File dialog's choice; rows left unset take the dialog's
     // initial values (1 and the scan's row estimate).
     int column = 1;
+    // "Header lines": found by the scan (kAutomaticHeaderLines), or the first N lines.
+    std::int64_t headerLineCount = kAutomaticHeaderLines;
     std::optional<std::int64_t> fromRow;
     std::optional<std::int64_t> toRow;
     bool textRowsAsGaps = false; // "Rows without a number are gaps"

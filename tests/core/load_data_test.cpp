@@ -121,7 +121,9 @@ TEST(LoadData, LoadsEveryReaderFixtureAsItsScanAndReadFindIt)
                 EXPECT_TRUE(outcome.log.empty());
             } else {
                 EXPECT_FALSE(outcome.warning);
-                EXPECT_EQ(outcome.log, (std::vector<std::string> { "Data is empty, please try to reload" }));
+                // The specified line, then why nothing was read.
+                ASSERT_EQ(outcome.log.size(), 2u);
+                EXPECT_EQ(outcome.log.front(), "Data is empty, please try to reload");
             }
             // A load without values changes nothing: a report would otherwise
             // name this file with the earlier file's results.
