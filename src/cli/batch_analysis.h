@@ -16,7 +16,8 @@
 struct BatchRequest {
     std::string dataFile;
     // The Load Data File dialog's choice; rows left unset take the dialog's
-    // initial values (1 and the scan's row estimate).
+    // initial values (1 and the scan's row estimate, or the first row when
+    // that lies past the estimate, so that the load names the rows found).
     int column = 1;
     // "Header lines": found by the scan (kAutomaticHeaderLines), or the first N lines.
     std::int64_t headerLineCount = kAutomaticHeaderLines;
