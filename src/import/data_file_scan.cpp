@@ -175,10 +175,11 @@ struct PreviewCount {
 // number), its fields counted, then the preview: the first four non-blank
 // lines from the first data line on.
 // R counts the non-blank lines shown; the line read once four are shown is not
-// counted, which the blank lines passed over make up for. When a field is not
-// a number, nothing, and scan.error names the line.
+// counted, which the blank lines passed over make up for. The window stays
+// responsive through a long run of gaps. When a field is not a number,
+// nothing, and scan.error names the line.
 std::optional<PreviewCount> readPreview(
-    LineReader& reader, const DataStart& start, std::int64_t& linesRead, DataFileScan& scan)
+    LineReader& reader, ProgressThrottle& throttle, const DataStart& start, std::int64_t& linesRead, DataFileScan& scan)
 {
     const std::string_view firstLine = start.firstLine;
     const auto fail = [&](std::int64_t lineNumber, std::string_view line) {
@@ -240,6 +241,8 @@ std::optional<PreviewCount> readPreview(
         }
         ++lineNumber;
         ++count.R;
+        if (throttle.due(reader.position()))
+            throttle.letMessagesRun();
     }
     return count;
 }
@@ -299,7 +302,7 @@ DataFileScan ScanDataFile(
         scan.error = fewerLinesThanHeaderText(start.linesRead, headerLineCount);
         return scan;
     }
-    const std::optional<PreviewCount> preview = readPreview(reader, start, start.linesRead, scan);
+    const std::optional<PreviewCount> preview = readPreview(reader, throttle, start, start.linesRead, scan);
     if (!reader.error().empty()) {
         scan.error = compressedFileErrorText(reader.error());
         return scan;
