@@ -280,6 +280,16 @@ TEST_F(LoadData, HeaderLinesGetRoundATitleThatBeginsWithANumber)
     EXPECT_EQ(window->commandStage(), 0);
 }
 
+// A file that cannot be opened: the dialog's header box gives the program's
+// text and the system's reason below it; Validate then reads nothing.
+TEST_F(LoadData, FileThatCannotBeOpenedShowsTheReasonInTheDialog)
+{
+    load("no_such_file.dat");
+    EXPECT_EQ(headerLines, (QStringList { "Cann't Open File !! ", "No such file or directory" }));
+    EXPECT_EQ(window->logLines().back(), "Data is empty, please try to reload");
+    EXPECT_EQ(window->commandStage(), 0);
+}
+
 TEST_F(LoadData, NothingReadIsLoggedAsEmptyData)
 {
     dialogs->answerModal = [](QDialog& d) {
