@@ -4,6 +4,7 @@
 #include "import/data_file_texts.h"
 #include "import/load_data.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -32,8 +33,9 @@ bool recordOutcome(CommandOutcome&& outcome, BatchResult& result)
 
 // The batch tool's part of Load Data: the Load Data File dialog answered from
 // the command line's column and rows, over the dialog's initial choice. The
-// dialog's notice that the file cannot be opened becomes a message; the choice
-// still stands, and the read then finds no value.
+// dialog's notice that the file cannot be opened becomes a message naming the
+// file and the system's reason; the choice still stands, and the read then
+// finds no value.
 class CommandLineRows : public LoadDataSteps {
 public:
     CommandLineRows(const BatchRequest& request, BatchResult& result)
@@ -45,11 +47,14 @@ public:
     std::optional<LoadChoice> chooseRows(const DataFileScan& scan, const std::string&, char) override
     {
         if (!scan.opened)
-            result_.messages.push_back(kCannotOpenFile);
+            result_.messages.push_back(cannotOpenFileText(request_.dataFile, scan.openError));
         LoadChoice choice = initialLoadChoice(scan);
         choice.column = request_.column;
         choice.fromRow = request_.fromRow.value_or(choice.fromRow);
-        choice.toRow = request_.toRow.value_or(choice.toRow);
+        // A first row past the file's estimate, the last row left to it: the
+        // read goes to the first row, so that the load can say how many rows
+        // the file has.
+        choice.toRow = request_.toRow.value_or(std::max(choice.toRow, choice.fromRow));
         choice.textRowsAsGaps = request_.textRowsAsGaps;
         choice.timeColumn = request_.timeColumn;
         choice.timeUnit = request_.timeUnit;
@@ -67,7 +72,8 @@ private:
 bool loadData(const BatchRequest& request, BatchResult& result)
 {
     CommandLineRows rows(request, result);
-    LoadDataOutcome outcome = runLoadData({ request.dataFile, std::string(), kStartSeparator }, rows, result.ws);
+    LoadDataOutcome outcome
+        = runLoadData({ request.dataFile, std::string(), kStartSeparator, request.headerLineCount }, rows, result.ws);
     if (outcome.logRestarts)
         result.log.clear();
     if (!outcome.completed) {

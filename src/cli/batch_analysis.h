@@ -4,6 +4,7 @@
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
 #include "analysis/workspace.h"
+#include "import/data_file_scan.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,8 +16,11 @@
 struct BatchRequest {
     std::string dataFile;
     // The Load Data File dialog's choice; rows left unset take the dialog's
-    // initial values (1 and the scan's row estimate).
+    // initial values (1 and the scan's row estimate, or the first row when
+    // that lies past the estimate, so that the load names the rows found).
     int column = 1;
+    // "Header lines": found by the scan (kAutomaticHeaderLines), or the first N lines.
+    std::int64_t headerLineCount = kAutomaticHeaderLines;
     std::optional<std::int64_t> fromRow;
     std::optional<std::int64_t> toRow;
     bool textRowsAsGaps = false; // "Rows without a number are gaps"

@@ -23,6 +23,10 @@ std::string cliUsage()
                    "\n"
                    "Load Data\n"
                    "  --column N         column to read (default 1)\n"
+                   "  --header-lines N   the first N lines of FILE are header lines, whatever they\n"
+                   "                     hold (a title that begins with a number or a date);\n"
+                   "                     automatic (the default): the lines before the first line\n"
+                   "                     that begins with a number or is a row of nan\n"
                    "  --from R           first row to read, counted after the header lines (default 1)\n"
                    "  --to R             last row to read (default: the last row of the file)\n"
                    "  --text-rows-as-gaps\n"
@@ -206,6 +210,19 @@ struct ValueOption {
 const ValueOption kValueOptions[] = {
     { "--column",
         [](auto name, auto value, CliOptions& o, FitRequest&) { o.request.column = parsePositive<int>(name, value); } },
+    { "--header-lines",
+        [](auto name, auto value, CliOptions& o, FitRequest&) {
+            if (value == "automatic") {
+                o.request.headerLineCount = kAutomaticHeaderLines;
+                return;
+            }
+            const std::string_view digits = withoutLeadingPlus(value);
+            std::int64_t count = -1;
+            const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+            if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() || count < 0)
+                throw badValue(name, value, "automatic or a number of lines, 0 or more");
+            o.request.headerLineCount = count;
+        } },
     { "--from",
         [](auto name, auto value, CliOptions& o, FitRequest&) {
             o.request.fromRow = parsePositive<std::int64_t>(name, value);

@@ -149,6 +149,35 @@ bool isNanField(std::string_view field)
     return field.size() == 3 && (field[0] | 0x20) == 'n' && (field[1] | 0x20) == 'a' && (field[2] | 0x20) == 'n';
 }
 
+bool isGapRow(std::string_view line)
+{
+    std::string_view first = firstField(line);
+    if (!first.empty() && (first.front() == '+' || first.front() == '-'))
+        first.remove_prefix(1);
+    if (first.size() < 3 || !isNanField(first.substr(0, 3)))
+        return false;
+    char fieldSeparator = kBlankSeparated;
+    if (first.size() > 3) {
+        fieldSeparator = first[3];
+        if (fieldSeparator != ',' && fieldSeparator != ';')
+            return false;
+    }
+    FieldCursor cursor(line, fieldSeparator);
+    std::string_view field;
+    while (cursor.next(field))
+        if (!isNanField(field) && !beginsWithNumber(field) && !(field.empty() && fieldSeparator != kBlankSeparated))
+            return false;
+    return true;
+}
+
+std::string_view withoutByteOrderMark(std::string_view line)
+{
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (line.starts_with(kByteOrderMark))
+        line.remove_prefix(kByteOrderMark.size());
+    return line;
+}
+
 bool beginsWithNumber(std::string_view field)
 {
     const char* p = field.data();

@@ -42,6 +42,17 @@ int countFields(std::string_view line, char fieldSeparator = kBlankSeparated);
 // "-nan"): a logger's mark of a missing sample, read as a gap.
 bool isNanField(std::string_view field);
 
+// Whether `line` is a row of gaps and numbers that begins with a gap: its first
+// field is a "nan" and every field is a "nan", begins with a number, or (in a
+// CSV row, where the "nan" is followed by ',' or ';') is empty. Such a row is
+// data, never a header line: "NaN readings follow" is not one.
+bool isGapRow(std::string_view line);
+
+// `line` without the UTF-8 byte-order mark (EF BB BF) it may begin with; a
+// file's first line is read through this, so that the mark is neither part
+// of a header line nor in front of the first value.
+std::string_view withoutByteOrderMark(std::string_view line);
+
 // Whether the field begins with a decimal number the way printf writes one: an
 // optional sign, then digits with at most one "." among them (always the point,
 // whatever the decimal separator in force). Characters after the number do not

@@ -6,9 +6,14 @@
 #include "import/line_reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +47,18 @@ bool settleSeparator(std::string_view field, char& decimalSeparator)
     return convertField(field, decimalSeparator, value);
 }
 
+// The first field of `line` that holds a number, not a gap; empty when every
+// field is a gap.
+std::string_view firstNumberField(std::string_view line, char fieldSeparator)
+{
+    FieldCursor cursor(line, fieldSeparator);
+    std::string_view field;
+    while (cursor.next(field))
+        if (!field.empty() && !isNanField(field))
+            return field;
+    return {};
+}
+
 // The field separator of a file from its first data line, as DataFileScan
 // describes it; a ',' brings the decimal point into force, a ';' the decimal
 // separator that converts every field of the line.
@@ -57,7 +74,8 @@ char findFieldSeparator(std::string_view firstLine, char& decimalSeparator)
         return ';';
     }
     char blankSeparated = decimalSeparator;
-    if (settleSeparator(firstField(firstLine), blankSeparated)
+    const std::string_view number = firstNumberField(firstLine, kBlankSeparated);
+    if ((number.empty() || settleSeparator(number, blankSeparated))
         && convertRow(firstLine, kBlankSeparated, blankSeparated, row))
         return kBlankSeparated;
     row.clear();
@@ -71,29 +89,48 @@ char findFieldSeparator(std::string_view firstLine, char& decimalSeparator)
 // What the header phase leaves for the other two.
 struct DataStart {
     std::string firstLine; // the first data line, or the line that stands in for it
+    std::int64_t firstLineNumber = 0; // its line in the file, from 1; 0 when no data line was found
     std::int64_t blankLinesBefore = 0;
+    std::int64_t linesRead = 0; // lines of the file read so far
     // The lines left after the first data line, guessed from its length: the
     // progress basis while the rest of the file is counted.
     std::uintmax_t linesLeftGuess = 1;
 };
 
+// The first line of a file is read without its byte-order mark.
+bool nextLine(LineReader& reader, std::string_view& line, std::int64_t& linesRead)
+{
+    if (!reader.next(line))
+        return false;
+    if (linesRead++ == 0)
+        line = withoutByteOrderMark(line);
+    return true;
+}
+
 // The header lines up to the first data line; blank lines are passed over but
-// counted, since the read counts them as rows. The window stays responsive
-// through a long header, though the bar only moves from the data on.
-DataStart readHeader(LineReader& reader, ProgressThrottle& throttle, std::vector<std::string>& headerLines)
+// counted, since the read counts them as rows. With `headerLineCount` given
+// (not kAutomaticHeaderLines) the header lines are that many first lines of
+// the file, blank or not, and the first data line is the next line that holds
+// a field; otherwise a line is data when its first field begins with a number
+// or it is a row of gaps (see isGapRow). The window stays responsive through
+// a long header, though the bar only moves from the data on.
+DataStart readHeader(
+    LineReader& reader, ProgressThrottle& throttle, std::int64_t headerLineCount, std::vector<std::string>& headerLines)
 {
     DataStart start;
     std::string_view line;
-    bool foundDataLine = false;
     bool lastWasBlank = false;
     std::uintmax_t lineStart = 0;
-    while (reader.next(line)) {
+    while (nextLine(reader, line, start.linesRead)) {
         const std::string_view field = firstField(line);
         lastWasBlank = field.empty();
-        if (lastWasBlank) {
+        const bool forcedHeader = start.linesRead <= headerLineCount;
+        if (forcedHeader) {
+            headerLines.emplace_back(line);
+        } else if (lastWasBlank) {
             ++start.blankLinesBefore;
-        } else if (beginsWithNumber(field)) {
-            foundDataLine = true;
+        } else if (headerLineCount != kAutomaticHeaderLines || beginsWithNumber(field) || isGapRow(line)) {
+            start.firstLineNumber = start.linesRead;
             start.firstLine = line;
             break;
         } else {
@@ -105,7 +142,7 @@ DataStart readHeader(LineReader& reader, ProgressThrottle& throttle, std::vector
     }
     // Without a data line the last line read stands in for it; its first field
     // fails the preview, unless it converts with either separator (such as ",5").
-    if (!foundDataLine && !lastWasBlank && !headerLines.empty())
+    if (start.firstLineNumber == 0 && headerLineCount == kAutomaticHeaderLines && !lastWasBlank && !headerLines.empty())
         start.firstLine = headerLines.back();
 
     const std::uintmax_t afterFirst = reader.position();
@@ -115,46 +152,112 @@ DataStart readHeader(LineReader& reader, ProgressThrottle& throttle, std::vector
     return start;
 }
 
+// Settles the decimal separator on the first number of `line`, as
+// settleSeparator does; a row of gaps settles nothing. `settled` tells which.
+bool settleOnLine(std::string_view line, char fieldSeparator, char& decimalSeparator, bool& settled)
+{
+    const std::string_view field = firstNumberField(line, fieldSeparator);
+    settled = !field.empty();
+    return !settled || settleSeparator(field, decimalSeparator);
+}
+
 // What the preview phase counted.
 struct PreviewCount {
     std::int64_t R; // one more than the non-blank lines shown
     std::int64_t blankLines; // blank lines passed over among them
     bool moreLines; // the file goes on after the preview
+    bool separatorSettled; // a number, not only gaps, has been seen
 };
 
 // The field separator found and the decimal separator settled on the first
-// data line, its fields counted, then the preview: the first four non-blank
+// data line (on its first number: a row that begins with a gap settles it on
+// a later field, or, for a row of gaps only, on the first later row with a
+// number), its fields counted, then the preview: the first four non-blank
 // lines from the first data line on.
 // R counts the non-blank lines shown; the line read once four are shown is not
-// counted, which the blank lines passed over make up for. Nothing when a field
-// is not a number.
-std::optional<PreviewCount> readPreview(LineReader& reader, std::string_view firstLine, DataFileScan& scan)
+// counted, which the blank lines passed over make up for. The window stays
+// responsive through a long run of gaps. When a field is not a number,
+// nothing, and scan.error names the line.
+std::optional<PreviewCount> readPreview(
+    LineReader& reader, ProgressThrottle& throttle, const DataStart& start, std::int64_t& linesRead, DataFileScan& scan)
 {
-    scan.fieldSeparator = findFieldSeparator(firstLine, scan.decimalSeparator);
-    if (!settleSeparator(firstField(firstLine, scan.fieldSeparator), scan.decimalSeparator))
+    const std::string_view firstLine = start.firstLine;
+    const auto fail = [&](std::int64_t lineNumber, std::string_view line) {
+        if (start.firstLineNumber == 0) {
+            scan.error = noDataLineText();
+        } else {
+            scan.error = lineNotNumbersText(lineNumber, line, lineNumber == start.firstLineNumber);
+            scan.failedLine = lineNumber;
+        }
         return std::nullopt;
+    };
+    scan.fieldSeparator = findFieldSeparator(firstLine, scan.decimalSeparator);
+    PreviewCount count { 1, 0, false, false };
+    // The line that stands in for a missing data line (or nothing, in an empty
+    // file) is settled on its first field, which switches the separator.
+    if (start.firstLineNumber == 0
+        && !settleSeparator(firstField(firstLine, scan.fieldSeparator), scan.decimalSeparator))
+        return fail(0, firstLine);
+    if (!settleOnLine(firstLine, scan.fieldSeparator, scan.decimalSeparator, count.separatorSettled))
+        return fail(start.firstLineNumber, firstLine);
     scan.fieldCount = countFields(firstLine, scan.fieldSeparator);
 
-    PreviewCount count { 1, 0, false };
     std::string_view current = firstLine;
+    std::int64_t lineNumber = start.firstLineNumber;
     for (;;) {
         std::vector<double> row;
         if (firstField(current).empty()) {
             ++count.blankLines;
         } else {
+            if (!count.separatorSettled
+                && !settleOnLine(current, scan.fieldSeparator, scan.decimalSeparator, count.separatorSettled))
+                return fail(lineNumber, current);
             if (!convertRow(current, scan.fieldSeparator, scan.decimalSeparator, row))
-                return std::nullopt;
+                return fail(lineNumber, current);
             scan.widestRow = std::max(scan.widestRow, static_cast<int>(row.size()));
             scan.previewRows.push_back(std::move(row));
             ++count.R;
         }
-        if (!reader.next(current))
+        if (!nextLine(reader, current, linesRead))
             return count;
+        ++lineNumber;
         if (count.R == kPreviewRows + 1) {
             count.moreLines = true;
-            return count;
+            break;
         }
     }
+    // Rows of gaps only so far: the decimal separator is settled on the first
+    // row with a number, which the count below then goes past. The line in
+    // hand is read but not counted, as above; each line read after it is.
+    while (!count.separatorSettled) {
+        if (!firstField(current).empty()
+            && !settleOnLine(current, scan.fieldSeparator, scan.decimalSeparator, count.separatorSettled))
+            return fail(lineNumber, current);
+        if (count.separatorSettled)
+            break;
+        if (!nextLine(reader, current, linesRead)) {
+            count.moreLines = false;
+            return count;
+        }
+        ++lineNumber;
+        ++count.R;
+        if (throttle.due(reader.position()))
+            throttle.letMessagesRun();
+    }
+    return count;
+}
+
+// The system's reason why `path` cannot be opened for reading; the open does
+// not wait for a writer, should the path name a FIFO.
+std::string openFailureReason(const std::filesystem::path& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::strerror(errno);
+    struct stat status { };
+    const bool folder = fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
+    ::close(descriptor);
+    return std::strerror(folder ? EISDIR : EIO);
 }
 
 // R and the lines of the rest of the file, which are only counted, with
@@ -176,27 +279,36 @@ std::int64_t countRest(LineReader& reader, ProgressThrottle& throttle, std::int6
 
 } // namespace
 
-DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress)
+DataFileScan ScanDataFile(
+    const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress, std::int64_t headerLineCount)
 {
     DataFileScan scan;
     scan.decimalSeparator = decimalSeparator;
     LineReader reader(path);
-    if (!reader.isOpen())
+    if (!reader.isOpen()) {
+        scan.openError = openFailureReason(path);
         return scan;
+    }
     scan.opened = true;
     scan.fileSize = reader.fileSize();
 
     ProgressThrottle throttle(progress);
-    const DataStart start = readHeader(reader, throttle, scan.headerLines);
-    const std::optional<PreviewCount> preview = readPreview(reader, start.firstLine, scan);
+    DataStart start = readHeader(reader, throttle, headerLineCount, scan.headerLines);
     if (!reader.error().empty()) {
         scan.error = compressedFileErrorText(reader.error());
         return scan;
     }
-    if (!preview) {
-        scan.error = kIncorrectFloatFormat;
+    if (headerLineCount != kAutomaticHeaderLines && start.firstLineNumber == 0) {
+        scan.error = fewerLinesThanHeaderText(start.linesRead, headerLineCount);
         return scan;
     }
+    const std::optional<PreviewCount> preview = readPreview(reader, throttle, start, start.linesRead, scan);
+    if (!reader.error().empty()) {
+        scan.error = compressedFileErrorText(reader.error());
+        return scan;
+    }
+    if (!preview)
+        return scan;
     const std::int64_t R
         = preview->moreLines ? countRest(reader, throttle, preview->R, start.linesLeftGuess) : preview->R;
     if (!reader.error().empty()) {

@@ -14,10 +14,15 @@
 // name ends in ".gz"; fields are separated by blanks, tabs and carriage
 // returns, or by ',' or ';' (see fieldSeparator). The first data line is the
 // first line whose first blank-separated field begins with a number (see
-// beginsWithNumber); the lines before it that hold a field are the header
-// lines, a quoted CSV header among them.
+// beginsWithNumber) or that is a row of gaps ("nan", see isGapRow); the lines
+// before it that hold a field are the header lines, a quoted CSV header among
+// them.
+// The header-line count of a scan that finds the header lines itself.
+inline constexpr std::int64_t kAutomaticHeaderLines = -1;
+
 struct DataFileScan {
     bool opened = false; // false when the file could not be opened; nothing below is then set
+    std::string openError; // when not opened: the system's reason ("No such file or directory")
     std::uintmax_t fileSize = 0; // bytes (compressed bytes for a .gz file)
     std::vector<std::string> headerLines; // full text of each header line, line end removed, in file order
     int fieldCount = 0; // fields on the first data line
@@ -41,11 +46,15 @@ struct DataFileScan {
     // data line needed it. It is set in every outcome, a failed scan included:
     // the switch stays in force.
     char decimalSeparator = '.';
-    // Empty unless the scan failed; then the text the user sees
-    // ("Incorrecty float format"): a field of the first four data rows is not a
-    // number, or the file holds no data line; or a .gz file is damaged,
-    // truncated or not compressed (see compressedFileErrorText).
+    // Empty unless the scan failed; then the text the user sees: "Incorrecty
+    // float format" with a line that says why (a field of the first four data
+    // rows is not a number: the line's number and text; the file holds no data
+    // line; it ends within the header lines asked for); or a .gz file is
+    // damaged, truncated or not compressed (see compressedFileErrorText).
     std::string error;
+    // The line of the file (from 1) that failed as a row of numbers, 0 for
+    // any other outcome: the failure a count of header lines can get round.
+    std::int64_t failedLine = 0;
 
     bool failed() const { return !error.empty(); }
 };
@@ -54,6 +63,10 @@ struct DataFileScan {
 // `decimalSeparator`. Only the first data line and the preview rows are
 // converted; the rest of the file is only counted, with progress 0 … 100
 // reported now and then through `progress`; a cancel request there stops the
-// scan with CommandCancelled.
-DataFileScan ScanDataFile(
-    const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress = noProgress());
+// scan with CommandCancelled. A UTF-8 byte-order mark at the start of the file
+// is passed over. With kAutomaticHeaderLines the header lines are found as
+// described above; with a count N ≥ 0 they are the first N lines of the file,
+// whatever they hold (blank lines included), and the first data line is the
+// next line that holds a field.
+DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparator,
+    ProgressSink& progress = noProgress(), std::int64_t headerLineCount = kAutomaticHeaderLines);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 // The texts the scan and the read of a data file lead to, word for word as
-// users know them (spelling included).
+// users know them (spelling included), and the lines that follow them to say
+// where the fault lies.
 
 // A scan that found no number where it needs one.
 inline constexpr const char* kIncorrectFloatFormat = "Incorrecty float format";
@@ -14,6 +17,31 @@ inline constexpr const char* kDataIsEmpty = "Data is empty, please try to reload
 
 // A read that met a field that is not a number with the separator in force.
 std::string verifyDecimalSeparatorText(char decimalSeparator);
+
+// That text, then on a line of its own the row, the line of the file, the
+// column and the field (a NUL byte in it named as such).
+std::string fieldNotANumberText(
+    char decimalSeparator, std::string_view field, int column, std::int64_t row, std::int64_t line);
+
+// kIncorrectFloatFormat, then on a line of its own the number and the text of
+// the line of the file that is not a row of numbers (a NUL byte in it named as
+// such), and for the first data line the way round a header line that begins
+// with a number.
+std::string lineNotNumbersText(std::int64_t line, std::string_view text, bool firstDataLine);
+
+// kIncorrectFloatFormat for a file in which no line begins with a number.
+std::string noDataLineText();
+
+// kIncorrectFloatFormat for a file that ends within the header lines asked for.
+std::string fewerLinesThanHeaderText(std::int64_t lines, std::int64_t headerLines);
+
+// kCannotOpenFile followed by the path and the system's reason.
+std::string cannotOpenFileText(const std::string& path, const std::string& reason);
+
+// `text` as a message can show it: a NUL byte as "\0", another control
+// character but the tab as "\xNN", and cut to a couple of hundred bytes
+// (never inside a UTF-8 character) with "..." after it.
+std::string shownLineText(std::string_view text);
 
 // A .gz file that zlib cannot read to its end; `reason` is zlib's ("unexpected
 // end of file", "incorrect data check", "not in gzip format").

@@ -9,5 +9,6 @@ LoadChoice initialLoadChoice(const DataFileScan& scan)
     choice.toRow = scan.estimatedRows;
     choice.headerLineCount = static_cast<std::int64_t>(scan.headerLines.size());
     choice.fieldSeparator = scan.fieldSeparator;
+    choice.decimalSeparator = scan.decimalSeparator;
     return choice;
 }

@@ -17,6 +17,10 @@ struct LoadChoice {
     std::int64_t toRow = 0;
     std::int64_t headerLineCount = 0; // lines skipped at the top of the file
     char fieldSeparator = kBlankSeparated; // the scan's: blanks, ',' or ';'
+    // The decimal separator of the scan the choice was made on; '\0' for the
+    // scan the load began with. A choice made on a scan with other header
+    // lines (the dialog's "Header lines") is read with that scan's separators.
+    char decimalSeparator = '\0';
     // A row of the range that holds no number in the column becomes a gap (NaN)
     // in its place instead of being skipped.
     bool textRowsAsGaps = false;
@@ -27,6 +31,6 @@ struct LoadChoice {
 };
 
 // The choice the load dialog opens with: column 1, rows 1 … estimatedRows,
-// the scan's header lines and field separator, no gaps for text rows, no time
-// column, validated.
+// the scan's header lines, field and decimal separators, no gaps for text
+// rows, no time column, validated.
 LoadChoice initialLoadChoice(const DataFileScan& scan);

@@ -26,8 +26,9 @@ void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWork
     const std::filesystem::path path(request.path);
 
     steps.scanStarts();
-    const DataFileScan scan = ScanDataFile(path, request.decimalSeparator, steps.progress());
-    if (scan.failed()) {
+    const DataFileScan scan = ScanDataFile(path, request.decimalSeparator, steps.progress(), request.headerLineCount);
+    const bool chooseAfterFailure = scan.failedLine > 0 && steps.choosesAfterFailedScan();
+    if (scan.failed() && !chooseAfterFailure) {
         outcome.warning = UserMessage { kErrorTitle, scan.error };
         return;
     }
@@ -36,13 +37,14 @@ void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWork
         outcome.cancelled = true;
         return;
     }
+    const char decimalSeparator = choice->decimalSeparator != '\0' ? choice->decimalSeparator : scan.decimalSeparator;
     if (choice->timeColumn > 0 && choice->timeColumn == choice->column) {
         outcome.warning = UserMessage { kErrorTitle, kTimeColumnIsDataColumn };
         return;
     }
 
     steps.readStarts();
-    DataColumnRead read = ReadDataColumn(path, *choice, scan.decimalSeparator, steps.progress());
+    DataColumnRead read = ReadDataColumn(path, *choice, decimalSeparator, steps.progress());
     if (read.failed()) {
         outcome.warning = UserMessage { kErrorTitle, read.error };
         return;
@@ -67,10 +69,14 @@ void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWork
     steps.readEnds();
     if (read.values.empty() || choice->column < 1) {
         outcome.log.push_back(kDataIsEmpty);
+        // A file that was not opened has said so in the choice of rows.
+        if (scan.opened)
+            outcome.log.push_back(emptyLoadLogLine({ choice->column, choice->timeColumn, choice->fromRow, choice->toRow,
+                choice->headerLineCount, read.rowsFound, read.fileEnded, read.widestSkippedRow }));
         return;
     }
 
-    outcome.decimalSeparator = scan.decimalSeparator;
+    outcome.decimalSeparator = decimalSeparator;
     ws.file_name = request.path;
     ws.file_date = request.fileDate;
     ws.column_no = choice->column;

@@ -21,6 +21,9 @@ struct LoadDataRequest {
     std::string path; // the data file
     std::string fileDate; // the file's date as the report prints it (the caller's; may be empty)
     char decimalSeparator = '.'; // the separator the scan starts from
+    // The header lines of the scan: found by it (kAutomaticHeaderLines), or
+    // the first N lines of the file.
+    std::int64_t headerLineCount = kAutomaticHeaderLines;
 };
 
 // The parts of Load Data that belong to its caller: what the user sees while
@@ -33,10 +36,15 @@ public:
     // After a read that met no error, before the values are looked at.
     virtual void readEnds() { }
     // The column and rows to read, from what the scan found (also when it
-    // could not open the file); nothing when the user cancels.
+    // could not open the file, and, when choosesAfterFailedScan, when it
+    // failed on a line, scan.error then being the text the user must see
+    // first); nothing when the user cancels.
     virtual std::optional<LoadChoice> chooseRows(
         const DataFileScan& scan, const std::string& fileDate, char decimalSeparator)
         = 0;
+    // Whether a scan that failed on a line (DataFileScan::failedLine) still
+    // goes to chooseRows, where other header lines can get round it.
+    virtual bool choosesAfterFailedScan() const { return false; }
     virtual ProgressSink& progress() { return noProgress(); }
 };
 
@@ -53,9 +61,13 @@ struct LoadDataOutcome : CommandOutcome {
 // ws.raw_data, with file_name, file_date, column_no and loaded_length; the
 // progress flags are reset, the stage becomes 1, the separator the scan found
 // comes into force and the log restarts with the file, its length and the mean.
-// A load that gives no values changes nothing, neither the workspace nor the
-// separator: it stops with an error box ("Kestra ERROR") when the scan or the
-// read fails, with kDataIsEmpty in the log when no value was read; silently
+// A choice with a decimal separator of its own (made on another scan) is read
+// with it. A load that gives no values changes nothing, neither the workspace
+// nor the separator: it stops with an error box ("Kestra ERROR") when the scan
+// or the read fails (unless the steps choose after a failed scan, which shows
+// its error itself), with kDataIsEmpty in the log when no value was read,
+// followed by the reason (see emptyLoadLogLine) unless the file could not be
+// opened; silently
 // when the user cancels the choice of rows, with kLoadDataCancelledText in the
 // log when a cancel request of the progress stops the scan or the read.
 LoadDataOutcome runLoadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWorkspace& ws);

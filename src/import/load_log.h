@@ -15,6 +15,24 @@ std::vector<std::string> loadLogLines(const std::string& path, long column, long
 // skipped: how many, and the first one (its row and its line in the file).
 std::string skippedRowsLogLine(std::int64_t skipped, std::int64_t firstRow, std::int64_t headerLineCount);
 
+// Why a load of an opened file gave no value, the entry after kDataIsEmpty: a
+// column below 1, an empty row range, a range past the end of the file (the
+// rows found there), a data or time column beyond the rows' fields (the most
+// fields found), or no number in the column over the rows read.
+// `rowsFound`, `fileEnded` and `widestRow` are the read's (see
+// DataColumnRead).
+struct EmptyLoad {
+    int column = 1;
+    int timeColumn = 0;
+    std::int64_t fromRow = 1;
+    std::int64_t toRow = 0;
+    std::int64_t headerLineCount = 0;
+    std::int64_t rowsFound = 0;
+    bool fileEnded = false;
+    int widestRow = 0;
+};
+std::string emptyLoadLogLine(const EmptyLoad& load);
+
 // The log entry of samples held as gaps (NaN) by the load; `gaps` > 0.
 std::string gapsLogLine(long gaps);
 

@@ -71,6 +71,16 @@ FieldValue chosenTag(
                                                                        : FieldValue::NotConvertible;
 }
 
+// Field `choice.column` of `line`, which begins with a number: the field a
+// conversion error names.
+std::string_view chosenField(std::string_view line, const LoadChoice& choice)
+{
+    FieldCursor cursor(line, choice.fieldSeparator);
+    std::string_view field;
+    for (int k = 1; k <= choice.column && cursor.next(field); ++k) { }
+    return field;
+}
+
 // Rows read before the values vector is sized for the whole read.
 constexpr std::uintmax_t kSampleRows = 4096;
 
@@ -110,15 +120,22 @@ DataColumnRead ReadDataColumn(
 
     ProgressThrottle throttle(progress);
     std::string_view line;
-    for (std::int64_t skipped = 0; skipped < choice.headerLineCount && reader.next(line); ++skipped)
+    std::int64_t skipped = 0;
+    for (; skipped < choice.headerLineCount && reader.next(line); ++skipped)
         if (throttle.due(reader.position()))
             throttle.letMessagesRun();
+    // The first line of the file is read without its byte-order mark.
+    bool firstLineOfFile = skipped == 0;
 
     const std::int64_t lastRow = choice.toRow;
     const std::uintmax_t dataStart = reader.filePosition();
     std::int64_t row = 0;
     while (row < lastRow && reader.next(line)) {
         ++row;
+        if (firstLineOfFile) {
+            line = withoutByteOrderMark(line);
+            firstLineOfFile = false;
+        }
         if (row == static_cast<std::int64_t>(kSampleRows))
             reserveForTheRest(read.values, reader, dataStart, lastRow - std::max<std::int64_t>(choice.fromRow, 1) + 1);
         if (throttle.due(reader.position()))
@@ -134,15 +151,18 @@ DataColumnRead ReadDataColumn(
         if (outcome == FieldValue::NotConvertible || tagOutcome == FieldValue::NotConvertible) {
             read.values.clear();
             read.seconds.clear();
+            const std::int64_t lineOfFile = choice.headerLineCount + row;
             read.error = outcome == FieldValue::NotConvertible
-                ? verifyDecimalSeparatorText(decimalSeparator)
-                : timeTagNotANumberText(tagField, row, choice.headerLineCount + row);
+                ? fieldNotANumberText(decimalSeparator, chosenField(line, choice), choice.column, row, lineOfFile)
+                : timeTagNotANumberText(tagField, row, lineOfFile);
             return read;
         }
         if (outcome != FieldValue::Converted || tagOutcome != FieldValue::Converted) {
             std::string_view field;
             if (!FieldCursor(line).next(field))
                 continue; // a blank row is neither a gap nor skipped
+            if (beginsWithNumber(field) || isNanField(field))
+                read.widestSkippedRow = std::max(read.widestSkippedRow, countFields(line, choice.fieldSeparator));
             if (outcome == FieldValue::Converted || !choice.textRowsAsGaps || tagOutcome != FieldValue::Converted) {
                 if (read.skippedRows++ == 0)
                     read.firstSkippedRow = row;
@@ -158,6 +178,8 @@ DataColumnRead ReadDataColumn(
         }
         read.values.push_back(value);
     }
+    read.rowsFound = row;
+    read.fileEnded = row < lastRow;
     if (!reader.error().empty()) {
         read.values.clear();
         read.seconds.clear();

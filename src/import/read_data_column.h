@@ -15,7 +15,8 @@ struct DataColumnRead {
     std::vector<double> values;
     // Empty unless a chosen field was not a number with the decimal separator in
     // force; then the text the user sees ("Verify that the file uses ','
-    // as Decimal Separator") and `values` is empty.
+    // as Decimal Separator", then the row, the line, the column and the field,
+    // see fieldNotANumberText) and `values` is empty.
     std::string error;
     // Rows of the chosen range that hold something but no value in the chosen
     // column (a logger's "ERROR counter timeout", a short row): they are
@@ -24,6 +25,13 @@ struct DataColumnRead {
     // not counted. Rows read as gaps (textRowsAsGaps) are not skipped.
     std::int64_t skippedRows = 0;
     std::int64_t firstSkippedRow = 0;
+    // The most fields among the skipped rows whose first field is a number or
+    // a "nan": what a column beyond the rows' width is told it found.
+    int widestSkippedRow = 0;
+    // The rows counted after the header lines when the read stopped, and
+    // whether the file ended there (before choice.toRow).
+    std::int64_t rowsFound = 0;
+    bool fileEnded = false;
     // With a time column: the seconds from the first tag to each value's tag,
     // that first tag, and the row of each value.
     std::vector<double> seconds;
@@ -34,7 +42,8 @@ struct DataColumnRead {
 };
 
 // Reads column `choice.column` of the rows `choice.fromRow` … `choice.toRow`
-// that follow the first `choice.headerLineCount` lines of the file, with
+// that follow the first `choice.headerLineCount` lines of the file (the first
+// line of the file read without its UTF-8 byte-order mark), with
 // `choice.fieldSeparator` between the fields. A row gives a value when its
 // first field begins with a number (see beginsWithNumber) or is a "nan" and it
 // has the chosen column; that field must then convert with `decimalSeparator`,

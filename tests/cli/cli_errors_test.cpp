@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,14 +157,20 @@ TEST(CliStops, WhereTheWindowStopsItsCommand)
         std::string err;
     };
     const Case cases[] = {
-        { { dataFile("no_such_file.dat") }, "Cann't Open File !! \nData is empty, please try to reload\n" },
-        { { dataFile("no_numeric_line.dat") }, "Incorrecty float format\n" },
+        { { dataFile("no_numeric_line.dat") }, "Incorrecty float format\nNo line of the file begins with a number\n" },
         { { dataFile("comma_field_beyond_preview.dat"), "--column", "2" },
-            "Verify that the file uses '.' as Decimal Separator\n" },
-        { { commaFile.string() }, "Verify that the file uses ',' as Decimal Separator\n" },
-        { { dataFile("squares.dat"), "--column", "2" }, "Data is empty, please try to reload\n" },
-        { { dataFile("squares.dat"), "--from", "5", "--to", "3" }, "Data is empty, please try to reload\n" },
-        { { dataFile("not_a_number.dat") }, "Incorrecty float format\n" },
+            "Verify that the file uses '.' as Decimal Separator\n"
+            "Row 6 (line 6 of the file) holds '4,5' in column 2, which is not a number\n" },
+        { { commaFile.string() },
+            "Verify that the file uses ',' as Decimal Separator\n"
+            "Row 10 (line 10 of the file) holds '2.5' in column 1, which is not a number\n" },
+        { { dataFile("squares.dat"), "--from", "5", "--to", "3" },
+            "Data is empty, please try to reload\nRows 5 to 3: the last row comes before the first\n" },
+        { { dataFile("not_a_number.dat") },
+            "Incorrecty float format\nLine 4 of the file is not a row of numbers: abc\n" },
+        { { dataFile("title_beginning_with_number.dat") },
+            "Incorrecty float format\nLine 1 of the file is not a row of numbers: 10 MHz OCXO vs H-maser, "
+            "2024-05-01\nIf it is a header line, give the number of header lines to skip\n" },
         { { dataFile("three_values.dat") }, "Data length is < 6.\nProcessing will not continue.\n" },
         { { dataFile("squares.dat"), "--confidence", "1" }, "Confidence Must be > 0 and < 1 !!\n" },
         { { dataFile("squares.dat"), "--confidence", "0" }, "Confidence Must be > 0 and < 1 !!\n" },
@@ -201,6 +208,80 @@ TEST(CliStops, WhereTheWindowStopsItsCommand)
     const CliRun flat = runCli({ constantFile.string(), "--fit" });
     EXPECT_EQ(flat.status, 1);
     EXPECT_NE(flat.err.find("adev(1) = 0 "), std::string::npos) << flat.err;
+}
+
+// A load that stops names what it found: the file and the system's reason,
+// the columns of the rows, the rows of the file.
+TEST(CliStops, LoadMessagesNameTheFileTheReasonTheColumnsAndTheRows)
+{
+    const std::string missing = dataFile("no_such_file.dat");
+    const std::string folder = std::filesystem::path(dataFile("squares.dat")).parent_path().string();
+    const TempFile unreadable("1\n2\n", "unreadable.dat");
+    std::filesystem::permissions(unreadable.path(), std::filesystem::perms::none);
+    // Permissions do not stop root: the case is left out then.
+    std::FILE* const probe = std::fopen(unreadable.string().c_str(), "r");
+    const bool permissionsHold = probe == nullptr;
+    if (probe)
+        std::fclose(probe);
+    const TempFile tagged("0 1.5\n1 2.5\n2 3.5\n");
+    const TempFile textRows("1\n2\n3\n4\n5\nabc\ndef\n6\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    std::vector<Case> cases = {
+        { { missing },
+            "Cann't Open File !! " + missing
+                + ": No such file or directory\n"
+                  "Data is empty, please try to reload\n" },
+        { { folder }, "Cann't Open File !! " + folder + ": Is a directory\nData is empty, please try to reload\n" },
+        { { dataFile("squares.dat"), "--column", "3" },
+            "Data is empty, please try to reload\nColumn 3 was asked for; rows 1 to 10 have at most 1 column(s)\n" },
+        { { dataFile("squares.dat"), "--from", "50" },
+            "Data is empty, please try to reload\nRow 50 was asked for; the file has 10 row(s) after its 0 header "
+            "line(s)\n" },
+        { { dataFile("two_line_header.dat"), "--from", "20", "--to", "30" },
+            "Data is empty, please try to reload\nRows 20 to 30 were asked for; the file has 10 row(s) after its 2 "
+            "header line(s)\n" },
+        { { tagged.string(), "--column", "2", "--time-column", "3" },
+            "Data is empty, please try to reload\nTime column 3 was asked for; rows 1 to 3 have at most 2 "
+            "column(s)\n" },
+        { { textRows.string(), "--from", "6", "--to", "7" },
+            "Data is empty, please try to reload\nRows 6 to 7 hold no number in column 1\n" },
+        { { dataFile("not_a_number.dat"), "--header-lines", "4", "--from", "2" },
+            "Data is empty, please try to reload\nRow 2 was asked for; the file has 1 row(s) after its 4 header "
+            "line(s)\n" },
+    };
+    if (permissionsHold)
+        cases.push_back({ { unreadable.string() },
+            "Cann't Open File !! " + unreadable.string()
+                + ": Permission denied\nData is empty, please try to reload\n" });
+    for (const Case& c : cases) {
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, 1) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(run.err, c.err) << ::testing::PrintToString(c.args);
+    }
+}
+
+// --header-lines N reads past a title that begins with a number; automatic is
+// the scan's own rule; a bad count is a usage error.
+TEST(CliStops, HeaderLinesOptionReadsPastATitleThatBeginsWithANumber)
+{
+    const std::string title = dataFile("title_beginning_with_number.dat");
+    // Three values load, and Process then stops at its length check.
+    const CliRun given = runCli({ title, "--header-lines", "1" });
+    EXPECT_NE(given.out.find("contains 1 column(s) of length 3\n"), std::string::npos) << given.out << given.err;
+    EXPECT_EQ(given.err, "Data length is < 6.\nProcessing will not continue.\n");
+    const CliRun automatic = runCli({ title, "--header-lines=automatic" });
+    EXPECT_EQ(automatic.status, 1);
+    EXPECT_TRUE(automatic.err.starts_with("Incorrecty float format\nLine 1 ")) << automatic.err;
+    for (const char* bad : { "-1", "x", "" }) {
+        const CliRun run = runCli({ title, "--header-lines", bad });
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_TRUE(run.err.starts_with("kestra-cli: --header-lines: '" + std::string(bad)
+            + "' is not automatic or a number of lines, 0 or more\n"))
+            << run.err;
+    }
 }
 
 TEST(CliStops, OutputThatCannotBeWrittenIsAFailure)

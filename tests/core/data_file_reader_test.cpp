@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -142,19 +143,171 @@ TEST(DataFileReader, ReadTakesTheChosenRowsAndColumn)
     }
 }
 
-TEST(DataFileReader, ReadErrorNamesTheSeparatorAndKeepsNoValue)
+TEST(DataFileReader, ReadErrorNamesTheSeparatorTheRowAndTheFieldAndKeepsNoValue)
 {
-    LoadChoice choice;
-    choice.toRow = 10;
-    const DataColumnRead dot = ReadDataColumn(fixture("comma_decimal.dat"), choice, '.');
-    EXPECT_EQ(dot.error, "Verify that the file uses '.' as Decimal Separator");
-    EXPECT_TRUE(dot.values.empty());
+    struct Case {
+        std::string contents;
+        std::int64_t headerLines;
+        int column;
+        char separator;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "1,5\n2,5\n", 0, 1, '.',
+            "Verify that the file uses '.' as Decimal Separator\n"
+            "Row 1 (line 1 of the file) holds '1,5' in column 1, which is not a number" },
+        // Values before the faulty row are discarded as well.
+        { "1,5\n2,5\n3.5\n4,5\n", 0, 1, ',',
+            "Verify that the file uses ',' as Decimal Separator\n"
+            "Row 3 (line 3 of the file) holds '3.5' in column 1, which is not a number" },
+        // A NUL byte after a number is named as such, with its row and line.
+        { std::string("Header\n1 2\n3 4.5\0\n", 19), 1, 2, '.',
+            "Verify that the file uses '.' as Decimal Separator\n"
+            "Row 2 (line 3 of the file) holds a NUL byte in column 2: '4.5\\0'" },
+        { std::string("1.5\n2.5\0\n", 9), 0, 1, '.',
+            "Verify that the file uses '.' as Decimal Separator\n"
+            "Row 2 (line 2 of the file) holds a NUL byte in column 1: '2.5\\0'" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const TempFile file(c.contents);
+        LoadChoice choice;
+        choice.toRow = 10;
+        choice.column = c.column;
+        choice.headerLineCount = c.headerLines;
+        const DataColumnRead read = ReadDataColumn(file.path(), choice, c.separator);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_TRUE(read.values.empty());
+    }
+}
 
-    // Values before the faulty row are discarded as well.
-    const TempFile file("1,5\n2,5\n3.5\n4,5\n");
-    const DataColumnRead comma = ReadDataColumn(file.path(), choice, ',');
-    EXPECT_EQ(comma.error, "Verify that the file uses ',' as Decimal Separator");
-    EXPECT_TRUE(comma.values.empty());
+TEST(DataFileReader, ScanFailureNamesTheLineAndShowsItsBytes)
+{
+    struct Case {
+        std::string contents;
+        std::string error;
+        std::int64_t failedLine;
+    };
+    const std::string hint = "\nIf it is a header line, give the number of header lines to skip";
+    const std::string a197(197, 'a');
+    const Case cases[] = {
+        { std::string("1.5\n2.5\0\n", 9),
+            "Incorrecty float format\nLine 2 of the file is not a row of numbers (it holds a NUL byte): 2.5\\0", 2 },
+        { "Title\n\n7 \x01 clocks\n",
+            "Incorrecty float format\nLine 3 of the file is not a row of numbers: 7 \\x01 clocks" + hint, 3 },
+        // A long line is cut before the UTF-8 character that straddles the cut.
+        { "1\n2\n1 " + a197 + "\xC3\xA9tail\n",
+            "Incorrecty float format\nLine 3 of the file is not a row of numbers: 1 " + a197 + "...", 3 },
+        { "", "Incorrecty float format\nNo line of the file begins with a number", 0 },
+    };
+    for (const Case& c : cases) {
+        const TempFile file(c.contents);
+        const DataFileScan scan = ScanDataFile(file.path(), '.');
+        EXPECT_EQ(scan.error, c.error);
+        EXPECT_EQ(scan.failedLine, c.failedLine) << c.error;
+    }
+}
+
+// A header-line count takes the first N lines whatever they hold; the data
+// start at the next line that holds a field.
+TEST(DataFileReader, GivenHeaderLineCountReadsPastATitleThatBeginsWithANumber)
+{
+    struct Case {
+        std::string contents;
+        std::int64_t headerLines;
+        std::vector<std::string> header;
+        Values values;
+        std::string error;
+    };
+    const Case cases[] = {
+        { "10 MHz OCXO vs H-maser, 2024-05-01\n1.5\n2.5\n3.5\n", 1, { "10 MHz OCXO vs H-maser, 2024-05-01" },
+            { 1.5, 2.5, 3.5 }, "" },
+        { "2024-05-01 run 7\n\n1.5\n2.5\n", 2, { "2024-05-01 run 7", "" }, { 1.5, 2.5 }, "" },
+        // Zero header lines: a text first line is then a data line that fails.
+        { "Frequency\n1.5\n", 0, {}, {},
+            "Incorrecty float format\nLine 1 of the file is not a row of numbers: Frequency"
+                + std::string("\nIf it is "
+                              "a header line, give "
+                              "the number of "
+                              "header lines to "
+                              "skip") },
+        { "title\n1.5\n", 3, { "title", "1.5" }, {},
+            "Incorrecty float format\nThe file has 2 line(s), no data after the 3 header line(s) asked for" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents);
+        const TempFile file(c.contents);
+        const DataFileScan scan = ScanDataFile(file.path(), '.', noProgress(), c.headerLines);
+        EXPECT_EQ(scan.error, c.error);
+        EXPECT_EQ(scan.headerLines, c.header);
+        if (scan.failed())
+            continue;
+        const DataColumnRead read = ReadDataColumn(file.path(), initialLoadChoice(scan), scan.decimalSeparator);
+        EXPECT_EQ(read.values, c.values);
+    }
+}
+
+// Rows of gaps at the top of a file are data, never header lines: they keep
+// their place, so the rows and the time base stay where the file has them.
+TEST(DataFileReader, LeadingNanRowsAreGapsNotHeaderLines)
+{
+    // NaN compares unequal to itself: each gap becomes a mark no value takes here.
+    constexpr double kGapMark = -1e300;
+    const auto shape = [kGapMark](Values values) {
+        std::replace_if(
+            values.begin(), values.end(), [](double v) { return std::isnan(v); }, kGapMark);
+        return values;
+    };
+    const double gap = kGapMark;
+    struct Case {
+        std::string contents;
+        int column;
+        std::vector<std::string> header;
+        char separatorIn, separatorOut;
+        std::int64_t estimatedRows;
+        Values values; // a gap as kGapMark; empty for the case of many gaps, checked below
+    };
+    std::string manyGaps;
+    for (int k = 0; k < 4000; ++k)
+        manyGaps += "nan\n";
+    const Case cases[] = {
+        { "nan\nNaN\n1.5\n2.5\n", 1, {}, '.', '.', 5, { gap, gap, 1.5, 2.5 } },
+        { "Frequency\n-nan\n1.5\n", 1, { "Frequency" }, '.', '.', 3, { gap, 1.5 } },
+        // The decimal separator is settled on the first number, past the gaps.
+        { "nan 1,5\n2,5 3,5\n", 2, {}, '.', ',', 3, { 1.5, 3.5 } },
+        { manyGaps + "1,5\n2,5\n", 1, {}, '.', ',', 4002, {} },
+        { "nan,1.5\n2.5,3.5\n", 2, {}, '.', '.', 3, { 1.5, 3.5 } },
+        { "nan;1,5\n2,5;;\n", 1, {}, '.', ',', 3, { gap, 2.5 } },
+        // A header line that begins with the word "Nan" stays a header line.
+        { "Nan clock readings\n1.5\n", 1, { "Nan clock readings" }, '.', '.', 2, { 1.5 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents.substr(0, 40));
+        const TempFile file(c.contents);
+        const DataFileScan scan = ScanDataFile(file.path(), c.separatorIn);
+        ASSERT_FALSE(scan.failed()) << scan.error;
+        EXPECT_EQ(scan.headerLines, c.header);
+        EXPECT_EQ(scan.decimalSeparator, c.separatorOut);
+        EXPECT_EQ(scan.estimatedRows, c.estimatedRows);
+        LoadChoice choice = initialLoadChoice(scan);
+        choice.column = c.column;
+        const DataColumnRead read = ReadDataColumn(file.path(), choice, scan.decimalSeparator);
+        ASSERT_FALSE(read.failed()) << read.error;
+        if (c.values.empty()) {
+            ASSERT_EQ(read.values.size(), 4002u);
+            EXPECT_EQ(
+                std::count_if(read.values.begin(), read.values.end(), [](double v) { return std::isnan(v); }), 4000);
+            EXPECT_EQ(read.values.back(), 2.5);
+        } else {
+            EXPECT_EQ(shape(read.values), c.values);
+        }
+    }
+    // The rows keep their numbers: row 3 is the first number, as in the file.
+    const TempFile file("nan\nnan\n7\n8\n9\n");
+    LoadChoice choice = initialLoadChoice(ScanDataFile(file.path(), '.'));
+    choice.fromRow = 3;
+    choice.toRow = 4;
+    EXPECT_EQ(ReadDataColumn(file.path(), choice, '.').values, (Values { 7, 8 }));
 }
 
 TEST(DataFileReader, LongLinesAreReadWhole)

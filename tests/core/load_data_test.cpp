@@ -3,6 +3,7 @@
 #include "data_file_cases.h"
 #include "import/load_data.h"
 #include "support/recording_sink.h"
+#include "support/temp_data_file.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,9 @@ TEST(LoadData, LoadsEveryReaderFixtureAsItsScanAndReadFindIt)
                 EXPECT_TRUE(outcome.log.empty());
             } else {
                 EXPECT_FALSE(outcome.warning);
-                EXPECT_EQ(outcome.log, (std::vector<std::string> { "Data is empty, please try to reload" }));
+                // The specified line, then why nothing was read.
+                ASSERT_EQ(outcome.log.size(), 2u);
+                EXPECT_EQ(outcome.log.front(), "Data is empty, please try to reload");
             }
             // A load without values changes nothing: a report would otherwise
             // name this file with the earlier file's results.
@@ -220,4 +223,41 @@ TEST(LoadData, FileThatCannotBeOpenedIsShownToTheChoiceAndGivesEmptyData)
         expectNothingToShow(outcome);
         EXPECT_TRUE(ws.raw_data.empty());
     }
+}
+
+// A caller that chooses after a scan failed on a line gets that scan, and its
+// choice, made on another scan of the file (other header lines, a decimal
+// comma), is read with that scan's separators; a failure that names no line
+// still stops the load with its message.
+TEST(LoadData, ChoiceAfterAFailedScanIsReadWithTheSeparatorsOfItsOwnScan)
+{
+    class RescanningSteps : public RecordingSteps {
+    public:
+        std::string path;
+        bool choosesAfterFailedScan() const override { return true; }
+        std::optional<LoadChoice> chooseRows(
+            const DataFileScan& scan, const std::string& fileDate, char decimalSeparator) override
+        {
+            RecordingSteps::chooseRows(scan, fileDate, decimalSeparator);
+            return initialLoadChoice(ScanDataFile(path, '.', noProgress(), 1));
+        }
+    };
+    const TempDataFile file("choice_after_failed_scan.dat", "12 MHz run, 2024-05-01\n1,5\n2,5\n3,5\n");
+    AnalysisWorkspace ws;
+    RescanningSteps steps;
+    steps.path = file.path().string();
+    const LoadDataOutcome outcome = runLoadData({ steps.path, kFileDate, '.' }, steps, ws);
+    ASSERT_TRUE(steps.scanShown);
+    EXPECT_EQ(steps.scanShown->failedLine, 1);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_FALSE(outcome.warning);
+    EXPECT_EQ(asVector(ws.raw_data), (Values { 1.5, 2.5, 3.5 }));
+    EXPECT_EQ(outcome.decimalSeparator, ',');
+
+    RescanningSteps noLine;
+    noLine.path = fixture("no_numeric_line.dat").string();
+    const LoadDataOutcome stopped = runLoadData({ noLine.path, kFileDate, '.' }, noLine, ws);
+    EXPECT_EQ(noLine.calls, Calls { "scan" });
+    EXPECT_EQ(stopped.warning,
+        (UserMessage { "Kestra ERROR", "Incorrecty float format\nNo line of the file begins with a number" }));
 }

@@ -220,7 +220,7 @@ TEST_F(LoadData, ScanAndReadErrors)
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().kind, "message");
     EXPECT_EQ(shown.back().title, "Kestra ERROR");
-    EXPECT_EQ(shown.back().text, "Incorrecty float format");
+    EXPECT_EQ(shown.back().text, "Incorrecty float format\nNo line of the file begins with a number");
     EXPECT_EQ(window->decimalSeparator(), '.'); // a failed scan switches nothing
     EXPECT_EQ(window->commandStage(), 0);
 
@@ -234,8 +234,60 @@ TEST_F(LoadData, ScanAndReadErrors)
     };
     load("comma_field_beyond_preview.dat");
     EXPECT_EQ(shown.back().title, "Kestra ERROR");
-    EXPECT_EQ(shown.back().text, "Verify that the file uses '.' as Decimal Separator");
+    EXPECT_EQ(shown.back().text,
+        "Verify that the file uses '.' as Decimal Separator\n"
+        "Row 6 (line 6 of the file) holds '4,5' in column 2, which is not a number");
     EXPECT_TRUE(window->workspace().raw_data.empty());
+    EXPECT_EQ(window->commandStage(), 0);
+}
+
+// A title that begins with a number fails the scan on its line; the dialog
+// then opens on the failure, and "Header lines" reads past the title.
+TEST_F(LoadData, HeaderLinesGetRoundATitleThatBeginsWithANumber)
+{
+    QString failureShown;
+    bool validateAtFirst = true;
+    dialogs->answerModal = [&](QDialog& d) {
+        auto& dialog = dynamic_cast<LoadDataDialog&>(d);
+        failureShown = dialog.headerLinesEdit->toPlainText();
+        validateAtFirst = dialog.validateButton->isEnabled();
+        EXPECT_EQ(dialog.headerLinesSpin->text(), "automatic");
+        dialog.headerLinesSpin->setValue(1);
+        EXPECT_EQ(dialog.headerLinesEdit->toPlainText(), "10 MHz OCXO vs H-maser, 2024-05-01");
+        EXPECT_EQ(dialog.columnCountLabel->text(), "Estimated Row numbers = 4");
+        EXPECT_EQ(dialog.previewGrid->item(0, 0)->text(), "1.5");
+        dialog.validateButton->click();
+        return dialog.result();
+    };
+    load("title_beginning_with_number.dat");
+    const QString error = QStringLiteral("Incorrecty float format\nLine 1 of the file is not a row of numbers: 10 MHz "
+                                         "OCXO vs H-maser, 2024-05-01\nIf it is a header line, give the number of "
+                                         "header lines to skip");
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2].title, "Kestra ERROR");
+    EXPECT_EQ(shown[shown.size() - 2].text, error);
+    EXPECT_EQ(failureShown, error);
+    EXPECT_FALSE(validateAtFirst);
+    EXPECT_EQ(window->workspace().raw_data.size(), 3u);
+    EXPECT_EQ(window->commandStage(), 1);
+
+    // Cancelled on the failure: nothing is loaded.
+    dialogs->answerModal = [](QDialog& d) {
+        d.reject();
+        return d.result();
+    };
+    window->setCommandStage(0);
+    load("title_beginning_with_number.dat");
+    EXPECT_EQ(window->commandStage(), 0);
+}
+
+// A file that cannot be opened: the dialog's header box gives the program's
+// text and the system's reason below it; Validate then reads nothing.
+TEST_F(LoadData, FileThatCannotBeOpenedShowsTheReasonInTheDialog)
+{
+    load("no_such_file.dat");
+    EXPECT_EQ(headerLines, (QStringList { "Cann't Open File !! ", "No such file or directory" }));
+    EXPECT_EQ(window->logLines().back(), "Data is empty, please try to reload");
     EXPECT_EQ(window->commandStage(), 0);
 }
 
@@ -248,7 +300,10 @@ TEST_F(LoadData, NothingReadIsLoggedAsEmptyData)
         return dialog.result();
     };
     load("two_line_header.dat");
-    EXPECT_EQ(window->logLines().back(), "Data is empty, please try to reload");
+    const QStringList log = window->logLines();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[log.size() - 2], "Data is empty, please try to reload");
+    EXPECT_EQ(log.back(), "Column 0 reads nothing: columns count from 1");
     EXPECT_EQ(window->commandStage(), 0);
 }
 
@@ -288,7 +343,7 @@ TEST_F(LoadData, AFailedLoadLeavesTheEarlierAnalysis)
     drop({ dataFile("empty.dat") });
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().title, "Kestra ERROR");
-    EXPECT_EQ(shown.back().text, "Incorrecty float format");
+    EXPECT_EQ(shown.back().text, "Incorrecty float format\nNo line of the file begins with a number");
     EXPECT_EQ(ws.file_name, dataFile("ten_lines.dat").toStdString());
     EXPECT_EQ(ws.file_date, fileDate);
     EXPECT_EQ(ws.loaded_length, 10);

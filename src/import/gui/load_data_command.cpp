@@ -1,6 +1,7 @@
 #include "import/gui/load_data_command.h"
 
 #include "analysis/workspace.h"
+#include "common/command_cancelled.h"
 #include "common/gui/cancellable_command.h"
 #include "common/gui/dialogs.h"
 #include "common/gui/file_folders.h"
@@ -25,8 +26,9 @@ const QString kOpenFilter = QStringLiteral("Data files (*.dat *.txt *.csv *.tsv 
 // for the choice of rows.
 class WindowLoadSteps : public LoadDataSteps {
 public:
-    WindowLoadSteps(CommandHost& host, const QString& path)
+    WindowLoadSteps(CommandHost& host, const LoadDataRequest& request, const QString& path)
         : host_(host)
+        , request_(request)
         , path_(path)
         , progress_(host)
     {
@@ -43,7 +45,23 @@ public:
         const DataFileScan& scan, const std::string& fileDate, char decimalSeparator) override
     {
         host_.setArrow();
+        // A scan that failed on a line is reported as ever; the dialog then
+        // lets the user give the header lines that get round it.
+        if (scan.failed())
+            host_.dialogs().message(QString::fromLatin1(kErrorTitle), QString::fromStdString(scan.error));
         LoadDataDialog dialog(host_.dialogParent(), path_, QString::fromStdString(fileDate), scan, decimalSeparator);
+        dialog.setRescan(
+            [this](std::int64_t headerLines) {
+                try {
+                    return ScanDataFile(request_.path, request_.decimalSeparator, progress_, headerLines);
+                } catch (const CommandCancelled&) {
+                    DataFileScan cancelled;
+                    cancelled.opened = true;
+                    cancelled.error = kLoadDataCancelledText;
+                    return cancelled;
+                }
+            },
+            request_.headerLineCount);
         host_.dialogs().showModal(dialog);
         LoadChoice choice = dialog.choice();
         if (!choice.validated)
@@ -65,8 +83,11 @@ public:
 
     ProgressSink& progress() override { return progress_; }
 
+    bool choosesAfterFailedScan() const override { return true; }
+
 private:
     CommandHost& host_;
+    const LoadDataRequest& request_;
     QString path_;
     HostProgressSink progress_;
 };
@@ -111,7 +132,7 @@ bool LoadDataCommand::load(const QString& path, CancellableCommand& run)
     request.path = path.toStdString();
     request.fileDate = fileDateText(path).toStdString();
     request.decimalSeparator = host_.decimalSeparator();
-    WindowLoadSteps steps(host_, path);
+    WindowLoadSteps steps(host_, request, path);
     const LoadDataOutcome outcome = runLoadData(request, steps, ws_);
     run.markCancelled(outcome.cancelled);
     host_.setDecimalSeparator(outcome.decimalSeparator);

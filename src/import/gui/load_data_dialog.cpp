@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -98,9 +99,50 @@ LoadDataDialog::LoadDataDialog(
     dateLabel->setText(QStringLiteral("Date : ") + fileDate);
     if (!scan.opened) {
         headerLinesEdit->appendPlainText(QString::fromLatin1(kCannotOpenFile));
+        headerLinesEdit->appendPlainText(QString::fromStdString(scan.openError));
+        headerLinesSpin->setEnabled(false);
         return;
     }
-    fillFromScan(scan, decimalSeparator);
+    if (scan.failed())
+        showScanError(scan);
+    else
+        fillFromScan(scan, decimalSeparator);
+}
+
+void LoadDataDialog::setRescan(std::function<DataFileScan(std::int64_t)> rescan, std::int64_t asked)
+{
+    rescan_ = std::move(rescan);
+    const QSignalBlocker blocker(headerLinesSpin);
+    headerLinesSpin->setValue(clampedToInt(asked));
+}
+
+void LoadDataDialog::rescan(int headerLines)
+{
+    if (!rescan_)
+        return;
+    const DataFileScan scan = rescan_(headerLines < 0 ? kAutomaticHeaderLines : headerLines);
+    clearScan();
+    if (scan.failed())
+        showScanError(scan);
+    else
+        fillFromScan(scan, scan.decimalSeparator);
+}
+
+// The header box shows the scan's error, line by line; nothing can be validated.
+void LoadDataDialog::showScanError(const DataFileScan& scan)
+{
+    headerLinesEdit->setPlainText(QString::fromStdString(scan.error));
+    validateButton->setEnabled(false);
+}
+
+// Back to the controls' state before a scan was shown.
+void LoadDataDialog::clearScan()
+{
+    headerLinesEdit->clear();
+    previewGrid->clearContents();
+    while (timeColumnList->count() > 1)
+        timeColumnList->removeItem(timeColumnList->count() - 1);
+    validateButton->setEnabled(true);
 }
 
 void LoadDataDialog::createControls()
@@ -169,6 +211,16 @@ void LoadDataDialog::createControls()
     connect(timeColumnList, &QComboBox::currentTextChanged, this,
         [this](const QString& text) { timeUnitList->setEnabled(timeColumnOf(text) > 0); });
 
+    label(this, QStringLiteral("Header lines"), { 128, 356, 72, 17 });
+    headerLinesSpin = new QSpinBox(this);
+    headerLinesSpin->setGeometry(204, 352, 96, 22);
+    headerLinesSpin->setRange(-1, std::numeric_limits<int>::max());
+    headerLinesSpin->setSpecialValueText(QStringLiteral("automatic"));
+    headerLinesSpin->setValue(-1);
+    // One scan when the user has typed the count, not one per digit.
+    headerLinesSpin->setKeyboardTracking(false);
+    connect(headerLinesSpin, &QSpinBox::valueChanged, this, &LoadDataDialog::rescan);
+
     validateButton = new QPushButton(QStringLiteral("Validate"), this);
     validateButton->setGeometry(464, 352, 97, 25);
     validateButton->setDefault(true);
@@ -189,6 +241,7 @@ void LoadDataDialog::fillFromScan(const DataFileScan& scan, char decimalSeparato
         headerLinesEdit->appendPlainText(QString::fromStdString(line).replace(QLatin1Char('\r'), QChar(0x240D)));
     headerLineCount_ = static_cast<std::int64_t>(scan.headerLines.size());
     fieldSeparator_ = scan.fieldSeparator;
+    decimalSeparator_ = scan.decimalSeparator;
     fieldSeparatorLabel->setText(scan.fieldSeparator == ' '
             ? QStringLiteral("Fields : blanks, tabs")
             : QStringLiteral("Fields : '%1'").arg(QLatin1Char(scan.fieldSeparator)));
@@ -259,6 +312,7 @@ LoadChoice LoadDataDialog::choice() const
     choice.toRow = toRowSpin->value();
     choice.headerLineCount = headerLineCount_;
     choice.fieldSeparator = fieldSeparator_;
+    choice.decimalSeparator = decimalSeparator_;
     choice.textRowsAsGaps = textRowsAsGapsCheck->isChecked();
     choice.timeColumn = timeColumnOf(timeColumnList->currentText());
     choice.timeUnit = timeUnitList->currentIndex() == 1 ? TimeUnit::Mjd : TimeUnit::Seconds;

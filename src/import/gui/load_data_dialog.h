@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -29,9 +31,16 @@ public:
     LoadDataDialog(
         QWidget* parent, const QString& path, const QString& fileDate, const DataFileScan& scan, char decimalSeparator);
 
-    // The user's choice; headerLineCount and fieldSeparator are those the
-    // scan found, whatever the header box shows.
+    // The user's choice; headerLineCount, fieldSeparator and decimalSeparator
+    // are those of the scan shown, whatever the header box shows.
     LoadChoice choice() const;
+
+    // Scans the file again with a header-line count (kAutomaticHeaderLines for
+    // the scan's own rule); the "Header lines" box calls it when the user
+    // changes it, and the dialog then shows that scan. `asked` is the count
+    // the scan shown was made with. A scan that failed shows its error in the
+    // header box, and "Validate" waits for one that did not.
+    void setRescan(std::function<DataFileScan(std::int64_t)> rescan, std::int64_t asked);
 
     QLabel* pathLabel = nullptr;
     QLabel* dateLabel = nullptr;
@@ -51,15 +60,22 @@ public:
     // any column up to the real count, when the file has more.
     QComboBox* timeColumnList = nullptr;
     QComboBox* timeUnitList = nullptr; // "seconds" or "MJD", enabled with a time column
+    // "Header lines": "automatic" (the scan finds them) or the first N lines.
+    QSpinBox* headerLinesSpin = nullptr;
     QPushButton* validateButton = nullptr;
     QPushButton* cancelButton = nullptr;
 
 private:
     void createControls();
     void fillFromScan(const DataFileScan& scan, char decimalSeparator);
+    void showScanError(const DataFileScan& scan);
+    void clearScan();
+    void rescan(int headerLines);
     void validate();
 
     bool validated_ = false;
     std::int64_t headerLineCount_ = 0;
     char fieldSeparator_ = ' ';
+    char decimalSeparator_ = '\0';
+    std::function<DataFileScan(std::int64_t)> rescan_;
 };
