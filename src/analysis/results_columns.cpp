@@ -3,12 +3,25 @@
 #include "common/c_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
-namespace {
-
-std::string numberCell(double value, ResultsPrecision precision)
+std::string resultsNumberCell(double value, ResultsPrecision precision)
 {
+    // A value the run could not make (NaN: too few terms, an interval without
+    // degrees of freedom) is missing, not a number: a dash on the page and in
+    // the report, an empty cell in the delimited text. The log's "%12.8g"
+    // tables print it as they always have.
+    if (std::isnan(value) && precision != ResultsPrecision::Log) {
+        switch (precision) {
+        case ResultsPrecision::Shown:
+            return kMissingValueText;
+        case ResultsPrecision::Report:
+            return cformat("%-12s", kMissingValueText);
+        default:
+            return {};
+        }
+    }
     switch (precision) {
     case ResultsPrecision::Shown:
         return cformat("%.6e", value);
@@ -22,10 +35,12 @@ std::string numberCell(double value, ResultsPrecision precision)
     return cformat("%.17g", value);
 }
 
+namespace {
+
 FurtherResultsColumn vectorColumn(const char* header, const char* description, const NamedVector& values)
 {
     return { header, description,
-        [&values](std::size_t i, ResultsPrecision precision) { return numberCell(values(i), precision); } };
+        [&values](std::size_t i, ResultsPrecision precision) { return resultsNumberCell(values(i), precision); } };
 }
 
 } // namespace
@@ -84,10 +99,14 @@ std::vector<std::string> resultsRowCells(const AnalysisWorkspace& ws, int i, Res
 {
     const auto k = static_cast<std::size_t>(i);
     const DeviationTermCounts& m = ws.terms.at(k - 1);
-    std::vector<std::string> cells { numberCell(ws.tau(k), precision), cformat("%zu", m.M1), cformat("%zu", m.M2),
-        cformat("%zu", m.M3), numberCell(ws.adev(k), precision), numberCell(ws.siginf(k), precision),
-        numberCell(ws.sigsup(k), precision), numberCell(ws.mdev(k), precision), numberCell(ws.tdev(k), precision),
-        numberCell(ws.hdev(k), precision) };
+    // The page shows the averaging time as "%g" (1, 2.5, 1024): it is a
+    // multiple of tau0, not a measured value.
+    const std::string tau
+        = precision == ResultsPrecision::Shown ? cformat("%g", ws.tau(k)) : resultsNumberCell(ws.tau(k), precision);
+    std::vector<std::string> cells { tau, cformat("%zu", m.M1), cformat("%zu", m.M2), cformat("%zu", m.M3),
+        resultsNumberCell(ws.adev(k), precision), resultsNumberCell(ws.siginf(k), precision),
+        resultsNumberCell(ws.sigsup(k), precision), resultsNumberCell(ws.mdev(k), precision),
+        resultsNumberCell(ws.tdev(k), precision), resultsNumberCell(ws.hdev(k), precision) };
     for (const FurtherResultsColumn& column : furtherResultsColumns(ws))
         cells.push_back(column.cell(k, precision));
     return cells;

@@ -110,5 +110,5 @@ std::optional<std::string> frReport1GetValue(const AnalysisWorkspace& ws, std::s
         return std::nullopt;
     }
     // A negative row becomes an index far out of range, which the vector refuses.
-    return cformat("%-12.5g", (*vector)(static_cast<std::size_t>(row) + 1));
+    return resultsNumberCell((*vector)(static_cast<std::size_t>(row) + 1), ResultsPrecision::Report);
 }

@@ -39,7 +39,8 @@ struct ReportTexts {
 ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& controls);
 
 // The value of a table variable for row `row` (0-based) of the results table:
-// element row + 1 of its vector in "%-12.5g", a further column by its header.
+// element row + 1 of its vector in "%-12.5g" (a missing value, NaN, as a dash),
+// a further column by its header.
 // Nothing for any other name, which the report engine then resolves itself. A row beyond a vector raises the
 // vector's NumericalFault.
 std::optional<std::string> frReport1GetValue(const AnalysisWorkspace& ws, std::string_view variable, int row);

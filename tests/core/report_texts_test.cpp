@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,9 @@ TEST(ReportTableValues, SevenVariablesInLeftJustifiedFiveDigits)
     EXPECT_EQ(frReport1GetValue(ws, "tsig", 3), "1e-12       ");
     EXPECT_EQ(frReport1GetValue(ws, "hsig", 5), "-2.5        ");
     EXPECT_EQ(frReport1GetValue(ws, "tau", 9), "10          ");
+    // A value the run could not make is a dash, never "nan".
+    ws.hdev(3) = std::nan("");
+    EXPECT_EQ(frReport1GetValue(ws, "hsig", 2), "-           ");
 
     for (const char* other : { "Tau", "adev", "TotalPages", "Page# ", "" })
         EXPECT_EQ(frReport1GetValue(ws, other, 0), std::nullopt) << other;
