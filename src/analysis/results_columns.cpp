@@ -1,5 +1,7 @@
 #include "analysis/results_columns.h"
 
+#include "analysis/further_statistics.h"
+#include "analysis/tau_grid.h"
 #include "common/c_format.h"
 
 #include <algorithm>
@@ -140,4 +142,63 @@ std::string resultsDelimitedText(const AnalysisWorkspace& ws, char separator)
     std::vector<int> columns(resultsColumnHeaders(ws).size());
     std::iota(columns.begin(), columns.end(), 0);
     return resultsDelimitedText(ws, separator, rows, columns);
+}
+
+namespace {
+
+// A text of the workspace on one comment line: a line feed or another control
+// character in a file name must not end the comment and start a row.
+std::string oneLine(const std::string& text)
+{
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            line += '?';
+        else
+            line += c;
+    }
+    return line;
+}
+
+} // namespace
+
+std::string resultsFileHeader(const AnalysisWorkspace& ws)
+{
+    std::vector<std::string> options;
+    if (ws.phase_to_frequency)
+        options.emplace_back("phase to frequency");
+    if (ws.relative_sigma)
+        options.emplace_back("relative sigma");
+    if (!ws.totdev.empty())
+        options.emplace_back(ws.totdev_bias_corrected ? "TOTDEV (bias corrected)" : "TOTDEV");
+    if (ws.drift_model != DriftModel::None)
+        options.push_back(cformat("%s drift removed", driftModelName(ws.drift_model)));
+    if (ws.n_outliers > 0)
+        options.push_back(cformat("%ld outlier(s) %s (%s)", ws.n_outliers,
+            ws.outlier_action == OutlierAction::Gap ? "replaced by gaps" : "removed",
+            outlierTestName(ws.outlier_test)));
+    if (ws.n_gaps > 0)
+        options.push_back(cformat("%ld gap(s)", ws.n_gaps));
+    std::string optionText;
+    for (const std::string& option : options)
+        (optionText += optionText.empty() ? "" : ", ") += option;
+
+    std::string header = "# Kestra results\n";
+    header += "# file: " + oneLine(ws.file_name) + cformat(" (column %ld)\n", ws.column_no);
+    header += "# tau0: " + shortestRoundTripText(ws.tau0) + "\n";
+    header += "# confidence: " + shortestRoundTripText(ws.confidence) + "\n";
+    header += std::string("# interval method: ") + confidenceMethodName(ws.ci_method) + "\n";
+    header += "# noise type: " + oneLine(errorBarNoiseName(ws)) + "\n";
+    header += "# tau grid: " + tauGridName(ws.tau_grid) + "\n";
+    header += "# options: " + (optionText.empty() ? std::string("none") : optionText) + "\n";
+    return header;
+}
+
+std::string resultsFileText(const AnalysisWorkspace& ws, char separator)
+{
+    return resultsFileHeader(ws) + resultsDelimitedText(ws, separator);
 }

@@ -63,3 +63,16 @@ std::string resultsDelimitedText(
     const AnalysisWorkspace& ws, char separator, std::span<const int> rows, std::span<const int> columns);
 // The whole table so.
 std::string resultsDelimitedText(const AnalysisWorkspace& ws, char separator);
+
+// The comment lines a results file begins with, each "# key: value" ended by
+// '\n': the data file and its column, tau0 and the confidence level (in the
+// fewest digits that read back exactly), the interval method ("simple" or
+// "greenhall"), the noise type of the error bars, the τ grid, and the options
+// of the run ("phase to frequency", "relative sigma", TOTDEV, a drift
+// removed, outliers, gaps; "none" for a plain run). Readers skip them:
+// pandas.read_csv(path, comment='#'), numpy.genfromtxt, gnuplot.
+std::string resultsFileHeader(const AnalysisWorkspace& ws);
+
+// What Export Results and kestra-cli --csv write: resultsFileHeader, then the
+// whole table as resultsDelimitedText gives it.
+std::string resultsFileText(const AnalysisWorkspace& ws, char separator);

@@ -32,7 +32,11 @@ struct ReportTexts {
     std::vector<std::string> furtherLegend;
 };
 
-// The texts of the report from the workspace and the controls. Texts have no
+// The texts of the report from the workspace and the controls. Beside the
+// specified lines, the processing section states the settings the numbers
+// were made with: tau0 after the timing, the confidence level after the noise
+// of the error bars, and after the fit's result its fixed slope, if any, and
+// the points it left out at either end. Texts have no
 // length limit: long paths and edit texts are kept whole. Reads mu, data_std
 // and t_calv, and t_calbar when the error bars were computed, pente and stab
 // when fitted; an empty one raises the NumericalFault of its vector.

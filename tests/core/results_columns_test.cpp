@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,4 +207,50 @@ TEST(ResultsColumns, AMissingValueIsADashOrAnEmptyCellNeverNan)
     EXPECT_EQ(lines[2][hdev], "");
     EXPECT_EQ(lines[2][totdevMax], "");
     EXPECT_EQ(readBack(lines[2][0]), ws.tau(2));
+}
+
+// The '#' lines of a results file name the options of the run; a file name
+// with a line feed stays on its comment line, so that no reader takes the
+// rest of it for a row.
+TEST(ResultsColumns, FileHeaderNamesTheOptionsOnCommentLinesOnly)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AnalysisWorkspace&)> change;
+        std::string options;
+    };
+    const Case cases[] = {
+        { "plain", [](AnalysisWorkspace&) {}, "# options: none" },
+        { "phase and relative",
+            [](AnalysisWorkspace& ws) {
+                ws.phase_to_frequency = true;
+                ws.relative_sigma = true;
+            },
+            "# options: phase to frequency, relative sigma" },
+        { "drift, outliers as gaps, gaps",
+            [](AnalysisWorkspace& ws) {
+                ws.drift_model = DriftModel::Quadratic;
+                ws.n_outliers = 3;
+                ws.outlier_test = OutlierTest::Mad;
+                ws.outlier_action = OutlierAction::Gap;
+                ws.n_gaps = 5;
+            },
+            "# options: quadratic drift removed, 3 outlier(s) replaced by gaps (mad), 5 gap(s)" },
+    };
+    for (const Case& c : cases) {
+        AnalysisWorkspace ws = processed(500, false);
+        ws.file_name = "/data/two\nlines.dat";
+        ws.column_no = 2;
+        c.change(ws);
+        const std::string header = resultsFileHeader(ws);
+        std::vector<std::string> lines;
+        std::istringstream in(header);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        const std::vector<std::string> expected { "# Kestra results", "# file: /data/two\\nlines.dat (column 2)",
+            "# tau0: 0.5", "# confidence: 0.68", "# interval method: simple", "# noise type: White FM",
+            "# tau grid: octave", c.options };
+        EXPECT_EQ(lines, expected) << c.name;
+        EXPECT_EQ(resultsFileText(ws, ','), header + resultsDelimitedText(ws, ',')) << c.name;
+    }
 }
