@@ -357,9 +357,9 @@ TEST(ReportLayout, LongPathWrapsInThePageHeaderAboveItsRule)
 }
 
 // The tables of the further columns: every heading stays whole on one line,
-// the longest ones ("TOTDEV_Max", "EDF_TOTDEV") too, and every table stands
-// apart from what is above it (the legend, the rows of the table before, the
-// page header after a break), over rows that flow onto further sheets.
+// the longest ones ("TOTDEV_Max", "EDF_TOTDEV") too, every table stands apart
+// from what is above it (the legend, the rows of the table before, the page
+// header after a break), and a table that fits on a sheet stays whole.
 TEST(ReportLayout, FurtherTablesKeepTheirHeadingsWholeAndStandApart)
 {
     const int n = 30;
@@ -408,4 +408,9 @@ TEST(ReportLayout, FurtherTablesKeepTheirHeadingsWholeAndStandApart)
     }
     for (const std::string& header : texts.furtherColumns)
         EXPECT_GE(headings.count(QString::fromStdString(header)), 1) << header;
+
+    // A table that fits on one sheet is never split: every sheet holds whole
+    // columns of n further cells.
+    for (std::size_t k = 0; k < report.sheets.size(); ++k)
+        EXPECT_EQ(textItems(report.sheets[k], QStringLiteral("-1.2346e-12 ")).size() % n, 0u) << "sheet " << k + 1;
 }

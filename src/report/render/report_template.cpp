@@ -226,6 +226,7 @@ void addFurtherResultsTables(ReportTemplate& report, const ReportTexts& texts)
             false,
             { text(QStringLiteral("FurtherTau") + suffix, kLeft, headingTop, kTauWidth, 18.0, QStringLiteral("Tau"),
                 columnHeading()) } };
+        header.keepRowsTogether = true;
         top += header.height;
         TemplateBand rows { QStringLiteral("FurtherRows") + suffix, BandKind::DataPerRow, top, 18.0, false,
             { text(QStringLiteral("FurtherTauCell") + suffix, kLeft, top, kTauWidth - kCellInset, 18.0,

@@ -54,6 +54,10 @@ struct TemplateBand {
     double height = 0.0;
     bool grows = false; // extends downwards to fit its texts
     std::vector<TemplateObject> objects;
+    // A header that moves to the next sheet with all its rows when they would
+    // fit on one sheet but not below what precedes them, so that a short
+    // table is never split (and no row stands alone on a sheet).
+    bool keepRowsTogether = false;
 };
 
 // An A4 portrait page whose bands print on as many sheets as they need.
