@@ -44,7 +44,7 @@ std::string cliUsage()
                    "                     linear or quadratic, fitted over the sample index\n"
                    "Process\n"
                    "  --tau0 T           sampling period (default %g)\n"
-                   "  --confidence P     confidence level of the ADEV bounds, 0 < P < 1 (default %g)\n"
+                   "  --confidence P     confidence level of the error bars, 0 < P < 1 (default %g)\n"
                    "  --phase            the data are phase samples, differenced into frequency\n"
                    "  --relative         divide the four deviations by the absolute mean\n"
                    "  --noise TYPE       noise type of the error bars: random-walk-fm, flicker-fm,\n"
