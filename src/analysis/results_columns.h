@@ -70,7 +70,7 @@ std::string resultsDelimitedText(const AnalysisWorkspace& ws, char separator);
 // "greenhall"), the noise type of the error bars, the τ grid, and the options
 // of the run ("phase to frequency", "relative sigma", TOTDEV, a drift
 // removed, outliers, gaps; "none" for a plain run). Readers skip them:
-// pandas.read_csv(path, comment='#'), numpy.genfromtxt, gnuplot.
+// pandas.read_csv(path, comment='#'), gnuplot.
 std::string resultsFileHeader(const AnalysisWorkspace& ws);
 
 // What Export Results and kestra-cli --csv write: resultsFileHeader, then the
