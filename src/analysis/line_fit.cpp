@@ -94,6 +94,9 @@ FitOutcome fitSigmaTau(const FitSettings& settings, AnalysisWorkspace& ws)
     const double stab = std::exp(line.intercept);
     ws.pente.setScalar(line.slope);
     ws.stab.setScalar(stab);
+    ws.fit_left_out_begin = settings.removeFromBegin;
+    ws.fit_left_out_end = settings.removeFromEnd;
+    ws.fit_fixed_slope = settings.fixedSlope;
     if (settings.fixedSlope) {
         outcome.log.push_back(cformat("Sigma(tau) is fitted with a line of a fixed slope = %g ", line.slope));
     } else {

@@ -116,6 +116,9 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
 {
     const std::size_t jj = averagingFactors(settings.tauGrid, ws.data.size()).size();
     ws.tau0 = settings.tau0;
+    ws.confidence = settings.confidence;
+    ws.phase_to_frequency = settings.phaseToFrequency;
+    ws.relative_sigma = settings.relative;
     for (NamedVector* v : { &ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.degl, &ws.siginf, &ws.sigsup })
         v->assign(jj, 0.0);
     setNoiseTypeInForce(settings, ws, outcome);

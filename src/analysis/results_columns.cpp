@@ -1,14 +1,29 @@
 #include "analysis/results_columns.h"
 
+#include "analysis/further_statistics.h"
+#include "analysis/tau_grid.h"
 #include "common/c_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
-namespace {
-
-std::string numberCell(double value, ResultsPrecision precision)
+std::string resultsNumberCell(double value, ResultsPrecision precision)
 {
+    // A value the run could not make (NaN: too few terms, an interval without
+    // degrees of freedom) is missing, not a number: a dash on the page and in
+    // the report, an empty cell in the delimited text. The log's "%12.8g"
+    // tables print it as they always have.
+    if (std::isnan(value) && precision != ResultsPrecision::Log) {
+        switch (precision) {
+        case ResultsPrecision::Shown:
+            return kMissingValueText;
+        case ResultsPrecision::Report:
+            return cformat("%-12s", kMissingValueText);
+        default:
+            return {};
+        }
+    }
     switch (precision) {
     case ResultsPrecision::Shown:
         return cformat("%.6e", value);
@@ -22,10 +37,12 @@ std::string numberCell(double value, ResultsPrecision precision)
     return cformat("%.17g", value);
 }
 
+namespace {
+
 FurtherResultsColumn vectorColumn(const char* header, const char* description, const NamedVector& values)
 {
     return { header, description,
-        [&values](std::size_t i, ResultsPrecision precision) { return numberCell(values(i), precision); } };
+        [&values](std::size_t i, ResultsPrecision precision) { return resultsNumberCell(values(i), precision); } };
 }
 
 } // namespace
@@ -84,10 +101,14 @@ std::vector<std::string> resultsRowCells(const AnalysisWorkspace& ws, int i, Res
 {
     const auto k = static_cast<std::size_t>(i);
     const DeviationTermCounts& m = ws.terms.at(k - 1);
-    std::vector<std::string> cells { numberCell(ws.tau(k), precision), cformat("%zu", m.M1), cformat("%zu", m.M2),
-        cformat("%zu", m.M3), numberCell(ws.adev(k), precision), numberCell(ws.siginf(k), precision),
-        numberCell(ws.sigsup(k), precision), numberCell(ws.mdev(k), precision), numberCell(ws.tdev(k), precision),
-        numberCell(ws.hdev(k), precision) };
+    // The page shows the averaging time as "%g" (1, 2.5, 1024): it is a
+    // multiple of tau0, not a measured value.
+    const std::string tau
+        = precision == ResultsPrecision::Shown ? cformat("%g", ws.tau(k)) : resultsNumberCell(ws.tau(k), precision);
+    std::vector<std::string> cells { tau, cformat("%zu", m.M1), cformat("%zu", m.M2), cformat("%zu", m.M3),
+        resultsNumberCell(ws.adev(k), precision), resultsNumberCell(ws.siginf(k), precision),
+        resultsNumberCell(ws.sigsup(k), precision), resultsNumberCell(ws.mdev(k), precision),
+        resultsNumberCell(ws.tdev(k), precision), resultsNumberCell(ws.hdev(k), precision) };
     for (const FurtherResultsColumn& column : furtherResultsColumns(ws))
         cells.push_back(column.cell(k, precision));
     return cells;
@@ -121,4 +142,63 @@ std::string resultsDelimitedText(const AnalysisWorkspace& ws, char separator)
     std::vector<int> columns(resultsColumnHeaders(ws).size());
     std::iota(columns.begin(), columns.end(), 0);
     return resultsDelimitedText(ws, separator, rows, columns);
+}
+
+namespace {
+
+// A text of the workspace on one comment line: a line feed or another control
+// character in a file name must not end the comment and start a row.
+std::string oneLine(const std::string& text)
+{
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            line += '?';
+        else
+            line += c;
+    }
+    return line;
+}
+
+} // namespace
+
+std::string resultsFileHeader(const AnalysisWorkspace& ws)
+{
+    std::vector<std::string> options;
+    if (ws.phase_to_frequency)
+        options.emplace_back("phase to frequency");
+    if (ws.relative_sigma)
+        options.emplace_back("relative sigma");
+    if (!ws.totdev.empty())
+        options.emplace_back(ws.totdev_bias_corrected ? "TOTDEV (bias corrected)" : "TOTDEV");
+    if (ws.drift_model != DriftModel::None)
+        options.push_back(cformat("%s drift removed", driftModelName(ws.drift_model)));
+    if (ws.n_outliers > 0)
+        options.push_back(cformat("%ld outlier(s) %s (%s)", ws.n_outliers,
+            ws.outlier_action == OutlierAction::Gap ? "replaced by gaps" : "removed",
+            outlierTestName(ws.outlier_test)));
+    if (ws.n_gaps > 0)
+        options.push_back(cformat("%ld gap(s)", ws.n_gaps));
+    std::string optionText;
+    for (const std::string& option : options)
+        (optionText += optionText.empty() ? "" : ", ") += option;
+
+    std::string header = "# Kestra results\n";
+    header += "# file: " + oneLine(ws.file_name) + cformat(" (column %ld)\n", ws.column_no);
+    header += "# tau0: " + shortestRoundTripText(ws.tau0) + "\n";
+    header += "# confidence: " + shortestRoundTripText(ws.confidence) + "\n";
+    header += std::string("# interval method: ") + confidenceMethodName(ws.ci_method) + "\n";
+    header += "# noise type: " + oneLine(errorBarNoiseName(ws)) + "\n";
+    header += "# tau grid: " + tauGridName(ws.tau_grid) + "\n";
+    header += "# options: " + (optionText.empty() ? std::string("none") : optionText) + "\n";
+    return header;
+}
+
+std::string resultsFileText(const AnalysisWorkspace& ws, char separator)
+{
+    return resultsFileHeader(ws) + resultsDelimitedText(ws, separator);
 }

@@ -15,10 +15,18 @@
 inline constexpr std::array<const char*, 10> kResultsColumnHeaders
     = { "Tau", "M1", "M2", "M3", "ADEV", "ADEV_Min", "ADEV_Max", "MDEV", "TDEV", "HDEV" };
 
-// How a number of the table is written: as the page shows it ("%.6e"), with
-// the 17 significant digits that give the same double back when read, or as
-// the log's tables write it ("%12.8g"), or as the report's tables ("%-12.5g").
+// How a number of the table is written: as the page shows it ("%.6e", the
+// averaging time "%g"), with the 17 significant digits that give the same
+// double back when read, or as the log's tables write it ("%12.8g"), or as the
+// report's tables ("%-12.5g"). A missing value (NaN) is kMissingValueText on
+// the page and in the report, an empty cell in full precision, and "nan" in
+// the log.
 enum class ResultsPrecision { Shown, Full, Log, Report };
+
+inline constexpr const char* kMissingValueText = "-";
+
+// One number of the table in that precision.
+std::string resultsNumberCell(double value, ResultsPrecision precision);
 
 // A column that a further statistic of the run adds after the ten: its
 // header, and its cell at row i (1 … n_tau).
@@ -55,3 +63,16 @@ std::string resultsDelimitedText(
     const AnalysisWorkspace& ws, char separator, std::span<const int> rows, std::span<const int> columns);
 // The whole table so.
 std::string resultsDelimitedText(const AnalysisWorkspace& ws, char separator);
+
+// The comment lines a results file begins with, each "# key: value" ended by
+// '\n': the data file and its column, tau0 and the confidence level (in the
+// fewest digits that read back exactly), the interval method ("simple" or
+// "greenhall"), the noise type of the error bars, the τ grid, and the options
+// of the run ("phase to frequency", "relative sigma", TOTDEV, a drift
+// removed, outliers, gaps; "none" for a plain run). Readers skip them:
+// pandas.read_csv(path, comment='#'), gnuplot.
+std::string resultsFileHeader(const AnalysisWorkspace& ws);
+
+// What Export Results and kestra-cli --csv write: resultsFileHeader, then the
+// whole table as resultsDelimitedText gives it.
+std::string resultsFileText(const AnalysisWorkspace& ws, char separator);

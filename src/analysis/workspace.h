@@ -8,6 +8,7 @@
 #include "common/named_vector.h"
 #include "import/time_unit.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ struct AnalysisWorkspace {
     // lowers the code by 2 once, not once more at every run.
     int selected_noise_code;
 
+    // The settings of the last Process that its results files and report
+    // state beside the sampling period tau0.
+    double confidence = 0.0; // confidence level c of the intervals
+    bool phase_to_frequency = false; // phase samples differenced into frequency
+    bool relative_sigma = false; // deviations divided by |mu|
+
     // Results of Process; only elements 1 … n_tau are meaningful.
     int n_tau = 0; // number K of averaging times
     TauGrid tau_grid; // the grid of the averaging factors nᵢ
@@ -110,6 +117,11 @@ struct AnalysisWorkspace {
     NamedVector pente { "pente" }; // 1 × 1: slope of the fitted line (pente: slope)
     NamedVector stab { "stab" }; // 1 × 1: fitted ADEV at τ = 1 (stabilité)
     NamedVector sig_fit { "sig_fit" }; // stab × τᵢ^pente at every averaging time
+    // How the last fit was made: the points it left out at the short-τ and at
+    // the long-τ end, and the slope it was given, if any.
+    int fit_left_out_begin = 0;
+    int fit_left_out_end = 0;
+    std::optional<double> fit_fixed_slope;
 
     // Progress flags.
     bool preprocessed = false;

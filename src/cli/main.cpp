@@ -59,7 +59,7 @@ int analyse(const CliOptions& options, char* programName)
     }
     if (!options.csvPath.empty()) {
         const QString error = writeFileWhole(
-            QString::fromStdString(options.csvPath), QByteArray::fromStdString(resultsDelimitedText(result.ws, ',')));
+            QString::fromStdString(options.csvPath), QByteArray::fromStdString(resultsFileText(result.ws, ',')));
         if (!error.isEmpty()) {
             std::fprintf(stderr, "kestra-cli: %s\n", error.toLocal8Bit().constData());
             return 1;

@@ -3,6 +3,7 @@
 #include "common/c_locale.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -41,4 +42,17 @@ std::string significantFixedText(double value)
     // more for each decade below 1.
     const int firstDigit = static_cast<int>(std::floor(std::log10(magnitude)));
     return cformat("%.*f", std::max(6, 6 - firstDigit), value);
+}
+
+std::string shortestRoundTripText(double value)
+{
+    std::string text;
+    for (int digits = 1; digits <= 17; ++digits) {
+        text = cformat("%.*g", digits, value);
+        double back = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), back);
+        if (!std::isfinite(value) || (error == std::errc() && back == value))
+            break;
+    }
+    return text;
 }

@@ -12,3 +12,7 @@ std::string cformat(const char* format, ...) __attribute__((format(printf, 1, 2)
 // "%.6e": a mean of fractional-frequency data near 1e-11 must not print as
 // "0.000000".
 std::string significantFixedText(double value);
+
+// The shortest "%.*g" text (1 … 17 significant digits) that reads back as
+// `value`: 0.683 rather than 0.68300000000000005, 9.999936 rather than 9.99994.
+std::string shortestRoundTripText(double value);

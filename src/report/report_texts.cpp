@@ -11,6 +11,23 @@
 #include <string>
 #include <utility>
 
+namespace {
+
+// The points the fit left out at either end and the τ it went through.
+std::string fitRangeLine(const AnalysisWorkspace& ws)
+{
+    std::string line = cformat("       The fit left out %d point(s) at the short-tau end and %d at the long-tau end",
+        ws.fit_left_out_begin, ws.fit_left_out_end);
+    const int first = ws.fit_left_out_begin + 1;
+    const int last = ws.n_tau - ws.fit_left_out_end;
+    if (first >= 1 && first < last && last <= ws.n_tau && static_cast<std::size_t>(last) <= ws.tau.size())
+        line += cformat(
+            ": tau = %g to %g", ws.tau(static_cast<std::size_t>(first)), ws.tau(static_cast<std::size_t>(last)));
+    return line;
+}
+
+} // namespace
+
 ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& controls)
 {
     ReportTexts texts;
@@ -58,12 +75,15 @@ ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& c
         processing.push_back("Phase Data is computed");
     processing.push_back(" ");
     processing.push_back(cformat("The computation of the 3 ALLAN STD DEVs lasted %f seconds", ws.t_calv.scalar()));
+    processing.push_back("       The sampling period was tau0 = " + shortestRoundTripText(ws.tau0));
     if (ws.tau_grid != TauGrid {})
         processing.push_back(tauGridLine(ws.tau_grid));
     for (std::string& line : furtherStatisticsLines(ws))
         processing.push_back(std::move(line));
     if (ws.bars_computed) {
         processing.push_back("       The error bars were computed for a : " + errorBarNoiseName(ws) + " ");
+        processing.push_back(
+            "       The confidence level of the error bars was " + shortestRoundTripText(ws.confidence));
         processing.push_back(
             cformat("       The computation of the Error bars lasted %g seconds", ws.t_calbar.scalar()));
     }
@@ -72,6 +92,9 @@ ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& c
         processing.push_back("ADEV(tau) was fitted to a line :");
         processing.push_back(cformat("       The Solpe of the line is =%g ", ws.pente.scalar()));
         processing.push_back(cformat("       The fit result is ADEV(tau=1) = Stability =%g ", ws.stab.scalar()));
+        if (ws.fit_fixed_slope)
+            processing.push_back("       The slope was fixed at " + shortestRoundTripText(*ws.fit_fixed_slope));
+        processing.push_back(fitRangeLine(ws));
     }
     processing.push_back(" ");
     processing.push_back(" ");
@@ -110,5 +133,5 @@ std::optional<std::string> frReport1GetValue(const AnalysisWorkspace& ws, std::s
         return std::nullopt;
     }
     // A negative row becomes an index far out of range, which the vector refuses.
-    return cformat("%-12.5g", (*vector)(static_cast<std::size_t>(row) + 1));
+    return resultsNumberCell((*vector)(static_cast<std::size_t>(row) + 1), ResultsPrecision::Report);
 }

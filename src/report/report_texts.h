@@ -32,14 +32,19 @@ struct ReportTexts {
     std::vector<std::string> furtherLegend;
 };
 
-// The texts of the report from the workspace and the controls. Texts have no
+// The texts of the report from the workspace and the controls. Beside the
+// specified lines, the processing section states the settings the numbers
+// were made with: tau0 after the timing, the confidence level after the noise
+// of the error bars, and after the fit's result its fixed slope, if any, and
+// the points it left out at either end. Texts have no
 // length limit: long paths and edit texts are kept whole. Reads mu, data_std
 // and t_calv, and t_calbar when the error bars were computed, pente and stab
 // when fitted; an empty one raises the NumericalFault of its vector.
 ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& controls);
 
 // The value of a table variable for row `row` (0-based) of the results table:
-// element row + 1 of its vector in "%-12.5g", a further column by its header.
+// element row + 1 of its vector in "%-12.5g" (a missing value, NaN, as a dash),
+// a further column by its header.
 // Nothing for any other name, which the report engine then resolves itself. A row beyond a vector raises the
 // vector's NumericalFault.
 std::optional<std::string> frReport1GetValue(const AnalysisWorkspace& ws, std::string_view variable, int row);

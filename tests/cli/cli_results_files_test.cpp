@@ -35,11 +35,15 @@ std::string fileText(const fs::path& path)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
+// The cells of the table, the leading '#' comment lines skipped as a reader
+// given comment='#' skips them.
 std::vector<std::vector<std::string>> csvCells(const std::string& text)
 {
     std::vector<std::vector<std::string>> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
+        if (line.starts_with('#'))
+            continue;
         std::vector<std::string> cells;
         std::istringstream fields(line);
         for (std::string cell; std::getline(fields, cell, ',');)
@@ -97,6 +101,46 @@ TEST_F(CliResultsFiles, CsvHoldsTheJsonResultsColumnByColumn)
             EXPECT_EQ(cells[1], std::to_string(m.M1)) << i;
             EXPECT_EQ(cells[2], std::to_string(m.M2)) << i;
             EXPECT_EQ(cells[3], std::to_string(m.M3)) << i;
+        }
+    }
+}
+
+// The file begins with '#' lines that say how the numbers were made, and only
+// there: every line after them is the header or a row, as a default run's
+// table has always been.
+TEST_F(CliResultsFiles, CsvBeginsWithCommentLinesThatNameTheSettings)
+{
+    const fs::path csv = folder_ / "results.csv";
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> comments;
+    };
+    const Case cases[] = {
+        { {},
+            { "# Kestra results", "# file: " + data_.string() + " (column 1)", "# tau0: 1", "# confidence: 0.683",
+                "# interval method: simple", "# noise type: White FM", "# tau grid: octave", "# options: none" } },
+        { { "--tau0", "0.25", "--confidence", "0.95", "--ci", "greenhall", "--taus", "decade", "--noise", "flicker-fm",
+              "--relative", "--totdev" },
+            { "# Kestra results", "# file: " + data_.string() + " (column 1)", "# tau0: 0.25", "# confidence: 0.95",
+                "# interval method: greenhall", "# noise type: Flicker FM", "# tau grid: decade",
+                "# options: relative sigma, TOTDEV (bias corrected)" } },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args { data_.string(), "--csv", csv.string() };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string text = fileText(csv);
+        std::istringstream in(text);
+        std::vector<std::string> comments;
+        std::string line;
+        while (std::getline(in, line) && line.starts_with('#'))
+            comments.push_back(line);
+        EXPECT_EQ(comments, c.comments);
+        EXPECT_TRUE(line.starts_with("Tau,M1,M2,M3,ADEV,ADEV_Min,ADEV_Max,MDEV,TDEV,HDEV")) << line;
+        for (int rows = 0; std::getline(in, line); ++rows) {
+            EXPECT_FALSE(line.empty() || line.find('#') != std::string::npos) << "row " << rows << ": " << line;
+            EXPECT_NE(line.find(','), std::string::npos) << line;
         }
     }
 }

@@ -49,3 +49,23 @@ TEST(CFormat, KeepsTheDecimalPointUnderAGermanLocale)
     EXPECT_EQ(cformat("%g %f", 0.5, 2.25), "0.5 2.250000");
     std::setlocale(LC_ALL, previous.c_str());
 }
+
+// The settings a results file states (tau0, the confidence level) read back as
+// the very double they came from, in as few digits as that takes.
+TEST(CFormat, ShortestRoundTripTextReadsBackExactly)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        { 0.683, "0.683" },
+        { 1.0, "1" },
+        { 9.999936, "9.999936" },
+        { 0.1 + 0.2, "0.30000000000000004" },
+        { 1e-300, "1e-300" },
+        { -2.5e7, "-2.5e+07" },
+        { std::numeric_limits<double>::quiet_NaN(), "nan" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shortestRoundTripText(c.value), c.text) << c.text;
+}

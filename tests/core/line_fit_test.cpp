@@ -111,6 +111,21 @@ TEST(LineFit, FixedSlopeOnAnExactPowerLaw)
     EXPECT_TRUE(ws.fitted);
 }
 
+// The report states how the fit was made: a fit keeps its settings, and the
+// next fit replaces them (a free slope leaves no fixed one behind).
+TEST(LineFit, KeepsThePointsLeftOutAndTheFixedSlope)
+{
+    AnalysisWorkspace ws = processed(powerLaw(8, 2e-11, -0.5));
+    ASSERT_TRUE(fitSigmaTau({ .removeFromBegin = 2, .removeFromEnd = 3, .fixedSlope = -0.5 }, ws).completed);
+    EXPECT_EQ(ws.fit_left_out_begin, 2);
+    EXPECT_EQ(ws.fit_left_out_end, 3);
+    EXPECT_EQ(ws.fit_fixed_slope, std::optional<double>(-0.5));
+    ASSERT_TRUE(fitSigmaTau({ .removeFromBegin = 1, .removeFromEnd = 0 }, ws).completed);
+    EXPECT_EQ(ws.fit_left_out_begin, 1);
+    EXPECT_EQ(ws.fit_left_out_end, 0);
+    EXPECT_EQ(ws.fit_fixed_slope, std::nullopt);
+}
+
 TEST(LineFit, FreeSlopeOnAnExactPowerLaw)
 {
     AnalysisWorkspace ws = processed(powerLaw(9, 3e-12, -1.0), -2);

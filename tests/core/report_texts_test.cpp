@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ AnalysisWorkspace processedWorkspace()
     ws.t_calbar.setScalar(0.0625);
     ws.pente.setScalar(-0.5);
     ws.stab.setScalar(2e-11);
+    ws.tau0 = 0.25;
+    ws.confidence = 0.683;
+    ws.fit_left_out_end = 1;
     ws.processed = true;
     return ws;
 }
@@ -32,6 +37,9 @@ using Lines = std::vector<std::string>;
 const std::string kMean = "       The mean Value of the processed data = 0.5";
 const std::string kStd = "       The Stanadrd Deviation of the processed data = 1.25e-09";
 const std::string kTiming = "The computation of the 3 ALLAN STD DEVs lasted 0.125000 seconds";
+const std::string kTau0 = "       The sampling period was tau0 = 0.25";
+const std::string kConfidence = "       The confidence level of the error bars was 0.683";
+const std::string kLeftOut = "       The fit left out 0 point(s) at the short-tau end and 1 at the long-tau end";
 
 } // namespace
 
@@ -106,25 +114,29 @@ TEST(ReportTexts, DataSectionNamesTheSeparatorTheTimeTagsAndTheGapsWhereTheyAppl
 
 TEST(ReportTexts, ProcessingSectionFollowsPhaseBarsAndFit)
 {
-    const std::string bars1 = "       The error bars were computed for a : White FM ";
-    const std::string bars2 = "       The computation of the Error bars lasted 0.0625 seconds";
+    const Lines bars = { "       The error bars were computed for a : White FM ", kConfidence,
+        "       The computation of the Error bars lasted 0.0625 seconds" };
     const Lines fit = { " ", "ADEV(tau) was fitted to a line :", "       The Solpe of the line is =-0.5 ",
-        "       The fit result is ADEV(tau=1) = Stability =2e-11 " };
+        "       The fit result is ADEV(tau=1) = Stability =2e-11 ", kLeftOut };
     struct Case {
         const char* name;
         bool phase, bars, fitted;
         Lines expected;
     };
-    Lines all = { "Phase Data is computed", " ", kTiming, bars1, bars2 };
+    Lines all = { "Phase Data is computed", " ", kTiming, kTau0 };
+    all.insert(all.end(), bars.begin(), bars.end());
     all.insert(all.end(), fit.begin(), fit.end());
     all.insert(all.end(), { " ", " " });
-    Lines fitOnly = { " ", kTiming };
+    Lines barsOnly = { " ", kTiming, kTau0 };
+    barsOnly.insert(barsOnly.end(), bars.begin(), bars.end());
+    barsOnly.insert(barsOnly.end(), { " ", " " });
+    Lines fitOnly = { " ", kTiming, kTau0 };
     fitOnly.insert(fitOnly.end(), fit.begin(), fit.end());
     fitOnly.insert(fitOnly.end(), { " ", " " });
     const Case cases[] = {
-        { "bare", false, false, false, { " ", kTiming, " ", " " } },
-        { "phase data", true, false, false, { "Phase Data is computed", " ", kTiming, " ", " " } },
-        { "error bars", false, true, false, { " ", kTiming, bars1, bars2, " ", " " } },
+        { "bare", false, false, false, { " ", kTiming, kTau0, " ", " " } },
+        { "phase data", true, false, false, { "Phase Data is computed", " ", kTiming, kTau0, " ", " " } },
+        { "error bars", false, true, false, barsOnly },
         { "fit without bars", false, false, true, fitOnly },
         { "everything", true, true, true, all },
     };
@@ -139,6 +151,52 @@ TEST(ReportTexts, ProcessingSectionFollowsPhaseBarsAndFit)
     }
 }
 
+// The settings behind the numbers: tau0 and the confidence level as given
+// (every digit that matters, no more), the fixed slope when there was one, and
+// the points the fit left out with the τ it went through.
+TEST(ReportTexts, ProcessingSectionStatesTau0TheConfidenceAndTheFit)
+{
+    struct Case {
+        double tau0, confidence;
+        std::optional<double> fixedSlope;
+        int begin, end;
+        Lines expected; // the lines after the timing line
+    };
+    const Case cases[] = {
+        { 1.0, 0.95, std::nullopt, 0, 1,
+            { "       The sampling period was tau0 = 1", "       The error bars were computed for a : White FM ",
+                "       The confidence level of the error bars was 0.95",
+                "       The computation of the Error bars lasted 0.0625 seconds", " ",
+                "ADEV(tau) was fitted to a line :", "       The Solpe of the line is =-0.5 ",
+                "       The fit result is ADEV(tau=1) = Stability =2e-11 ",
+                "       The fit left out 0 point(s) at the short-tau end and 1 at the long-tau end: tau = 10 to 40",
+                " ", " " } },
+        { 9.999936, 0.683, -1.0, 2, 0,
+            { "       The sampling period was tau0 = 9.999936", "       The error bars were computed for a : White FM ",
+                "       The confidence level of the error bars was 0.683",
+                "       The computation of the Error bars lasted 0.0625 seconds", " ",
+                "ADEV(tau) was fitted to a line :", "       The Solpe of the line is =-0.5 ",
+                "       The fit result is ADEV(tau=1) = Stability =2e-11 ", "       The slope was fixed at -1",
+                "       The fit left out 2 point(s) at the short-tau end and 0 at the long-tau end: tau = 30 to 50",
+                " ", " " } },
+    };
+    for (const Case& c : cases) {
+        AnalysisWorkspace ws = processedWorkspace();
+        ws.noise_name = "White FM";
+        ws.bars_computed = ws.fitted = true;
+        ws.n_tau = 5;
+        ws.tau.assign(std::vector<double> { 10, 20, 30, 40, 50 });
+        ws.tau0 = c.tau0;
+        ws.confidence = c.confidence;
+        ws.fit_fixed_slope = c.fixedSlope;
+        ws.fit_left_out_begin = c.begin;
+        ws.fit_left_out_end = c.end;
+        const Lines lines = FillReportTexts(ws, {}).processingSection;
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(Lines(lines.begin() + 2, lines.end()), c.expected) << c.tau0;
+    }
+}
+
 TEST(ReportTexts, ATauGridOtherThanOctavesFollowsTheTiming)
 {
     struct Case {
@@ -146,10 +204,10 @@ TEST(ReportTexts, ATauGridOtherThanOctavesFollowsTheTiming)
         Lines expected;
     };
     const Case cases[] = {
-        { {}, { " ", kTiming, " ", " " } },
-        { { TauGrid::Kind::Decade }, { " ", kTiming, "τ grid: decade", " ", " " } },
-        { { TauGrid::Kind::All }, { " ", kTiming, "τ grid: all", " ", " " } },
-        { { TauGrid::Kind::PerDecade, 10 }, { " ", kTiming, "τ grid: per-decade:10", " ", " " } },
+        { {}, { " ", kTiming, kTau0, " ", " " } },
+        { { TauGrid::Kind::Decade }, { " ", kTiming, kTau0, "τ grid: decade", " ", " " } },
+        { { TauGrid::Kind::All }, { " ", kTiming, kTau0, "τ grid: all", " ", " " } },
+        { { TauGrid::Kind::PerDecade, 10 }, { " ", kTiming, kTau0, "τ grid: per-decade:10", " ", " " } },
     };
     for (const Case& c : cases) {
         AnalysisWorkspace ws = processedWorkspace();
@@ -165,9 +223,9 @@ TEST(ReportTexts, StartUpNoiseNameAndAnImposedSlope)
     ws.fitted = true;
     ws.pente.setScalar(-1.0); // a slope given by the user reads the same
     const Lines lines = FillReportTexts(ws, {}).processingSection;
-    EXPECT_EQ(lines.at(2), "       The error bars were computed for a : White Frequency noise ");
-    EXPECT_EQ(lines.at(5), "ADEV(tau) was fitted to a line :");
-    EXPECT_EQ(lines.at(6), "       The Solpe of the line is =-1 ");
+    EXPECT_EQ(lines.at(3), "       The error bars were computed for a : White Frequency noise ");
+    EXPECT_EQ(lines.at(7), "ADEV(tau) was fitted to a line :");
+    EXPECT_EQ(lines.at(8), "       The Solpe of the line is =-1 ");
 }
 
 TEST(ReportTexts, LongPathsAndEditTextsAreKeptWhole)
@@ -213,6 +271,9 @@ TEST(ReportTableValues, SevenVariablesInLeftJustifiedFiveDigits)
     EXPECT_EQ(frReport1GetValue(ws, "tsig", 3), "1e-12       ");
     EXPECT_EQ(frReport1GetValue(ws, "hsig", 5), "-2.5        ");
     EXPECT_EQ(frReport1GetValue(ws, "tau", 9), "10          ");
+    // A value the run could not make is a dash, never "nan".
+    ws.hdev(3) = std::nan("");
+    EXPECT_EQ(frReport1GetValue(ws, "hsig", 2), "-           ");
 
     for (const char* other : { "Tau", "adev", "TotalPages", "Page# ", "" })
         EXPECT_EQ(frReport1GetValue(ws, other, 0), std::nullopt) << other;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,17 +125,132 @@ TEST(ResultsColumns, APickedPartHasTheHeadersOfItsColumnsOnly)
                 workspaceValue(ws, static_cast<std::size_t>(columns[c]), static_cast<std::size_t>(rows[r])));
 }
 
-// The page shows seven significant digits; counts are whole numbers either way.
+// The page shows seven significant digits, and tau as "%g"; counts are whole
+// numbers either way.
 TEST(ResultsColumns, ShownCellsHaveSevenSignificantDigits)
 {
     const AnalysisWorkspace ws = processed(500, false);
     const std::vector<std::string> shown = resultsRowCells(ws, 2, ResultsPrecision::Shown);
     const std::vector<std::string> full = resultsRowCells(ws, 2, ResultsPrecision::Full);
-    EXPECT_EQ(shown[0], "1.000000e+00");
+    EXPECT_EQ(shown[0], "1");
     EXPECT_EQ(shown[1], full[1]);
     EXPECT_EQ(shown[1], std::to_string(ws.terms[1].M1));
     for (std::size_t c = 4; c < shown.size(); ++c) {
         EXPECT_EQ(shown[c].size(), std::string("1.234567e-01").size()) << shown[c];
         EXPECT_NEAR(readBack(shown[c]), readBack(full[c]), 5e-7 * std::abs(readBack(full[c]))) << c;
+    }
+}
+
+// τ on the page is "%g" at every row; the file keeps its full precision.
+TEST(ResultsColumns, ShownTauIsShortestGeneralFormat)
+{
+    AnalysisWorkspace ws = processed(5000, false);
+    const struct {
+        double tau;
+        const char* shown;
+    } cases[] = { { 0.5, "0.5" }, { 1.0, "1" }, { 1024.0, "1024" }, { 9.999936, "9.99994" }, { 2.5e-7, "2.5e-07" },
+        { 1.0e6, "1e+06" } };
+    for (const auto& c : cases) {
+        ws.tau(1) = c.tau;
+        EXPECT_EQ(resultsRowCells(ws, 1, ResultsPrecision::Shown)[0], c.shown) << c.tau;
+        EXPECT_EQ(readBack(resultsRowCells(ws, 1, ResultsPrecision::Full)[0]), c.tau);
+    }
+}
+
+// A value the run could not make (NaN) is a dash on the page and in the
+// report, an empty cell in the file and the clipboard, and stays "nan" in the
+// log's tables; the other cells of its row are untouched. Checked on one
+// specified column (HDEV) and on a further one (the TOTDEV upper bound).
+TEST(ResultsColumns, AMissingValueIsADashOrAnEmptyCellNeverNan)
+{
+    AnalysisWorkspace ws = [] {
+        AnalysisWorkspace w;
+        w.data.assign(whiteNoise(600, 5));
+        w.mu.setScalar(0.0);
+        w.data_mu.setScalar(0.0);
+        chooseNoiseType(w, 2);
+        w.preprocessed = true;
+        runProcess({ .tau0 = 1.0,
+                       .confidence = 0.68,
+                       .confidenceMethod = ConfidenceMethod::Greenhall,
+                       .totalDeviation = true },
+            w);
+        return w;
+    }();
+    ASSERT_TRUE(ws.processed);
+    const std::vector<std::string> headers = resultsColumnHeaders(ws);
+    const auto columnOf = [&headers](const std::string& name) {
+        return static_cast<std::size_t>(std::find(headers.begin(), headers.end(), name) - headers.begin());
+    };
+    const std::size_t hdev = columnOf("HDEV");
+    const std::size_t totdevMax = columnOf("TOTDEV_Max");
+    ASSERT_LT(totdevMax, headers.size());
+    ws.hdev(2) = std::nan("");
+    ws.totdev_ci.upper(2) = std::nan("");
+
+    const struct {
+        ResultsPrecision precision;
+        std::string missing;
+    } cases[] = { { ResultsPrecision::Shown, "-" }, { ResultsPrecision::Report, "-           " },
+        { ResultsPrecision::Full, "" }, { ResultsPrecision::Log, "         nan" } };
+    for (const auto& c : cases) {
+        const std::vector<std::string> cells = resultsRowCells(ws, 2, c.precision);
+        ASSERT_EQ(cells.size(), headers.size());
+        EXPECT_EQ(cells[hdev], c.missing) << static_cast<int>(c.precision);
+        EXPECT_EQ(cells[totdevMax], c.missing) << static_cast<int>(c.precision);
+        EXPECT_EQ(cells[hdev - 1], resultsNumberCell(ws.tdev(2), c.precision));
+        EXPECT_EQ(resultsRowCells(ws, 1, c.precision)[hdev], resultsNumberCell(ws.hdev(1), c.precision));
+    }
+
+    const auto lines = cellsOf(resultsDelimitedText(ws, ','), ',');
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[2][hdev], "");
+    EXPECT_EQ(lines[2][totdevMax], "");
+    EXPECT_EQ(readBack(lines[2][0]), ws.tau(2));
+}
+
+// The '#' lines of a results file name the options of the run; a file name
+// with a line feed stays on its comment line, so that no reader takes the
+// rest of it for a row.
+TEST(ResultsColumns, FileHeaderNamesTheOptionsOnCommentLinesOnly)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AnalysisWorkspace&)> change;
+        std::string options;
+    };
+    const Case cases[] = {
+        { "plain", [](AnalysisWorkspace&) {}, "# options: none" },
+        { "phase and relative",
+            [](AnalysisWorkspace& ws) {
+                ws.phase_to_frequency = true;
+                ws.relative_sigma = true;
+            },
+            "# options: phase to frequency, relative sigma" },
+        { "drift, outliers as gaps, gaps",
+            [](AnalysisWorkspace& ws) {
+                ws.drift_model = DriftModel::Quadratic;
+                ws.n_outliers = 3;
+                ws.outlier_test = OutlierTest::Mad;
+                ws.outlier_action = OutlierAction::Gap;
+                ws.n_gaps = 5;
+            },
+            "# options: quadratic drift removed, 3 outlier(s) replaced by gaps (mad), 5 gap(s)" },
+    };
+    for (const Case& c : cases) {
+        AnalysisWorkspace ws = processed(500, false);
+        ws.file_name = "/data/two\nlines.dat";
+        ws.column_no = 2;
+        c.change(ws);
+        const std::string header = resultsFileHeader(ws);
+        std::vector<std::string> lines;
+        std::istringstream in(header);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        const std::vector<std::string> expected { "# Kestra results", "# file: /data/two\\nlines.dat (column 2)",
+            "# tau0: 0.5", "# confidence: 0.68", "# interval method: simple", "# noise type: White FM",
+            "# tau grid: octave", c.options };
+        EXPECT_EQ(lines, expected) << c.name;
+        EXPECT_EQ(resultsFileText(ws, ','), header + resultsDelimitedText(ws, ',')) << c.name;
     }
 }

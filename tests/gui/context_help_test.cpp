@@ -77,6 +77,8 @@ TEST_F(ContextHelpTest, ControlsOfTheWindowResolveToTheirNumbers)
 {
     const std::pair<QWidget*, int> cases[] = {
         { window->processControls().tau0Edit, 1007 },
+        { window->processControls().totdevCheck, 1013 },
+        { window->processControls().analysisOptionsButton, 1014 },
         { window->fitControls().fitButton, 0 }, // none on the button, its group, the column or the window
         { window->findChild<QToolBar*>("MainToolBar")->widgetForAction(window->actions().loadData), 1000 },
         { window->findChild<QToolBar*>("MainToolBar")->widgetForAction(window->actions().helpContents), 0 },

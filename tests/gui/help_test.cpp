@@ -74,7 +74,8 @@ TEST_F(HelpCommands, BuiltBundleHasAPopupAndAPageForEveryHelpContextNumber)
     for (const QObject* object : window->findChildren<QObject*>())
         if (const int number = helpContext(object))
             numbers.insert(number);
-    EXPECT_EQ(numbers, (std::set<int> { 0, 1000, 1001, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1012 }));
+    EXPECT_EQ(
+        numbers, (std::set<int> { 0, 1000, 1001, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1012, 1013, 1014 }));
 
     for (const int number : numbers) {
         EXPECT_FALSE(help.popupText(number).isEmpty()) << "no popup text for " << number;
@@ -84,6 +85,32 @@ TEST_F(HelpCommands, BuiltBundleHasAPopupAndAPageForEveryHelpContextNumber)
     for (const int topic : help.popupTopics())
         EXPECT_TRUE(numbers.count(topic)) << "popup text for unused number " << topic;
     EXPECT_TRUE(help.popupText(1007).contains("Tau(0)"));
+}
+
+// The popups describe the controls as they are now: relative sigma divides
+// HDEV too, the confidence and Process apply to every deviation under
+// Greenhall's EDF and to the tau grid chosen, and the TOTDEV box and the
+// Options... button have popups that say what they do.
+TEST_F(HelpCommands, PopupsDescribeTheOptionsOfTheAnalysis)
+{
+    HelpService help(bundlePath());
+    ASSERT_TRUE(help.isOpen()) << help.error().toStdString();
+    const struct {
+        int topic;
+        const char* says;
+    } cases[] = {
+        { 1006, "ADEV, MDEV, TDEV, HDEV" },
+        { 1008, "every deviation" },
+        { 1009, "tau grid" },
+        { 1009, "Greenhall" },
+        { 1013, "total deviation" },
+        { 1014, "tau grid" },
+        { 1014, "Greenhall" },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(help.popupText(c.topic).contains(QLatin1String(c.says)))
+            << c.topic << ": " << help.popupText(c.topic).toStdString();
+    EXPECT_FALSE(help.popupText(1006).contains(QLatin1String("not divided")));
 }
 
 TEST_F(HelpCommands, ContentsOpensTheContentsAndBothSearchCommandsTheIndex)

@@ -179,7 +179,10 @@ TEST_F(ResultsOutput, ExportResultsWritesCsvOrTsvAfterProcess)
         window->actions().exportResults->trigger();
         QFile file(folder.filePath(c.written));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.written.toStdString();
-        EXPECT_EQ(file.readAll().toStdString(), resultsDelimitedText(ws, c.separator)) << c.written.toStdString();
+        const std::string written = file.readAll().toStdString();
+        // The '#' lines that say how the numbers were made, then the table of the page.
+        EXPECT_EQ(written, resultsFileHeader(ws) + resultsDelimitedText(ws, c.separator)) << c.written.toStdString();
+        EXPECT_TRUE(written.starts_with("# Kestra results\n# file: ")) << written.substr(0, 80);
     }
 
     shown.clear();

@@ -1,6 +1,7 @@
 #include "sample_report.h"
 
 #include "report/render/text_metrics.h"
+#include "report/report_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -353,4 +354,63 @@ TEST(ReportLayout, LongPathWrapsInThePageHeaderAboveItsRule)
             EXPECT_GE(itemRect(item).top(), rule - kEpsilon);
         }
     }
+}
+
+// The tables of the further columns: every heading stays whole on one line,
+// the longest ones ("TOTDEV_Max", "EDF_TOTDEV") too, every table stands apart
+// from what is above it (the legend, the rows of the table before, the page
+// header after a break), and a table that fits on a sheet stays whole.
+TEST(ReportLayout, FurtherTablesKeepTheirHeadingsWholeAndStandApart)
+{
+    const int n = 30;
+    AnalysisWorkspace ws = sampleWorkspace(n);
+    SampleReport sample = sampleInputs(ws);
+    ReportTexts texts;
+    for (const char* header : { "EDF_ADEV", "MDEV_Min", "MDEV_Max", "TDEV_Min", "TDEV_Max", "HDEV_Min", "HDEV_Max",
+             "EDF_MDEV", "EDF_HDEV", "Alpha", "Noise_ID", "TOTDEV", "TOTDEV_Min", "TOTDEV_Max", "EDF_TOTDEV" }) {
+        texts.furtherColumns.push_back(header);
+        texts.furtherLegend.push_back(std::string(header) + " = a further column.");
+    }
+    addFurtherResultsTables(sample.report, texts);
+    const auto tableValue = sample.inputs.value;
+    sample.inputs.value = [tableValue](const QString& variable, int row) -> std::optional<QString> {
+        if (variable.contains(QLatin1Char('_')) || variable.startsWith(QLatin1String("TOTDEV"))
+            || variable == QLatin1String("Alpha"))
+            return QStringLiteral("-1.2346e-12 ");
+        return tableValue(variable, row);
+    };
+    const PreparedReport report = prepareReport(sample.report, sample.inputs);
+    expectSheetFrame(report);
+
+    constexpr double kLeastSpace = 3.0; // points between a heading and the item above it
+    QStringList headings;
+    for (const Sheet& sheet : report.sheets) {
+        for (const SheetItem& item : sheet.items) {
+            const auto* heading = std::get_if<TextItem>(&item);
+            if (!heading || heading->frameWidth <= 0.0)
+                continue;
+            headings << heading->text;
+            const QFont font = reportFont(heading->fontFamily, heading->pointSize, heading->bold);
+            EXPECT_LE(textWidth(font, heading->text) + 2 * kTextPadding, heading->rect.width() + kEpsilon)
+                << heading->text.toStdString();
+            // The nearest item above the heading ends at least kLeastSpace above it.
+            double above = -1.0;
+            for (const SheetItem& other : sheet.items) {
+                const QRectF rect = itemRect(other);
+                if (rect.bottom() <= heading->rect.top() + kEpsilon && rect.right() > heading->rect.left()
+                    && rect.left() < heading->rect.right())
+                    above = std::max(above, rect.bottom());
+            }
+            if (above >= 0.0) {
+                EXPECT_GE(heading->rect.top() - above, kLeastSpace) << heading->text.toStdString();
+            }
+        }
+    }
+    for (const std::string& header : texts.furtherColumns)
+        EXPECT_GE(headings.count(QString::fromStdString(header)), 1) << header;
+
+    // A table that fits on one sheet is never split: every sheet holds whole
+    // columns of n further cells.
+    for (std::size_t k = 0; k < report.sheets.size(); ++k)
+        EXPECT_EQ(textItems(report.sheets[k], QStringLiteral("-1.2346e-12 ")).size() % n, 0u) << "sheet " << k + 1;
 }

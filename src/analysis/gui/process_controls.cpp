@@ -52,6 +52,7 @@ ProcessControls::ProcessControls(QWidget* parent)
     totdevCheck
         = placeCheckBox(this, "TOTDEV", { 104, 120, 73, 17 }, false, "Total deviation: Process computes it too");
     totdevCheck->setObjectName(QStringLiteral("Totdev_Chkbx"));
+    setHelpContext(totdevCheck, 1013);
     totdevSwatch = placeSwatch(this, start.totdev.colour, { 180, 123, 17, 9 });
     processButton = placeButton(this, "Process", { 128, 144, 73, 25 });
     processButton->setObjectName(QStringLiteral("Proc_btn"));
@@ -59,6 +60,7 @@ ProcessControls::ProcessControls(QWidget* parent)
     analysisOptionsButton = placeButton(this, "Options…", { 128, 170, 73, 21 },
         "Analysis Options: the τ grid of the averaging factors and the confidence intervals");
     analysisOptionsButton->setObjectName(QStringLiteral("AnalysisOptions_btn"));
+    setHelpContext(analysisOptionsButton, 1014);
     connect(analysisOptionsButton, &QPushButton::clicked, this, &ProcessControls::editAnalysisOptions);
     tdevCheck = placeCheckBox(this, "TDEV", { 8, 168, 57, 17 }, start.tdev.shown, "Time ALLAN STD DEV");
     tdevSwatch = placeSwatch(this, start.tdev.colour, { 72, 174, 17, 9 });

@@ -8,9 +8,10 @@ class QMimeData;
 struct AnalysisWorkspace;
 
 // The notebook's Results page: one row per averaging time with the columns of
-// resultsColumnHeaders, numbers as "%.6e". Copy (Ctrl+C, or the right-click
-// menu) puts the selected cells, or the whole table when none is selected, on
-// the clipboard in full precision: tab-separated text with one header row over
+// resultsColumnHeaders, numbers as "%.6e" and τ as "%g", a missing value as a
+// dash. Copy (Ctrl+C, or the right-click menu) puts the selected cells, or the
+// whole table when none is selected, on the clipboard in full precision (a
+// missing value an empty cell): tab-separated text with one header row over
 // the columns copied, and the same table as HTML for office programs.
 class ResultsGrid : public QTableWidget {
     Q_OBJECT

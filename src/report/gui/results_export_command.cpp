@@ -28,7 +28,7 @@ void exportResults(CommandHost& host, const AnalysisWorkspace& ws, const FileFol
         return suffixOf(typed) == QLatin1String("csv") || suffixOf(typed) == QLatin1String("tsv");
     });
     const char separator = suffixOf(path) == QLatin1String("tsv") ? '\t' : ',';
-    const QString error = writeFileWhole(path, QByteArray::fromStdString(resultsDelimitedText(ws, separator)));
+    const QString error = writeFileWhole(path, QByteArray::fromStdString(resultsFileText(ws, separator)));
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
 }

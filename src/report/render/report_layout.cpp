@@ -80,7 +80,12 @@ private:
         for (int row = 0; row < inputs_.rowCount; ++row) {
             const BandInstance instance = prepare(band, row);
             if (row == 0 && header) {
-                placeFlowing(prepare(*header, -1), instance.height);
+                const BandInstance heading = prepare(*header, -1);
+                // Rows of a band that does not grow are all as high as the first.
+                const double allRows = instance.height * inputs_.rowCount;
+                const bool together
+                    = header->keepRowsTogether && !band.grows && heading.height + allRows <= limit_ - body_top_;
+                placeFlowing(heading, together ? allRows : instance.height);
             } else if (!fits(instance.height) && cursor_ > body_top_) {
                 startSheet();
                 if (header)

@@ -32,7 +32,9 @@ QSizeF objectSizeInPoints(const TemplateObject& object);
 
 // Flows the bands of every template page over A4 sheets: the report title once,
 // page header and footer on every sheet of their page, the data bands in order,
-// the per-row band once per row after its header (repeated after a page break),
+// the per-row band once per row after its header (repeated after a page break;
+// a header that keeps its rows together moves to a new sheet with them when
+// they fit on one),
 // growing bands extended to their wrapped texts; a growing text longer than a
 // sheet continues on the next sheets, cut between lines. Two passes, so that
 // [TotalPages] is known on the first sheet. Exceptions of the value callback

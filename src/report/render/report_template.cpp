@@ -1,10 +1,12 @@
 #include "report/render/report_template.h"
 
+#include "report/render/text_metrics.h"
 #include "report/report_texts.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -182,9 +184,25 @@ void addFurtherResultsTables(ReportTemplate& report, const ReportTexts& texts)
 {
     if (texts.furtherColumns.empty())
         return;
-    constexpr std::size_t kColumnsPerTable = 6; // beside Tau, as wide as the first table
+    constexpr std::size_t kMostColumnsPerTable = 6; // beside Tau, as many as the first table has
     constexpr double kLeft = 56.0;
-    constexpr double kColumnWidth = 84.0;
+    constexpr double kTableWidth = 644.0; // the width of the sheet's texts
+    constexpr double kTauWidth = 84.0;
+    constexpr double kCellInset = 4.0; // a cell is this much narrower than its heading
+    // Space between a table and what stands above it (the legend, the rows of
+    // the table before, the page header after a page break).
+    constexpr double kSpaceAbove = 16.0;
+    // Every column is as wide as the widest heading on one line, and never
+    // narrower than the first table's: "TOTDEV_Max" must not wrap.
+    const QFont headingFont = reportFont(kReportFontFamily, columnHeading().pointSize, true);
+    double columnWidth = kTauWidth;
+    for (const std::string& header : texts.furtherColumns) {
+        const double points = textWidth(headingFont, QString::fromStdString(header)) + 2 * kTextPadding;
+        columnWidth = std::max(columnWidth, std::ceil(points / kPointsPerTemplateUnit) + 6.0);
+    }
+    const std::size_t perTable = std::clamp<std::size_t>(
+        static_cast<std::size_t>((kTableWidth - kTauWidth) / columnWidth), 1, kMostColumnsPerTable);
+
     std::vector<TemplateBand>& bands = report.pages.back().bands;
     // The page footer stays last; the new bands follow figure 3.
     auto at = bands.end() - 1;
@@ -196,27 +214,30 @@ void addFurtherResultsTables(ReportTemplate& report, const ReportTexts& texts)
     legendLook.pointSize = 8.0;
     at = bands.insert(at,
              { QStringLiteral("FurtherLegend"), BandKind::DataOnce, top, 40.0, true,
-                 { text(QStringLiteral("FurtherLegendText"), kLeft, top + 8.0, 644.0, 24.0, legend.join(QChar('\n')),
-                     legendLook) } })
+                 { text(QStringLiteral("FurtherLegendText"), kLeft, top + 8.0, kTableWidth, 24.0,
+                     legend.join(QChar('\n')), legendLook) } })
         + 1;
-    for (std::size_t first = 0; first < texts.furtherColumns.size(); first += kColumnsPerTable) {
-        const std::size_t last = std::min(first + kColumnsPerTable, texts.furtherColumns.size());
-        const QString suffix = QString::number(first / kColumnsPerTable + 1);
+    for (std::size_t first = 0; first < texts.furtherColumns.size(); first += perTable) {
+        const std::size_t last = std::min(first + perTable, texts.furtherColumns.size());
+        const QString suffix = QString::number(first / perTable + 1);
         top += 40.0;
-        TemplateBand header { QStringLiteral("FurtherHeader") + suffix, BandKind::DataHeader, top, 26.0, false,
-            { text(QStringLiteral("FurtherTau") + suffix, kLeft, top, kColumnWidth, 18.0, QStringLiteral("Tau"),
+        const double headingTop = top + kSpaceAbove;
+        TemplateBand header { QStringLiteral("FurtherHeader") + suffix, BandKind::DataHeader, top, kSpaceAbove + 26.0,
+            false,
+            { text(QStringLiteral("FurtherTau") + suffix, kLeft, headingTop, kTauWidth, 18.0, QStringLiteral("Tau"),
                 columnHeading()) } };
-        top += 26.0;
+        header.keepRowsTogether = true;
+        top += header.height;
         TemplateBand rows { QStringLiteral("FurtherRows") + suffix, BandKind::DataPerRow, top, 18.0, false,
-            { text(QStringLiteral("FurtherTauCell") + suffix, kLeft, top, kColumnWidth - 4.0, 18.0,
+            { text(QStringLiteral("FurtherTauCell") + suffix, kLeft, top, kTauWidth - kCellInset, 18.0,
                 QStringLiteral("[tau]"), cell(false)) } };
         for (std::size_t c = first; c < last; ++c) {
             const QString name = QString::fromStdString(texts.furtherColumns[c]);
-            const double x = kLeft + kColumnWidth * static_cast<double>(c - first + 1);
+            const double x = kLeft + kTauWidth + columnWidth * static_cast<double>(c - first);
             header.objects.push_back(text(
-                QStringLiteral("FurtherHeading_") + name, x, header.top, kColumnWidth, 18.0, name, columnHeading()));
-            rows.objects.push_back(text(QStringLiteral("FurtherCell_") + name, x, rows.top, kColumnWidth - 4.0, 18.0,
-                QLatin1Char('[') + name + QLatin1Char(']'), cell((c - first) % 2 == 0)));
+                QStringLiteral("FurtherHeading_") + name, x, headingTop, columnWidth, 18.0, name, columnHeading()));
+            rows.objects.push_back(text(QStringLiteral("FurtherCell_") + name, x, rows.top, columnWidth - kCellInset,
+                18.0, QLatin1Char('[') + name + QLatin1Char(']'), cell((c - first) % 2 == 0)));
         }
         at = bands.insert(at, std::move(header)) + 1;
         at = bands.insert(at, std::move(rows)) + 1;

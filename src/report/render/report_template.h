@@ -54,6 +54,10 @@ struct TemplateBand {
     double height = 0.0;
     bool grows = false; // extends downwards to fit its texts
     std::vector<TemplateObject> objects;
+    // A header that moves to the next sheet with all its rows when they would
+    // fit on one sheet but not below what precedes them, so that a short
+    // table is never split (and no row stands alone on a sheet).
+    bool keepRowsTogether = false;
 };
 
 // An A4 portrait page whose bands print on as many sheets as they need.
@@ -81,6 +85,9 @@ struct ReportTexts;
 // The tables of the further columns of texts (none for a default run), after
 // figure 3 of the second page: their legend, then tables of Tau and at most six
 // further columns each, their cells the table variables named by the headers.
+// The columns are as wide as the widest heading on one line (fewer to a table
+// when that is wider than the sheet allows), and each table's heading stands
+// a little below what precedes it.
 void addFurtherResultsTables(ReportTemplate& report, const ReportTexts& texts);
 
 // Writes the filled texts into Memo2, Memo14, Memo1, Memo4 and Memo5, lines
