@@ -83,21 +83,21 @@ std::vector<double> frequencySeries(
 
 // The noise type in force follows from the selected one at every run, so that
 // a second run with the same settings gives the same code (and the same bars).
+// A run that identifies the noise per τ leaves the list on that entry.
 void setNoiseTypeInForce(const ProcessSettings& settings, AnalysisWorkspace& ws, ProcessOutcome& outcome)
 {
-    const int code = noiseCodeForProcess(ws.selected_noise_code, settings.phaseToFrequency);
-    if (settings.phaseToFrequency) {
+    const int code = noiseCodeInForce(ws, settings.phaseToFrequency);
+    const bool changed = code != ws.noise_code;
+    if (changed || settings.phaseToFrequency) {
         ws.noise_code = code;
         ws.noise_name = noiseNameFromCode(code);
-        outcome.noiseIndexToShow = noiseIndexFromCode(code);
+    }
+    if (settings.phaseToFrequency) {
         outcome.log.push_back("Phase Data is computed. The noise Type for The phase data is ");
         outcome.log.push_back(ws.noise_name);
-    } else if (code != ws.noise_code) {
-        // An earlier run converted phase data; these are frequency data again.
-        ws.noise_code = code;
-        ws.noise_name = noiseNameFromCode(code);
-        outcome.noiseIndexToShow = noiseIndexFromCode(code);
     }
+    if ((settings.phaseToFrequency || changed) && !settings.identifyNoisePerTau)
+        outcome.noiseIndexToShow = noiseIndexFromCode(code);
 }
 
 // Elements 1 … values.size() of a workspace result, which keeps its length: the

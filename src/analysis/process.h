@@ -52,7 +52,8 @@ struct ProcessOutcome : CommandOutcome {
 // The Process command on ws.data (preprocessed), reporting progress to `progress`:
 //   z = data − mu, mu the mean PreProcess found (data_mu), or with
 //   phaseToFrequency the first differences of data over tau0 (mu then becomes
-//   their mean, and noise_code the selected code less 2, clamped; a gap wherever either neighbour is one);
+//   their mean; a gap wherever either neighbour is one); noise_code as noiseCodeInForce gives it (a
+//   prediction converted for phase data, a pick used as it is);
 //   ComputeDeviations on z at the factors of
 //   tauGrid, its NaN samples taken as gaps (a log line "τ grid: …" names a grid other than the octave one); with
 //   relative, adev, mdev, tdev and hdev over |mu|; ComputeConfidenceIntervals for the noise code in force; lbar = |adev

@@ -63,11 +63,15 @@ struct AnalysisWorkspace {
     // Noise type in force.
     int noise_code; // −α − 1, in −3 … 1
     std::string noise_name; // what the log and the report print for it
-    // The noise type of the series as chosen in the "Noise Type" list or
-    // predicted from the spectrum, before any phase-to-frequency conversion.
-    // Process derives noise_code from it at every run, so converting phase data
-    // lowers the code by 2 once, not once more at every run.
+    // The noise type as chosen in the "Noise Type" list, or as predicted from
+    // the spectrum of the series read as frequency. Process derives noise_code
+    // from it at every run, so converting a prediction for phase data lowers
+    // the code by 2 once, not once more at every run.
     int selected_noise_code;
+    // Whether selected_noise_code is the spectrum's prediction (or the
+    // start-up type), which phase data convert, rather than the user's pick,
+    // which names the noise of the frequency series and is used as it is.
+    bool noise_predicted = true;
 
     // Results of Process; only elements 1 … n_tau are meaningful.
     int n_tau = 0; // number K of averaging times

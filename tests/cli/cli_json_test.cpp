@@ -207,18 +207,24 @@ TEST(CliJson, ScalingOutliersAndRelativeDeviations)
 
 TEST(CliJson, EveryNoiseTypePickedOverridesThePrediction)
 {
+    // --noise names the noise of the frequency series: with --phase too it is
+    // used as given, so every type can be had for phase data.
     const std::vector<double> raw = scaled(whiteNoise(1200, 51), 1e-11);
-    for (int index = 0; index < 5; ++index) {
-        ReferenceSettings s;
-        s.noiseIndex = index;
-        std::vector<std::string> options = { "--noise", kNoiseOptions[index] };
-        if (index == 3) { // a fixed-slope fit on one of them
-            s = withFit(s);
-            s.fixedSlope = -0.5;
-            options.insert(options.end(), { "--fixed-slope", "-0.5" });
+    for (bool phase : { false, true })
+        for (int index = 0; index < 5; ++index) {
+            ReferenceSettings s;
+            s.noiseIndex = index;
+            s.phase = phase;
+            std::vector<std::string> options = { "--noise", kNoiseOptions[index] };
+            if (phase)
+                options.push_back("--phase");
+            if (index == 3) { // a fixed-slope fit on one of them
+                s = withFit(s);
+                s.fixedSlope = -0.5;
+                options.insert(options.end(), { "--fixed-slope", "-0.5" });
+            }
+            checkAgainstReference({ kNoiseOptions[index], raw, options, s, 1 - index });
         }
-        checkAgainstReference({ kNoiseOptions[index], raw, options, s });
-    }
 }
 
 TEST(CliJson, TauGridsAndTheTermCountsBehindEveryValue)

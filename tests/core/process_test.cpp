@@ -127,19 +127,25 @@ TEST(Process, ThousandFrequencyValuesGiveNineRowsAndOpenTheFit)
     }
 }
 
-TEST(Process, PhaseConversionLowersTheSelectedCodeByTwoOnce)
+TEST(Process, PhaseDataConvertAPredictionOnceAndUseAPickAsItIs)
 {
     struct Case {
-        int listIndex; // chosen in the "Noise Type" list
+        int listIndex; // predicted from the spectrum, or picked in the "Noise Type" list
+        bool predicted;
         int code; // in force for the frequency series
         const char* name;
     };
-    const Case cases[] = { { 3, -3, "White PM" }, { 0, -1, "White FM" }, { 4, -3, "White PM" }, { 1, -2, "Flicker PM" },
-        { 2, -3, "White PM" } };
+    const Case cases[] = { { 3, true, -3, "White PM" }, { 0, true, -1, "White FM" }, { 4, true, -3, "White PM" },
+        { 1, true, -2, "Flicker PM" }, { 2, true, -3, "White PM" }, { 0, false, 1, "Random Walk FM" },
+        { 1, false, 0, "Flicker FM" }, { 2, false, -1, "White FM" }, { 3, false, -2, "Flicker PM" },
+        { 4, false, -3, "White PM" } };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(::testing::Message() << c.name << (c.predicted ? " predicted" : " picked"));
         AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(1001, 2), c.listIndex);
+        if (c.predicted)
+            predictNoiseType(ws, c.listIndex);
         const ProcessSettings phase { .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true };
+        EXPECT_EQ(noiseCodeInForce(ws, true), c.code);
         const ProcessOutcome first = runProcess(phase, ws);
         EXPECT_EQ(ws.noise_code, c.code);
         EXPECT_EQ(ws.noise_name, c.name);
@@ -151,21 +157,29 @@ TEST(Process, PhaseConversionLowersTheSelectedCodeByTwoOnce)
         EXPECT_EQ(first.log[1], c.name);
         EXPECT_EQ(first.log[2].rfind("** The computation of the 3 ALLAN STD DEVs", 0), 0u);
 
-        // A second run with the same settings converts the same selected code.
+        // A second run with the same settings, and one after the user picks
+        // the entry the list shows, give the same code and bars.
         const AnalysisWorkspace once = ws;
-        runProcess(phase, ws);
-        EXPECT_EQ(ws.noise_code, c.code);
-        EXPECT_EQ(asVector(ws.degl), asVector(once.degl));
-        EXPECT_EQ(asVector(ws.siginf), asVector(once.siginf));
-        EXPECT_EQ(asVector(ws.sigsup), asVector(once.sigsup));
-        EXPECT_EQ(asVector(ws.adev), asVector(once.adev));
-        EXPECT_EQ(ws.mu.scalar(), once.mu.scalar());
-
-        // Frequency data again: back to the selected code.
-        const ProcessOutcome asFrequency = runProcess({ .tau0 = 1.0, .confidence = 0.68 }, ws);
-        EXPECT_EQ(ws.noise_code, 1 - c.listIndex);
-        EXPECT_EQ(asFrequency.noiseIndexToShow.value_or(c.listIndex), c.listIndex);
+        for (bool pickShown : { false, true }) {
+            SCOPED_TRACE(pickShown ? "shown entry picked" : "run again");
+            if (pickShown)
+                chooseNoiseType(ws, *first.noiseIndexToShow);
+            runProcess(phase, ws);
+            EXPECT_EQ(ws.noise_code, c.code);
+            EXPECT_EQ(asVector(ws.degl), asVector(once.degl));
+            EXPECT_EQ(asVector(ws.siginf), asVector(once.siginf));
+            EXPECT_EQ(asVector(ws.sigsup), asVector(once.sigsup));
+            EXPECT_EQ(asVector(ws.adev), asVector(once.adev));
+            EXPECT_EQ(ws.mu.scalar(), once.mu.scalar());
+        }
     }
+    // Frequency data again after a predicted type was converted: back to the prediction.
+    AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(1001, 2));
+    predictNoiseType(ws, 1);
+    runProcess({ .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true }, ws);
+    const ProcessOutcome asFrequency = runProcess({ .tau0 = 1.0, .confidence = 0.68 }, ws);
+    EXPECT_EQ(ws.noise_code, 0);
+    EXPECT_EQ(asFrequency.noiseIndexToShow, 1);
 }
 
 TEST(Process, RunningTwiceWithoutPhaseGivesTheSameResults)
