@@ -46,10 +46,11 @@ ConfidenceIntervals storeGreenhallIntervals(
     return adev;
 }
 
-void storeTotalDeviation(std::vector<double> totdev, double scale, long N, double c, AnalysisWorkspace& ws)
+void storeTotalDeviation(std::vector<double> totdev, double scale, long N, long validN, double c, AnalysisWorkspace& ws)
 {
     const std::size_t K = totdev.size();
     const double T = static_cast<double>(N) * ws.tau0;
+    const double validT = static_cast<double>(validN) * ws.tau0;
     ws.totdev_bias_corrected = false;
     std::vector<double> edf(K, std::numeric_limits<double>::quiet_NaN());
     for (std::size_t i = 0; i < K; ++i) {
@@ -60,7 +61,7 @@ void storeTotalDeviation(std::vector<double> totdev, double scale, long N, doubl
             totdev[i] /= std::sqrt(totalVarianceBiasFactor(alpha, tau, T));
             ws.totdev_bias_corrected = true;
         }
-        edf[i] = totalDeviationEdf(alpha, tau, T);
+        edf[i] = totalDeviationEdf(alpha, tau, validT);
     }
     ws.totdev.assign(std::move(totdev));
     if (ws.ci_method == ConfidenceMethod::Greenhall)

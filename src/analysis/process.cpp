@@ -110,9 +110,9 @@ void storeLeading(const NamedVector& values, NamedVector& field)
 
 // Writes the results of a run to the workspace: the setting, the noise type in
 // force, mu, the deviations, the confidence intervals and the flags.
-void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std::span<const std::size_t> factors,
-    const DeviationTable& deviations, FurtherStatistics further, double deviationSeconds, AnalysisWorkspace& ws,
-    ProcessOutcome& outcome)
+void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std::size_t validN,
+    std::span<const std::size_t> factors, const DeviationTable& deviations, FurtherStatistics further,
+    double deviationSeconds, AnalysisWorkspace& ws, ProcessOutcome& outcome)
 {
     const std::size_t jj = averagingFactors(settings.tauGrid, ws.data.size()).size();
     ws.tau0 = settings.tau0;
@@ -151,15 +151,18 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
     // The further statistics: the intervals of the other deviations are made
     // with those of ADEV below; TOTDEV is stored now, so that the lines that
     // name them come before the timings.
-    const long N = static_cast<long>(n);
+    // Every EDF counts the samples that are there: the gaps of a record (also
+    // those a jump of its time tags makes) hold no information, and counting
+    // them would narrow every interval.
+    const long N = static_cast<long>(validN);
     ws.ci_method = settings.confidenceMethod;
     for (ConfidenceIntervals* ci : { &ws.mdev_ci, &ws.tdev_ci, &ws.hdev_ci, &ws.totdev_ci })
         for (NamedVector* v : { &ci->lower, &ci->upper, &ci->edf })
             v->clear();
     ws.totdev.clear();
     if (settings.totalDeviation)
-        storeTotalDeviation(
-            std::move(further.totdev), settings.relative ? std::abs(mu) : 1.0, N, settings.confidence, ws);
+        storeTotalDeviation(std::move(further.totdev), settings.relative ? std::abs(mu) : 1.0, static_cast<long>(n), N,
+            settings.confidence, ws);
     for (std::string& line : furtherStatisticsLines(ws))
         outcome.log.push_back(std::move(line));
 
@@ -171,7 +174,7 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
     const Clock::time_point start = Clock::now();
     const ConfidenceIntervals intervals = settings.confidenceMethod == ConfidenceMethod::Greenhall
         ? storeGreenhallIntervals(factors, N, settings.confidence, ws)
-        : ComputeConfidenceIntervals(ws.n_points, settings.confidence, ws.tau, ws.adev, ws.bruit, K);
+        : ComputeConfidenceIntervals(N, settings.confidence, ws.tau, ws.adev, ws.bruit, K);
     ws.t_calbar.setScalar(secondsSince(start));
     storeLeading(intervals.lower, ws.siginf);
     storeLeading(intervals.upper, ws.sigsup);
@@ -216,6 +219,7 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         const SeriesPass conversion { throttle, 0, 0 };
         std::vector<double> z = frequencySeries(settings, ws, conversion);
         const double mu = settings.phaseToFrequency ? mean(z, conversion) : frequencyMean(ws);
+        const std::size_t validN = z.size() - gapCount(z, conversion);
         // Deviations divided by a zero mean are infinities, not results.
         if (settings.relative && mu == 0.0) {
             outcome.warning = warningMessage(kRelativeSigmaZeroMeanText);
@@ -243,7 +247,8 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
             further.totdev = totalDeviations(z, settings.tau0, factors, share);
         }
         // Nothing is written before this point, so a cancel leaves the workspace as it was.
-        storeResults(settings, mu, z.size(), factors, deviations, std::move(further), deviationSeconds, ws, outcome);
+        storeResults(
+            settings, mu, z.size(), validN, factors, deviations, std::move(further), deviationSeconds, ws, outcome);
         return outcome;
     });
 }

@@ -315,3 +315,55 @@ TEST(Process, FrequencyRunAfterAPhaseRunUsesTheMeanOfTheData)
     EXPECT_EQ(asVector(afterPhase.adev), asVector(fresh.adev));
     EXPECT_EQ(asVector(afterPhase.siginf), asVector(fresh.siginf));
 }
+
+TEST(Process, EveryEdfCountsTheValidSamplesOnly)
+{
+    // 1000 frequency values (1001 phase samples) with gaps after them or
+    // between two halves: every EDF is that of the 1000 values alone, which
+    // depends on N, the factor and the noise only (here White FM, picked).
+    struct Case {
+        const char* name;
+        bool phase;
+        std::size_t before, gaps, after; // values, then gaps, then values
+    };
+    const Case cases[] = {
+        { "trailing gaps", false, 1000, 9000, 0 },
+        { "gaps between two halves", false, 500, 2000, 500 },
+        { "phase with trailing gaps", true, 1001, 3000, 0 },
+    };
+    const double nan = std::nan("");
+    for (const ConfidenceMethod method : { ConfidenceMethod::Simple, ConfidenceMethod::Greenhall })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << confidenceMethodName(method));
+            const ProcessSettings settings { .tau0 = 2.0,
+                .confidence = 0.68,
+                .phaseToFrequency = c.phase,
+                .confidenceMethod = method,
+                .totalDeviation = true };
+            const std::vector<double> values = whiteNoise(c.before + c.after, 17);
+            AnalysisWorkspace whole = preprocessedWorkspace(values);
+            runProcess(settings, whole);
+
+            AnalysisWorkspace gapped = preprocessedWorkspace(values);
+            std::vector<double> data(values.begin(), values.begin() + static_cast<long>(c.before));
+            data.insert(data.end(), c.gaps, nan);
+            data.insert(data.end(), values.begin() + static_cast<long>(c.before), values.end());
+            gapped.data.assign(std::move(data));
+            ASSERT_TRUE(runProcess(settings, gapped).completed);
+            ASSERT_GT(gapped.n_tau, whole.n_tau);
+
+            // The simple EDF at τ0 of 1000 White FM values is the published 665.78.
+            if (method == ConfidenceMethod::Simple)
+                EXPECT_NEAR(gapped.degl(1), 665.78, 665.78 * kFiveDigits);
+            for (int i = 1; i <= whole.n_tau; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                SCOPED_TRACE(whole.tau(k));
+                EXPECT_EQ(gapped.degl(k), whole.degl(k));
+                if (method == ConfidenceMethod::Greenhall) {
+                    EXPECT_EQ(gapped.mdev_ci.edf(k), whole.mdev_ci.edf(k));
+                    EXPECT_EQ(gapped.hdev_ci.edf(k), whole.hdev_ci.edf(k));
+                    EXPECT_EQ(gapped.totdev_ci.edf(k), whole.totdev_ci.edf(k));
+                }
+            }
+        }
+}
