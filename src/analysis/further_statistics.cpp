@@ -4,6 +4,7 @@
 #include "analysis/greenhall_edf.h"
 #include "analysis/noise_types.h"
 #include "analysis/total_deviation.h"
+#include "common/c_format.h"
 
 #include <cmath>
 #include <limits>
@@ -66,6 +67,38 @@ void storeTotalDeviation(std::vector<double> totdev, double scale, long N, long 
     ws.totdev.assign(std::move(totdev));
     if (ws.ci_method == ConfidenceMethod::Greenhall)
         storeIntervalsFromEdf(ws.totdev, edf, c, ws.totdev_ci);
+}
+
+std::vector<std::size_t> noiseDisagreements(const std::vector<IdentifiedNoise>& identified, const NamedVector& bruit)
+{
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 1; i <= identified.size() && i <= bruit.size(); ++i)
+        if (identificationDisagrees(identified[i - 1], alphaOfCode(bruit(i))))
+            indices.push_back(i);
+    return indices;
+}
+
+namespace {
+
+// The τ a notice names before it gives the count of the others.
+constexpr std::size_t kNamedTaus = 8;
+
+} // namespace
+
+std::optional<std::string> mixedNoiseNotice(const AnalysisWorkspace& ws)
+{
+    const std::vector<std::size_t> indices = noiseDisagreements(ws.noise_check, ws.bruit);
+    if (indices.empty())
+        return std::nullopt;
+    std::string taus;
+    for (std::size_t j = 0; j < indices.size() && j < kNamedTaus; ++j)
+        taus += cformat("%s%g", j == 0 ? "" : ", ", ws.tau(indices[j]));
+    if (indices.size() > kNamedTaus)
+        taus += cformat(" and %zu more", indices.size() - kNamedTaus);
+    return cformat("The noise identified at tau = %s is not the %s of the error bars: for bars of the noise at each "
+                   "tau, choose \"per τ (identified)\" (Noise Type) and \"every deviation (Greenhall EDF)\" "
+                   "(Options…)",
+        taus.c_str(), noiseNameFromCode(ws.noise_code).c_str());
 }
 
 std::string errorBarNoiseName(const AnalysisWorkspace& ws)

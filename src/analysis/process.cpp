@@ -122,6 +122,9 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
     ws.bruit.assign(jj, static_cast<double>(ws.noise_code));
     storeLeading(noiseCodesAtEachTau(further.identifiedNoise, ws.noise_code, deviations.terms.size()), ws.bruit);
     ws.identified_noise = std::move(further.identifiedNoise);
+    ws.noise_check.clear();
+    if (!noiseDisagreements(further.noiseCheck, ws.bruit).empty())
+        ws.noise_check = std::move(further.noiseCheck);
     ws.mu.setScalar(mu);
     ws.n_points = static_cast<long>(n);
     ws.t_calv.setScalar(deviationSeconds);
@@ -188,6 +191,8 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
     ws.bars_computed = true;
     outcome.log.push_back(cformat("The error bars were computed for a : %s ", errorBarNoiseName(ws).c_str()));
     outcome.log.push_back(cformat("** The computation of the Error bars lasted %f seconds", ws.t_calbar.scalar()));
+    if (std::optional<std::string> notice = mixedNoiseNotice(ws))
+        outcome.log.push_back(std::move(*notice));
 
     outcome.log.push_back(kResultsTableHeader);
     for (std::string& row : resultsTableRows(ws))
@@ -236,11 +241,14 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         const double deviationSeconds = secondsSince(start);
         const std::vector<std::size_t> factors = averagingFactors(settings.tauGrid, z.size());
         FurtherStatistics further;
-        if (settings.identifyNoisePerTau) {
+        {
+            // Identified per τ for the bars, or else to check the one type in
+            // force; a few per cent of the engine's time either way.
             ProgressShare share(progress, engineShare, engineShare);
             ProgressThrottle stretchThrottle(share);
-            further.identifiedNoise
+            std::vector<IdentifiedNoise> identified
                 = identifyNoisePerFactor(longestGapFreeStretch(z, { stretchThrottle, 0, 0 }), factors, share);
+            (settings.identifyNoisePerTau ? further.identifiedNoise : further.noiseCheck) = std::move(identified);
         }
         if (settings.totalDeviation) {
             ProgressShare share(progress, engineShare, 100);

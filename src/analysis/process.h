@@ -61,6 +61,11 @@ struct ProcessOutcome : CommandOutcome {
 //   processed true, fitted false.
 // The further statistics, each named by a log line before the timings and
 // given in a second table after the results table:
+// Without identifyNoisePerTau the same identification checks the one noise
+// type in force: where a lag-1 estimate disagrees with it beyond its scatter
+// (identificationDisagrees), noise_check keeps the identification and one log
+// line after the timing of the bars names those τ (mixedNoiseNotice); the
+// numbers of the run are those of the type in force.
 //   identifyNoisePerTau: the noise identified at each factor on the longest
 //   stretch of z without a gap (identifyNoisePerFactor) sets bruit there;
 //   Greenhall: siginf, sigsup and degl from Greenhall's EDF, and the

@@ -102,6 +102,10 @@ struct AnalysisWorkspace {
     // The noise identified at each averaging time (0-based, n_tau elements)
     // when "per τ (identified)" is chosen; bruit then holds −α − 1.
     std::vector<IdentifiedNoise> identified_noise;
+    // The noise identified at each averaging time of a run with one type in
+    // force, kept when it disagrees with that type at some τ (the log and the
+    // report then say so); empty otherwise.
+    std::vector<IdentifiedNoise> noise_check;
     // The total deviation, when asked for (empty otherwise), with its
     // intervals under Greenhall's EDF.
     bool totdev_bias_corrected = false; // divided by the bias of the noise in force at some τ
