@@ -367,3 +367,22 @@ TEST(Process, EveryEdfCountsTheValidSamplesOnly)
             }
         }
 }
+
+TEST(Process, ARunPerTauShowsNoSingleNoiseType)
+{
+    // The list keeps "per τ (identified)": Process names no entry to show,
+    // for phase data neither, run after run.
+    for (const bool phase : { false, true }) {
+        SCOPED_TRACE(phase ? "phase" : "frequency");
+        AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(1001, 4));
+        predictNoiseType(ws, 1);
+        const ProcessSettings settings
+            = { .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = phase, .identifyNoisePerTau = true };
+        for (int run = 0; run < 2; ++run) {
+            const ProcessOutcome outcome = runProcess(settings, ws);
+            ASSERT_TRUE(outcome.completed);
+            EXPECT_FALSE(outcome.noiseIndexToShow) << run;
+            EXPECT_FALSE(ws.identified_noise.empty());
+        }
+    }
+}
