@@ -4,6 +4,7 @@
 #include "analysis/greenhall_edf.h"
 #include "analysis/noise_types.h"
 #include "analysis/total_deviation.h"
+#include "common/c_format.h"
 
 #include <cmath>
 #include <limits>
@@ -46,10 +47,11 @@ ConfidenceIntervals storeGreenhallIntervals(
     return adev;
 }
 
-void storeTotalDeviation(std::vector<double> totdev, double scale, long N, double c, AnalysisWorkspace& ws)
+void storeTotalDeviation(std::vector<double> totdev, double scale, long N, long validN, double c, AnalysisWorkspace& ws)
 {
     const std::size_t K = totdev.size();
     const double T = static_cast<double>(N) * ws.tau0;
+    const double validT = static_cast<double>(validN) * ws.tau0;
     ws.totdev_bias_corrected = false;
     std::vector<double> edf(K, std::numeric_limits<double>::quiet_NaN());
     for (std::size_t i = 0; i < K; ++i) {
@@ -60,11 +62,43 @@ void storeTotalDeviation(std::vector<double> totdev, double scale, long N, doubl
             totdev[i] /= std::sqrt(totalVarianceBiasFactor(alpha, tau, T));
             ws.totdev_bias_corrected = true;
         }
-        edf[i] = totalDeviationEdf(alpha, tau, T);
+        edf[i] = totalDeviationEdf(alpha, tau, validT);
     }
     ws.totdev.assign(std::move(totdev));
     if (ws.ci_method == ConfidenceMethod::Greenhall)
         storeIntervalsFromEdf(ws.totdev, edf, c, ws.totdev_ci);
+}
+
+std::vector<std::size_t> noiseDisagreements(const std::vector<IdentifiedNoise>& identified, const NamedVector& bruit)
+{
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 1; i <= identified.size() && i <= bruit.size(); ++i)
+        if (identificationDisagrees(identified[i - 1], alphaOfCode(bruit(i))))
+            indices.push_back(i);
+    return indices;
+}
+
+namespace {
+
+// The τ a notice names before it gives the count of the others.
+constexpr std::size_t kNamedTaus = 8;
+
+} // namespace
+
+std::optional<std::string> mixedNoiseNotice(const AnalysisWorkspace& ws)
+{
+    const std::vector<std::size_t> indices = noiseDisagreements(ws.noise_check, ws.bruit);
+    if (indices.empty())
+        return std::nullopt;
+    std::string taus;
+    for (std::size_t j = 0; j < indices.size() && j < kNamedTaus; ++j)
+        taus += cformat("%s%g", j == 0 ? "" : ", ", ws.tau(indices[j]));
+    if (indices.size() > kNamedTaus)
+        taus += cformat(" and %zu more", indices.size() - kNamedTaus);
+    return cformat("The noise identified at tau = %s is not the %s of the error bars: for bars of the noise at each "
+                   "tau, choose \"per τ (identified)\" (Noise Type) and \"every deviation (Greenhall EDF)\" "
+                   "(Options…)",
+        taus.c_str(), noiseNameFromCode(ws.noise_code).c_str());
 }
 
 std::string errorBarNoiseName(const AnalysisWorkspace& ws)

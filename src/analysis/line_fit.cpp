@@ -115,8 +115,9 @@ FitOutcome fitSigmaTau(const FitSettings& settings, AnalysisWorkspace& ws)
         outcome.log.push_back(cformat("Or %s", std::string(noise_names[4]).c_str()));
 
     // White PM error bars raise no notice, whatever the slope: White and Flicker
-    // PM give nearly the same ADEV slope.
-    if (ws.noise_code != J && ws.noise_code != kMinNoiseCode)
+    // PM give nearly the same ADEV slope. Bars computed for the noise
+    // identified at each τ were computed for no single type to compare.
+    if (ws.identified_noise.empty() && ws.noise_code != J && ws.noise_code != kMinNoiseCode)
         outcome.warning = warningMessage(cformat("The Error bars were computed for\na %s.\n"
                                                  "This is different from the Allan STD predicted Noise",
             noiseNameFromCode(ws.noise_code).c_str()));

@@ -312,8 +312,8 @@ std::optional<IdentifiedNoise> b1Noise(std::span<const double> z, std::size_t n,
 // log scale (the smaller of two as near), or white FM when none is. The
 // factors ascend, so the nearest is the last identified one at or below
 // factors[i] or the first above.
-std::vector<IdentifiedNoise> withStandIns(
-    const std::vector<std::optional<IdentifiedNoise>>& found, std::span<const std::size_t> factors)
+std::vector<IdentifiedNoise> withStandIns(const std::vector<std::optional<IdentifiedNoise>>& found,
+    std::span<const std::size_t> factors, std::span<const std::size_t> averages)
 {
     const std::size_t K = found.size();
     std::vector<std::size_t> above(K, kNone);
@@ -329,9 +329,14 @@ std::vector<IdentifiedNoise> withStandIns(
         std::size_t nearest = below;
         if (above[i] != kNone && (below == kNone || logOf(above[i]) - logOf(i) < logOf(i) - logOf(below)))
             nearest = above[i];
-        result.push_back(nearest != kNone
-                ? *found[nearest]
-                : IdentifiedNoise { 0, std::numeric_limits<double>::quiet_NaN(), NoiseIdMethod::B1 });
+        if (nearest == kNone)
+            result.push_back(
+                IdentifiedNoise { 0, std::numeric_limits<double>::quiet_NaN(), NoiseIdMethod::B1, averages[i] });
+        else if (nearest == i)
+            result.push_back(*found[i]);
+        else
+            result.push_back(IdentifiedNoise {
+                found[nearest]->alpha, found[nearest]->estimate, NoiseIdMethod::Nearest, averages[i] });
     }
     return result;
 }
@@ -340,7 +345,26 @@ std::vector<IdentifiedNoise> withStandIns(
 
 std::string_view noiseIdMethodName(NoiseIdMethod method)
 {
-    return method == NoiseIdMethod::Lag1 ? "lag1" : "b1";
+    switch (method) {
+    case NoiseIdMethod::Lag1:
+        return "lag1";
+    case NoiseIdMethod::B1:
+        return "b1";
+    case NoiseIdMethod::Nearest:
+        break;
+    }
+    return "nearest";
+}
+
+bool identificationDisagrees(const IdentifiedNoise& noise, int alpha)
+{
+    if (noise.method != NoiseIdMethod::Lag1 || noise.averages == 0 || !std::isfinite(noise.estimate)
+        || noise.alpha == alpha)
+        return false;
+    const double p = static_cast<double>(alpha);
+    const double delta = -p / 2.0 < kDeltaLimit ? -p / 2.0 : -p / 2.0 - 1.0;
+    const double scatter = 2.0 * (1.0 - delta) * (1.0 - delta) / std::sqrt(static_cast<double>(noise.averages));
+    return std::abs(noise.estimate - p) > 0.5 + 3.0 * scatter;
 }
 
 double barnesB1(std::size_t N, double mu)
@@ -387,12 +411,14 @@ std::vector<IdentifiedNoise> identifyNoisePerFactor(
     }
     std::vector<std::vector<double>> averages(K);
     std::vector<std::optional<IdentifiedNoise>> found(K);
+    std::vector<std::size_t> averageCounts(K);
     ModRatio modRatio(y);
     ProgressThrottle throttle(progress);
     for (std::size_t i = 0; i < K; ++i) {
         throttle.report(static_cast<int>(100 * i / K));
         const std::size_t n = factors[i];
         const std::size_t M = y.size() / n;
+        averageCounts[i] = M;
         if (M < kMinB1Averages)
             continue;
         const std::size_t source = sources[i];
@@ -410,14 +436,16 @@ std::vector<IdentifiedNoise> identifyNoisePerFactor(
 
         if (M >= kMinLag1Averages) {
             if (const std::optional<double> estimate = lag1NoiseEstimate(z))
-                found[i] = IdentifiedNoise { roundedAlpha(*estimate), *estimate, NoiseIdMethod::Lag1 };
+                found[i] = IdentifiedNoise { roundedAlpha(*estimate), *estimate, NoiseIdMethod::Lag1, M };
         } else {
             found[i] = b1Noise(z, n, modRatio);
+            if (found[i])
+                found[i]->averages = M;
         }
         if (lastUse[i] == i)
             averages[i] = {};
     }
-    std::vector<IdentifiedNoise> result = withStandIns(found, factors);
+    std::vector<IdentifiedNoise> result = withStandIns(found, factors, averageCounts);
     progress.setProgress(100);
     return result;
 }

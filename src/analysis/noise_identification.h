@@ -12,16 +12,31 @@
 enum class NoiseIdMethod {
     Lag1, // the lag-1 autocorrelation of the block averages
     B1, // Barnes' B1 ratio of the few block averages (and R(n) for PM)
+    Nearest, // too few averages: the result of the nearest identified factor
 };
 
-// "lag1" or "b1", as the JSON prints it.
+// "lag1", "b1" or "nearest", as the JSON prints it.
 std::string_view noiseIdMethodName(NoiseIdMethod method);
 
 struct IdentifiedNoise {
     int alpha; // power-law exponent −2 … 2 of S_y(f) ∝ f^α, rounded
     double estimate; // the unrounded estimate of α (lag-1: −2(δ + d); B1: NaN, it only picks a noise)
     NoiseIdMethod method;
+    std::size_t averages = 0; // the block averages at the factor itself (fewer than 4 for Nearest)
 };
+
+// Whether `noise`, identified by the lag-1 method, tells a noise other than
+// the exponent `alpha` beyond the scatter the estimate has for that noise. For
+// noise alpha the method ends on d differences with δ = −alpha/2 − d < 0.25
+// and lag-1 autocorrelation ρ1 = δ/(1 − δ); the sample value r1 of M averages
+// scatters by about 1/√M (Bartlett), so the estimate −2(δ + d), through
+// δ = r1/(1 + r1), scatters by s = 2 (1 − δ)² / √M. It disagrees when it
+// names another noise (its rounded, clamped exponent is not alpha) and lies
+// more than 0.5 + 3s from alpha: three times the scatter, because averaging
+// also biases the estimate (flicker PM drifts towards white PM, random-walk FM
+// below −2), so that records of the noise in force seldom raise it. B1 and
+// the stand-ins rest on too few averages to tell: they never disagree.
+bool identificationDisagrees(const IdentifiedNoise& noise, int alpha);
 
 // Averages below which the lag-1 estimate stands back for B1: Riley and
 // Greenhall find the lag-1 method sound from about 30 points on.
@@ -39,7 +54,7 @@ inline constexpr std::size_t kMinB1Averages = 4;
 // clamped to −2 … 2; where fewer than 30 averages remain, Barnes' B1 ratio (NBS TN 375;
 // with R(n) = MVAR/AVAR to separate white from flicker PM where B1 says PM, as Riley's
 // handbook describes) stands in; where even B1 has too few points, the nearest identified
-// factor's result stands in (method of that one). Element i belongs to factors[i].
+// factor's result stands in (method Nearest). Element i belongs to factors[i].
 //
 // The averages of a factor come from those of the largest earlier factor that
 // divides it (on the octave grid, each from its predecessor, pairs of values),

@@ -4,6 +4,7 @@
 #include "analysis/drift_removal.h"
 #include "analysis/gaps.h"
 #include "analysis/noise_selection.h"
+#include "analysis/noise_types.h"
 #include "analysis/outlier_tests.h"
 #include "analysis/spectral_estimate.h"
 #include "common/c_format.h"
@@ -84,7 +85,11 @@ std::optional<UserMessage> refusal(const PreprocessSettings& settings)
     return std::nullopt;
 }
 
-void predictNoiseType(const SpectralEstimate& spectrum, AnalysisWorkspace& ws, PreprocessOutcome& outcome)
+// The noise the spectrum predicts for the series read as frequency, logged so;
+// the list shows it converted for phase data, the noise of the frequency
+// series Process will analyse.
+void recordPrediction(
+    const SpectralEstimate& spectrum, bool phaseData, AnalysisWorkspace& ws, PreprocessOutcome& outcome)
 {
     if (!spectrum.fitted) {
         outcome.warning = warningMessage(kNoSpectralPredictionText);
@@ -92,10 +97,9 @@ void predictNoiseType(const SpectralEstimate& spectrum, AnalysisWorkspace& ws, P
     }
     for (std::string& line : spectralFitLogLines(spectrum.b))
         outcome.log.push_back(std::move(line));
-    const int index = noiseIndexFromSpectralSlope(spectrum.b);
-    chooseNoiseType(ws, index);
+    predictNoiseType(ws, noiseIndexFromSpectralSlope(spectrum.b));
     outcome.log.push_back(ws.noise_name);
-    outcome.predictedNoiseIndex = index;
+    outcome.predictedNoiseIndex = noiseIndexFromCode(noiseCodeInForce(ws, phaseData));
 }
 
 } // namespace
@@ -201,7 +205,7 @@ PreprocessOutcome runPreProcess(const PreprocessSettings& settings, AnalysisWork
         ws.f1 = std::move(spectrum->f1);
         ws.b.setScalar(spectrum->b);
         outcome.spectrumComputed = true;
-        predictNoiseType(*spectrum, ws, outcome);
+        recordPrediction(*spectrum, settings.phaseData, ws, outcome);
 
         ws.preprocessed = true;
         ws.bars_computed = false;

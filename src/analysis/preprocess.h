@@ -20,7 +20,8 @@ struct PreprocessSettings {
     OutlierAction outlierAction = OutlierAction::Remove; // what becomes of an outlier
     DriftModel removeDrift = DriftModel::None; // "Remove drift"
     // Process's "Tau(0)" and "Phase to Frequency", which the drift's log line
-    // reads: a linear drift of frequency data is also given per day.
+    // reads (a linear drift of frequency data is also given per day), and the
+    // list entry of the prediction (converted for phase data).
     double tau0 = kDefaultTau0.value;
     bool phaseData = false;
 };
@@ -47,7 +48,8 @@ struct PreprocessOutcome : CommandOutcome {
     // Whether the spectrum fields were replaced (the spectrum plot is redrawn).
     bool spectrumComputed = false;
     // The "Noise Type" entry to select (without running its change handler),
-    // when the spectrum predicted one.
+    // when the spectrum predicted one: the noise of the frequency series, the
+    // prediction lowered by two for phase data (noiseCodeInForce).
     std::optional<int> predictedNoiseIndex;
 };
 

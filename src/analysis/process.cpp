@@ -83,21 +83,21 @@ std::vector<double> frequencySeries(
 
 // The noise type in force follows from the selected one at every run, so that
 // a second run with the same settings gives the same code (and the same bars).
+// A run that identifies the noise per τ leaves the list on that entry.
 void setNoiseTypeInForce(const ProcessSettings& settings, AnalysisWorkspace& ws, ProcessOutcome& outcome)
 {
-    const int code = noiseCodeForProcess(ws.selected_noise_code, settings.phaseToFrequency);
-    if (settings.phaseToFrequency) {
+    const int code = noiseCodeInForce(ws, settings.phaseToFrequency);
+    const bool changed = code != ws.noise_code;
+    if (changed || settings.phaseToFrequency) {
         ws.noise_code = code;
         ws.noise_name = noiseNameFromCode(code);
-        outcome.noiseIndexToShow = noiseIndexFromCode(code);
+    }
+    if (settings.phaseToFrequency) {
         outcome.log.push_back("Phase Data is computed. The noise Type for The phase data is ");
         outcome.log.push_back(ws.noise_name);
-    } else if (code != ws.noise_code) {
-        // An earlier run converted phase data; these are frequency data again.
-        ws.noise_code = code;
-        ws.noise_name = noiseNameFromCode(code);
-        outcome.noiseIndexToShow = noiseIndexFromCode(code);
     }
+    if ((settings.phaseToFrequency || changed) && !settings.identifyNoisePerTau)
+        outcome.noiseIndexToShow = noiseIndexFromCode(code);
 }
 
 // Elements 1 … values.size() of a workspace result, which keeps its length: the
@@ -110,9 +110,9 @@ void storeLeading(const NamedVector& values, NamedVector& field)
 
 // Writes the results of a run to the workspace: the setting, the noise type in
 // force, mu, the deviations, the confidence intervals and the flags.
-void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std::span<const std::size_t> factors,
-    const DeviationTable& deviations, FurtherStatistics further, double deviationSeconds, AnalysisWorkspace& ws,
-    ProcessOutcome& outcome)
+void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std::size_t validN,
+    std::span<const std::size_t> factors, const DeviationTable& deviations, FurtherStatistics further,
+    double deviationSeconds, AnalysisWorkspace& ws, ProcessOutcome& outcome)
 {
     const std::size_t jj = averagingFactors(settings.tauGrid, ws.data.size()).size();
     ws.tau0 = settings.tau0;
@@ -125,6 +125,9 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
     ws.bruit.assign(jj, static_cast<double>(ws.noise_code));
     storeLeading(noiseCodesAtEachTau(further.identifiedNoise, ws.noise_code, deviations.terms.size()), ws.bruit);
     ws.identified_noise = std::move(further.identifiedNoise);
+    ws.noise_check.clear();
+    if (!noiseDisagreements(further.noiseCheck, ws.bruit).empty())
+        ws.noise_check = std::move(further.noiseCheck);
     ws.mu.setScalar(mu);
     ws.n_points = static_cast<long>(n);
     ws.t_calv.setScalar(deviationSeconds);
@@ -154,15 +157,18 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
     // The further statistics: the intervals of the other deviations are made
     // with those of ADEV below; TOTDEV is stored now, so that the lines that
     // name them come before the timings.
-    const long N = static_cast<long>(n);
+    // Every EDF counts the samples that are there: the gaps of a record (also
+    // those a jump of its time tags makes) hold no information, and counting
+    // them would narrow every interval.
+    const long N = static_cast<long>(validN);
     ws.ci_method = settings.confidenceMethod;
     for (ConfidenceIntervals* ci : { &ws.mdev_ci, &ws.tdev_ci, &ws.hdev_ci, &ws.totdev_ci })
         for (NamedVector* v : { &ci->lower, &ci->upper, &ci->edf })
             v->clear();
     ws.totdev.clear();
     if (settings.totalDeviation)
-        storeTotalDeviation(
-            std::move(further.totdev), settings.relative ? std::abs(mu) : 1.0, N, settings.confidence, ws);
+        storeTotalDeviation(std::move(further.totdev), settings.relative ? std::abs(mu) : 1.0, static_cast<long>(n), N,
+            settings.confidence, ws);
     for (std::string& line : furtherStatisticsLines(ws))
         outcome.log.push_back(std::move(line));
 
@@ -174,7 +180,7 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
     const Clock::time_point start = Clock::now();
     const ConfidenceIntervals intervals = settings.confidenceMethod == ConfidenceMethod::Greenhall
         ? storeGreenhallIntervals(factors, N, settings.confidence, ws)
-        : ComputeConfidenceIntervals(ws.n_points, settings.confidence, ws.tau, ws.adev, ws.bruit, K);
+        : ComputeConfidenceIntervals(N, settings.confidence, ws.tau, ws.adev, ws.bruit, K);
     ws.t_calbar.setScalar(secondsSince(start));
     storeLeading(intervals.lower, ws.siginf);
     storeLeading(intervals.upper, ws.sigsup);
@@ -188,6 +194,8 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
     ws.bars_computed = true;
     outcome.log.push_back(cformat("The error bars were computed for a : %s ", errorBarNoiseName(ws).c_str()));
     outcome.log.push_back(cformat("** The computation of the Error bars lasted %f seconds", ws.t_calbar.scalar()));
+    if (std::optional<std::string> notice = mixedNoiseNotice(ws))
+        outcome.log.push_back(std::move(*notice));
 
     outcome.log.push_back(kResultsTableHeader);
     for (std::string& row : resultsTableRows(ws))
@@ -219,6 +227,7 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         const SeriesPass conversion { throttle, 0, 0 };
         std::vector<double> z = frequencySeries(settings, ws, conversion);
         const double mu = settings.phaseToFrequency ? mean(z, conversion) : frequencyMean(ws);
+        const std::size_t validN = z.size() - gapCount(z, conversion);
         // Deviations divided by a zero mean are infinities, not results.
         if (settings.relative && mu == 0.0) {
             outcome.warning = warningMessage(kRelativeSigmaZeroMeanText);
@@ -235,18 +244,22 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         const double deviationSeconds = secondsSince(start);
         const std::vector<std::size_t> factors = averagingFactors(settings.tauGrid, z.size());
         FurtherStatistics further;
-        if (settings.identifyNoisePerTau) {
+        {
+            // Identified per τ for the bars, or else to check the one type in
+            // force; a few per cent of the engine's time either way.
             ProgressShare share(progress, engineShare, engineShare);
             ProgressThrottle stretchThrottle(share);
-            further.identifiedNoise
+            std::vector<IdentifiedNoise> identified
                 = identifyNoisePerFactor(longestGapFreeStretch(z, { stretchThrottle, 0, 0 }), factors, share);
+            (settings.identifyNoisePerTau ? further.identifiedNoise : further.noiseCheck) = std::move(identified);
         }
         if (settings.totalDeviation) {
             ProgressShare share(progress, engineShare, 100);
             further.totdev = totalDeviations(z, settings.tau0, factors, share);
         }
         // Nothing is written before this point, so a cancel leaves the workspace as it was.
-        storeResults(settings, mu, z.size(), factors, deviations, std::move(further), deviationSeconds, ws, outcome);
+        storeResults(
+            settings, mu, z.size(), validN, factors, deviations, std::move(further), deviationSeconds, ws, outcome);
         return outcome;
     });
 }

@@ -52,7 +52,8 @@ struct ProcessOutcome : CommandOutcome {
 // The Process command on ws.data (preprocessed), reporting progress to `progress`:
 //   z = data − mu, mu the mean PreProcess found (data_mu), or with
 //   phaseToFrequency the first differences of data over tau0 (mu then becomes
-//   their mean, and noise_code the selected code less 2, clamped; a gap wherever either neighbour is one);
+//   their mean; a gap wherever either neighbour is one); noise_code as noiseCodeInForce gives it (a
+//   prediction converted for phase data, a pick used as it is);
 //   ComputeDeviations on z at the factors of
 //   tauGrid, its NaN samples taken as gaps (a log line "τ grid: …" names a grid other than the octave one); with
 //   relative, adev, mdev, tdev and hdev over |mu|; ComputeConfidenceIntervals for the noise code in force; lbar = |adev
@@ -60,6 +61,11 @@ struct ProcessOutcome : CommandOutcome {
 //   processed true, fitted false.
 // The further statistics, each named by a log line before the timings and
 // given in a second table after the results table:
+// Without identifyNoisePerTau the same identification checks the one noise
+// type in force: where a lag-1 estimate disagrees with it beyond its scatter
+// (identificationDisagrees), noise_check keeps the identification and one log
+// line after the timing of the bars names those τ (mixedNoiseNotice); the
+// numbers of the run are those of the type in force.
 //   identifyNoisePerTau: the noise identified at each factor on the longest
 //   stretch of z without a gap (identifyNoisePerFactor) sets bruit there;
 //   Greenhall: siginf, sigsup and degl from Greenhall's EDF, and the

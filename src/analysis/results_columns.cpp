@@ -64,18 +64,25 @@ std::vector<FurtherResultsColumn> furtherResultsColumns(const AnalysisWorkspace&
         columns.push_back(
             vectorColumn("EDF_HDEV", "EDF_HDEV = degrees of freedom of HDEV (Greenhall).", ws.hdev_ci.edf));
     }
-    if (!ws.identified_noise.empty()) {
-        const std::vector<IdentifiedNoise>& noise = ws.identified_noise;
+    // The noise the bars were computed for at each τ, or the identification
+    // that disagrees with the one type in force.
+    if (const std::vector<IdentifiedNoise>& noise = ws.identified_noise.empty() ? ws.noise_check : ws.identified_noise;
+        !noise.empty()) {
         columns.push_back({ "Alpha", "Alpha = exponent of the noise identified at tau, S_y(f) ~ f^Alpha.",
             [&noise](std::size_t i, ResultsPrecision precision) {
                 return cformat(precision == ResultsPrecision::Log ? "%12d" : "%d", noise.at(i - 1).alpha);
             } });
-        columns.push_back(
-            { "Noise_ID", "Noise_ID = how it was identified: lag1 (lag-1 autocorrelation) or b1 (B1 ratio).",
-                [&noise](std::size_t i, ResultsPrecision precision) {
-                    const std::string name(noiseIdMethodName(noise.at(i - 1).method));
-                    return precision == ResultsPrecision::Log ? cformat("%12s", name.c_str()) : name;
-                } });
+        columns.push_back({ "Alpha_Est", "Alpha_Est = the unrounded lag-1 estimate of Alpha (none where B1 decided).",
+            [&noise](std::size_t i, ResultsPrecision precision) {
+                return numberCell(noise.at(i - 1).estimate, precision);
+            } });
+        columns.push_back({ "Noise_ID",
+            "Noise_ID = how it was identified: lag1 (lag-1 autocorrelation, 30 averages or more), b1 (B1 ratio, "
+            "4 to 29 averages) or nearest (fewer: the result of the nearest tau).",
+            [&noise](std::size_t i, ResultsPrecision precision) {
+                const std::string name(noiseIdMethodName(noise.at(i - 1).method));
+                return precision == ResultsPrecision::Log ? cformat("%12s", name.c_str()) : name;
+            } });
     }
     if (!ws.totdev.empty()) {
         columns.push_back(vectorColumn("TOTDEV", "TOTDEV = Total deviation.", ws.totdev));

@@ -40,8 +40,9 @@ struct FurtherResultsColumn {
 
 // The further columns of the results of `ws`, in order: with Greenhall's EDF
 // EDF_ADEV, MDEV_Min, MDEV_Max, TDEV_Min, TDEV_Max, HDEV_Min, HDEV_Max,
-// EDF_MDEV and EDF_HDEV; with the noise identified per τ Alpha and Noise_ID
-// (lag1 or b1); with TOTDEV, TOTDEV and, under Greenhall, TOTDEV_Min,
+// EDF_MDEV and EDF_HDEV; with the noise identified per τ, or with one type in
+// force that the identification disagrees with, Alpha, Alpha_Est and Noise_ID
+// (lag1, b1 or nearest); with TOTDEV, TOTDEV and, under Greenhall, TOTDEV_Min,
 // TOTDEV_Max and EDF_TOTDEV. None for a default run. The columns read `ws`,
 // which must outlive them.
 std::vector<FurtherResultsColumn> furtherResultsColumns(const AnalysisWorkspace& ws);

@@ -64,11 +64,15 @@ struct AnalysisWorkspace {
     // Noise type in force.
     int noise_code; // −α − 1, in −3 … 1
     std::string noise_name; // what the log and the report print for it
-    // The noise type of the series as chosen in the "Noise Type" list or
-    // predicted from the spectrum, before any phase-to-frequency conversion.
-    // Process derives noise_code from it at every run, so converting phase data
-    // lowers the code by 2 once, not once more at every run.
+    // The noise type as chosen in the "Noise Type" list, or as predicted from
+    // the spectrum of the series read as frequency. Process derives noise_code
+    // from it at every run, so converting a prediction for phase data lowers
+    // the code by 2 once, not once more at every run.
     int selected_noise_code;
+    // Whether selected_noise_code is the spectrum's prediction (or the
+    // start-up type), which phase data convert, rather than the user's pick,
+    // which names the noise of the frequency series and is used as it is.
+    bool noise_predicted = true;
 
     // The settings of the last Process that its results files and report
     // state beside the sampling period tau0.
@@ -105,6 +109,10 @@ struct AnalysisWorkspace {
     // The noise identified at each averaging time (0-based, n_tau elements)
     // when "per τ (identified)" is chosen; bruit then holds −α − 1.
     std::vector<IdentifiedNoise> identified_noise;
+    // The noise identified at each averaging time of a run with one type in
+    // force, kept when it disagrees with that type at some τ (the log and the
+    // report then say so); empty otherwise.
+    std::vector<IdentifiedNoise> noise_check;
     // The total deviation, when asked for (empty otherwise), with its
     // intervals under Greenhall's EDF.
     bool totdev_bias_corrected = false; // divided by the bias of the noise in force at some τ

@@ -275,6 +275,7 @@ void MainWindow::connectControls()
     // The box changes by a click or by PreProcess; either way the page follows it.
     bind(pre.frequencyDomainCheck, &QCheckBox::toggled, [&panel] { showFrequencyDomain(panel); });
     bind(proc.processButton, &QPushButton::clicked, [&panel] { runProcessCommand(panel); });
+    bind(proc.phaseToFrequencyCheck, &QCheckBox::toggled, [&panel] { showNoiseForDataKind(panel); });
     // Only a pick by the user; the program's own selections do not come here.
     connect(proc.noiseTypeList, &QComboBox::activated, this,
         [this, &panel](int index) { runCommand([&panel, index] { pickNoiseType(panel, index); }); });

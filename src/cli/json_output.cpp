@@ -1,5 +1,7 @@
 #include "cli/json_output.h"
 
+#include "analysis/further_statistics.h"
+
 #include "analysis/line_fit.h"
 #include "common/c_format.h"
 
@@ -97,6 +99,30 @@ private:
     std::string text_ = "{";
 };
 
+// The noise identified at each τ: its exponent, the unrounded estimate (null
+// where B1 only picked a noise) and the method, whose b1 and nearest mark the
+// τ that rest on few averages.
+void addIdentifiedNoise(JsonObject& json, const std::vector<IdentifiedNoise>& noise)
+{
+    json.add("alpha", jsonArray(noise.size(), [&noise](std::size_t i) { return std::to_string(noise[i].alpha); }));
+    json.add(
+        "alpha_estimate", jsonArray(noise.size(), [&noise](std::size_t i) { return jsonNumber(noise[i].estimate); }));
+    json.add("noise_id_method",
+        jsonArray(noise.size(), [&noise](std::size_t i) { return jsonString(noiseIdMethodName(noise[i].method)); }));
+}
+
+// A run with one type in force whose identification disagrees with it: the
+// identification and the τ of the log's notice. Nothing when all agree.
+void addNoiseCheck(JsonObject& json, const AnalysisWorkspace& ws)
+{
+    const std::vector<std::size_t> indices = noiseDisagreements(ws.noise_check, ws.bruit);
+    if (indices.empty())
+        return;
+    addIdentifiedNoise(json, ws.noise_check);
+    json.add("noise_disagrees_at_tau",
+        jsonArray(indices.size(), [&](std::size_t j) { return jsonNumber(ws.tau(indices[j])); }));
+}
+
 // The fields of the further statistics of a run, none for a default run.
 void addFurtherStatistics(JsonObject& json, const AnalysisWorkspace& ws)
 {
@@ -116,12 +142,8 @@ void addFurtherStatistics(JsonObject& json, const AnalysisWorkspace& ws)
             json.addArray(ci->upper.name().c_str(), ci->upper, K);
         }
     }
-    if (const std::vector<IdentifiedNoise>& noise = ws.identified_noise; !noise.empty()) {
-        json.add("alpha", jsonArray(noise.size(), [&noise](std::size_t i) { return std::to_string(noise[i].alpha); }));
-        json.add("noise_id", jsonArray(noise.size(), [&noise](std::size_t i) {
-            return jsonString(noiseIdMethodName(noise[i].method));
-        }));
-    }
+    if (!ws.identified_noise.empty())
+        addIdentifiedNoise(json, ws.identified_noise);
     if (!ws.totdev.empty()) {
         json.addArray("totdev", ws.totdev, K);
         json.add("totdev_bias_corrected", ws.totdev_bias_corrected ? "true" : "false");
@@ -230,6 +252,7 @@ std::string resultsAsJson(const AnalysisWorkspace& ws)
         json.addArray(v->name().c_str(), *v, K);
     json.addTermCounts("n_terms", ws.terms);
     addFurtherStatistics(json, ws);
+    addNoiseCheck(json, ws);
     if (ws.fitted) {
         json.addNumber("pente", ws.pente.scalar());
         json.addNumber("stab", ws.stab.scalar());

@@ -8,6 +8,7 @@
 #include "import/load_log.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -86,6 +87,8 @@ ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& c
             "       The confidence level of the error bars was " + shortestRoundTripText(ws.confidence));
         processing.push_back(
             cformat("       The computation of the Error bars lasted %g seconds", ws.t_calbar.scalar()));
+        if (std::optional<std::string> notice = mixedNoiseNotice(ws))
+            processing.push_back("       " + *notice);
     }
     if (ws.fitted) {
         processing.push_back(" ");

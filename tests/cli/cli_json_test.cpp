@@ -207,18 +207,24 @@ TEST(CliJson, ScalingOutliersAndRelativeDeviations)
 
 TEST(CliJson, EveryNoiseTypePickedOverridesThePrediction)
 {
+    // --noise names the noise of the frequency series: with --phase too it is
+    // used as given, so every type can be had for phase data.
     const std::vector<double> raw = scaled(whiteNoise(1200, 51), 1e-11);
-    for (int index = 0; index < 5; ++index) {
-        ReferenceSettings s;
-        s.noiseIndex = index;
-        std::vector<std::string> options = { "--noise", kNoiseOptions[index] };
-        if (index == 3) { // a fixed-slope fit on one of them
-            s = withFit(s);
-            s.fixedSlope = -0.5;
-            options.insert(options.end(), { "--fixed-slope", "-0.5" });
+    for (bool phase : { false, true })
+        for (int index = 0; index < 5; ++index) {
+            ReferenceSettings s;
+            s.noiseIndex = index;
+            s.phase = phase;
+            std::vector<std::string> options = { "--noise", kNoiseOptions[index] };
+            if (phase)
+                options.push_back("--phase");
+            if (index == 3) { // a fixed-slope fit on one of them
+                s = withFit(s);
+                s.fixedSlope = -0.5;
+                options.insert(options.end(), { "--fixed-slope", "-0.5" });
+            }
+            checkAgainstReference({ kNoiseOptions[index], raw, options, s, 1 - index });
         }
-        checkAgainstReference({ kNoiseOptions[index], raw, options, s });
-    }
 }
 
 TEST(CliJson, TauGridsAndTheTermCountsBehindEveryValue)
@@ -374,7 +380,9 @@ TEST(CliJson, EachFurtherStatisticAddsItsFieldsAndNoOtherDoes)
         { {}, {}, {} },
         { { "--ci", "simple" }, {}, {} },
         { { "--ci", "greenhall" }, greenhall, "greenhall" },
-        { { "--noise", "per-tau" }, { "ci_method", "alpha", "noise_id" }, "simple" },
+        { { "--noise", "per-tau" }, { "ci_method", "alpha", "alpha_estimate", "noise_id_method" }, "simple" },
+        // White FM values with the bars for flicker PM: the identification disagrees.
+        { { "--noise", "flicker-pm" }, { "alpha", "alpha_estimate", "noise_id_method", "noise_disagrees_at_tau" }, {} },
         { { "--totdev" }, { "ci_method", "totdev", "totdev_bias_corrected" }, "simple" },
         { { "--totdev", "--ci=greenhall" },
             greenhall + QStringList { "totdev", "totdev_bias_corrected", "totdev_lo", "totdev_hi", "edf_totdev" },
@@ -393,17 +401,37 @@ TEST(CliJson, EachFurtherStatisticAddsItsFieldsAndNoOtherDoes)
         EXPECT_EQ(json.keys(), expected);
         const int K = json["n_tau"].toInt();
         for (const QString& key : c.added) {
-            if (json[key].isArray()) {
+            if (json[key].isArray() && key != "noise_disagrees_at_tau") {
                 EXPECT_EQ(json[key].toArray().size(), K) << key.toStdString();
             }
         }
         EXPECT_EQ(json["ci_method"].toString(), c.method);
     }
     const QJsonObject identified = parseJson(runCli({ file.string(), "--json", "--noise", "per-tau" }).out);
-    for (const QJsonValue method : identified["noise_id"].toArray())
-        EXPECT_TRUE(method.toString() == "lag1" || method.toString() == "b1");
+    // 2000 values: lag-1 where 30 averages or more remain, B1 from 4 to 29, the nearest below.
+    const QJsonArray methods = identified["noise_id_method"].toArray();
+    const QJsonArray estimates = identified["alpha_estimate"].toArray();
+    const QJsonArray taus = identified["tau"].toArray();
+    for (qsizetype i = 0; i < methods.size(); ++i) {
+        const double averages = 2000.0 / taus[i].toDouble();
+        const QString expected = averages >= 30 ? "lag1" : averages >= 4 ? "b1" : "nearest";
+        EXPECT_EQ(methods[i].toString(), expected) << i;
+        // Unrounded where lag-1 estimated it, null where B1 only picked a noise.
+        if (expected == "lag1")
+            EXPECT_TRUE(estimates[i].isDouble()) << i;
+        if (expected == "b1")
+            EXPECT_TRUE(estimates[i].isNull()) << i;
+    }
     // White FM, told as such where enough averages remain.
     EXPECT_EQ(identified["alpha"].toArray()[0].toInt(), 0);
+    EXPECT_LT(std::abs(estimates[0].toDouble()), 0.5);
+    // The τ named by the notice are the shortest, where lag-1 sees white FM beyond doubt.
+    const QJsonObject mismatch = parseJson(runCli({ file.string(), "--json", "--noise", "flicker-pm" }).out);
+    const QJsonArray named = mismatch["noise_disagrees_at_tau"].toArray();
+    ASSERT_FALSE(named.isEmpty());
+    EXPECT_EQ(named[0].toDouble(), 1.0);
+    for (const QJsonValue tau : named)
+        EXPECT_GE(2000.0 / tau.toDouble(), 30.0);
     EXPECT_EQ(identified["n_tau"], parseJson(runCli({ file.string(), "--json" }).out)["n_tau"]);
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/temp_data_file.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -122,5 +123,37 @@ TEST(CliRealData, RefusedTimeTagsAndWrongOptions)
         const CliRun run = runCli(args);
         EXPECT_EQ(run.status, 2) << args[1];
         EXPECT_NE(run.err.find("usage: kestra-cli"), std::string::npos);
+    }
+}
+
+TEST(CliRealData, AJumpOfTheTimeTagsLeavesTheEdfOfTheSamplesThere)
+{
+    // 1000 values tagged every second, then one more at 21000 s: the jump
+    // makes 20000 gaps, and the EDF counts the 1001 values, as for the same
+    // values without tags, in both interval methods (for the same noise).
+    std::string tagged;
+    std::string plain;
+    for (int k = 0; k <= 1000; ++k) {
+        const std::string value = std::to_string((k * 37 % 11) - 5) + "e-12";
+        tagged += std::to_string(k < 1000 ? k : 21000) + " " + value + "\n";
+        plain += value + "\n";
+    }
+    const TempFile taggedFile(tagged, "jump.dat");
+    const TempFile plainFile(plain, "values.dat");
+    for (const char* ci : { "simple", "greenhall" }) {
+        SCOPED_TRACE(ci);
+        const CliRun jump = runCli({ taggedFile.string(), "--column", "2", "--time-column", "1", "--noise", "white-fm",
+            "--ci", ci, "--json" });
+        const CliRun values = runCli({ plainFile.string(), "--noise", "white-fm", "--ci", ci, "--json" });
+        ASSERT_EQ(jump.status, 0) << jump.err;
+        ASSERT_EQ(values.status, 0) << values.err;
+        const QJsonObject gapped = parseJson(jump.out);
+        const QJsonObject whole = parseJson(values.out);
+        EXPECT_EQ(gapped["n_gaps"].toInt(), 20000);
+        const QJsonArray edf = gapped["degl"].toArray();
+        const QJsonArray expected = whole["degl"].toArray();
+        ASSERT_GT(edf.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(edf[i].toDouble(), expected[i].toDouble()) << i;
     }
 }

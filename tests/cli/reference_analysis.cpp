@@ -64,8 +64,10 @@ ReferenceResults referenceAnalysis(const std::vector<double>& raw, const Referen
 
     r.b = referenceSpectralSlope(data);
     const int predicted = std::isfinite(r.b) ? std::clamp(static_cast<int>(std::floor(r.b + 0.5)) + 2, 0, 4) : 0;
-    const int selectedCode = 1 - s.noiseIndex.value_or(predicted);
-    r.noise_code = s.phase ? std::clamp(selectedCode - 2, -3, 1) : selectedCode;
+    // A picked type names the noise of the frequency series; the prediction,
+    // read from the phase spectrum, is two steps above it for phase data.
+    const int predictedCode = 1 - predicted;
+    r.noise_code = s.noiseIndex ? 1 - *s.noiseIndex : s.phase ? std::clamp(predictedCode - 2, -3, 1) : predictedCode;
 
     std::vector<double> z;
     if (s.phase) {

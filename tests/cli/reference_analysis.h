@@ -12,7 +12,7 @@ struct ReferenceSettings {
     double confidence = 0.683;
     bool phase = false;
     bool relative = false;
-    std::optional<int> noiseIndex; // "Noise Type" entry 0 … 4 picked after PreProcess
+    std::optional<int> noiseIndex; // "Noise Type" entry 0 … 4 picked after PreProcess, used as it is
     bool fit = false;
     int skipBegin = 0;
     int skipEnd = 1;

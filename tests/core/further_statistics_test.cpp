@@ -4,6 +4,7 @@
 // must agree.
 
 #include "analysis/confidence_intervals.h"
+#include "analysis/further_statistics.h"
 #include "analysis/greenhall_edf.h"
 #include "analysis/noise_identification.h"
 #include "analysis/noise_selection.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,17 +212,18 @@ TEST(FurtherStatistics, TheSecondTableGivesTheTermCountsAndTheFurtherColumns)
     ASSERT_TRUE(outcome.completed);
     const std::vector<std::string> headers = resultsColumnHeaders(ws);
     const std::vector<std::string> further(headers.begin() + long(kResultsColumnHeaders.size()), headers.end());
-    EXPECT_EQ(further, (std::vector<std::string> { "Alpha", "Noise_ID", "TOTDEV" }));
+    EXPECT_EQ(further, (std::vector<std::string> { "Alpha", "Alpha_Est", "Noise_ID", "TOTDEV" }));
     const std::size_t K = std::size_t(ws.n_tau);
     ASSERT_GT(outcome.log.size(), K + 1);
     EXPECT_EQ(outcome.log[outcome.log.size() - K - 1],
-        " \t Tau  \t     M1 \t     M2 \t     M3 \t Alpha \t Noise_ID \t TOTDEV");
+        " \t Tau  \t     M1 \t     M2 \t     M3 \t Alpha \t Alpha_Est \t Noise_ID \t TOTDEV");
     for (std::size_t i = 1; i <= K; ++i) {
         const std::string& row = outcome.log[outcome.log.size() - K - 1 + i];
         const DeviationTermCounts& m = ws.terms[i - 1];
-        const std::string expected = cformat("%12.8g\t%12zu\t%12zu\t%12zu\t%12d\t%12s\t%12.8g", ws.tau(i), m.M1, m.M2,
-            m.M3, ws.identified_noise[i - 1].alpha,
-            std::string(noiseIdMethodName(ws.identified_noise[i - 1].method)).c_str(), ws.totdev(i));
+        const IdentifiedNoise& noise = ws.identified_noise[i - 1];
+        const std::string expected
+            = cformat("%12.8g\t%12zu\t%12zu\t%12zu\t%12d\t%12.8g\t%12s\t%12.8g", ws.tau(i), m.M1, m.M2, m.M3,
+                noise.alpha, noise.estimate, std::string(noiseIdMethodName(noise.method)).c_str(), ws.totdev(i));
         EXPECT_EQ(row, expected) << i;
     }
     // A run without the options clears them again.
@@ -229,4 +232,61 @@ TEST(FurtherStatistics, TheSecondTableGivesTheTermCountsAndTheFurtherColumns)
     EXPECT_TRUE(ws.identified_noise.empty());
     EXPECT_TRUE(ws.totdev.empty());
     EXPECT_TRUE(furtherResultsColumns(ws).empty());
+}
+
+TEST(FurtherStatistics, ANoiseTypeThatTheIdentificationContradictsIsNamedOnce)
+{
+    // 4000 white FM values: bars for flicker PM (or random-walk FM) are
+    // contradicted at the short τ, where lag-1 has many averages; bars for
+    // white FM, or per τ, are not. An estimate near 0 lies beyond flicker
+    // PM's 0.5 + 3 · 4.5/√M with more than 729 averages (τ = 1, 2, 4), beyond
+    // random-walk FM's 0.5 + 3 · 2/√M with more than 16, so wherever lag-1
+    // has its 30 (τ = 1 … 133 on the grid of every factor).
+    struct Case {
+        int listIndex;
+        bool perTau;
+        TauGrid grid;
+        const char* notice; // the log's line, "" for none
+    };
+    const Case cases[] = {
+        { 2, false, {}, "" },
+        { 2, true, {}, "" },
+        { 3, false, {},
+            "The noise identified at tau = 1, 2, 4 is not the Flicker PM of the error bars: for bars of the "
+            "noise at each tau, choose \"per τ (identified)\" (Noise Type) and \"every deviation (Greenhall EDF)\" "
+            "(Options…)" },
+        { 0, false, { TauGrid::Kind::All },
+            "The noise identified at tau = 1, 2, 3, 4, 5, 6, 7, 8 and 125 more is not the Random Walk FM of the error "
+            "bars: for bars of the noise at each tau, choose \"per τ (identified)\" (Noise Type) and \"every deviation "
+            "(Greenhall EDF)\" (Options…)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.listIndex << (c.perTau ? " per tau " : " ") << tauGridName(c.grid));
+        AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(4000, 12), c.listIndex);
+        const ProcessOutcome outcome
+            = runProcess({ .tau0 = 1.0, .confidence = 0.68, .tauGrid = c.grid, .identifyNoisePerTau = c.perTau }, ws);
+        ASSERT_TRUE(outcome.completed);
+        const auto notices = std::count_if(outcome.log.begin(), outcome.log.end(),
+            [](const std::string& line) { return line.rfind("The noise identified at tau = ", 0) == 0; });
+        const std::optional<std::string> notice = mixedNoiseNotice(ws);
+        if (*c.notice == '\0') {
+            EXPECT_EQ(notices, 0);
+            EXPECT_FALSE(notice);
+            EXPECT_TRUE(ws.noise_check.empty());
+            continue;
+        }
+        EXPECT_EQ(notices, 1);
+        EXPECT_EQ(count(outcome.log, c.notice), 1u);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(*notice, c.notice);
+        // The bars stay those of the type in force; the identification is
+        // kept for the Results page, beside the code of every τ.
+        const int code = 1 - c.listIndex;
+        for (int i = 1; i <= ws.n_tau; ++i)
+            EXPECT_EQ(ws.bruit(std::size_t(i)), code);
+        EXPECT_EQ(ws.noise_check.size(), std::size_t(ws.n_tau));
+        const std::vector<std::string> headers = resultsColumnHeaders(ws);
+        EXPECT_EQ(std::vector<std::string>(headers.begin() + long(kResultsColumnHeaders.size()), headers.end()),
+            (std::vector<std::string> { "Alpha", "Alpha_Est", "Noise_ID" }));
+    }
 }

@@ -194,6 +194,7 @@ TEST(LineFit, WarnsWhenTheBarsWereComputedForAnotherNoise)
         int barsCode;
         double slope;
         const char* warning; // "" for none
+        bool perTau = false; // bars computed for the noise identified at each τ
     };
     const Case cases[] = {
         { -1, -1.0,
@@ -205,10 +206,15 @@ TEST(LineFit, WarnsWhenTheBarsWereComputedForAnotherNoise)
         { -3, 0.5, "" },
         { -2, -1.0, "" },
         { -1, -0.5, "" },
+        // After a run per τ, noise_code is only the fallback; no single type to warn of.
+        { -2, -0.5, "", true },
+        { 1, -1.0, "", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code " << c.barsCode << ", slope " << c.slope);
         AnalysisWorkspace ws = processed(powerLaw(6, 1e-11, c.slope), c.barsCode);
+        if (c.perTau)
+            ws.identified_noise.assign(6, IdentifiedNoise { 0, 0.0, NoiseIdMethod::Lag1 });
         const FitOutcome outcome = fitSigmaTau({ .fixedSlope = c.slope }, ws);
         EXPECT_TRUE(outcome.completed);
         EXPECT_TRUE(ws.fitted);

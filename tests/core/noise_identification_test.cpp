@@ -73,6 +73,7 @@ TEST(NoiseIdentification, MethodNamesAreTheJsonTexts)
 {
     EXPECT_EQ(noiseIdMethodName(NoiseIdMethod::Lag1), "lag1");
     EXPECT_EQ(noiseIdMethodName(NoiseIdMethod::B1), "b1");
+    EXPECT_EQ(noiseIdMethodName(NoiseIdMethod::Nearest), "nearest");
 }
 
 // The averages of a factor come from those of an earlier factor where one
@@ -241,8 +242,8 @@ TEST(NoiseIdentification, B1PicksTheTrueNoiseForMostSeedsWhereFewAveragesRemain)
 }
 
 // A factor with fewer than four averages takes the result of the nearest
-// identified factor on a log scale, method and all; with none identified,
-// white FM stands with a NaN estimate.
+// identified factor on a log scale, marked as a stand-in; with none
+// identified, white FM stands with a NaN estimate.
 TEST(NoiseIdentification, FactorsWithTooFewAveragesTakeTheNearestIdentifiedResult)
 {
     const std::vector<double> y = frequencyRecord(4000, 0.0, 3);
@@ -253,9 +254,12 @@ TEST(NoiseIdentification, FactorsWithTooFewAveragesTakeTheNearestIdentifiedResul
     ASSERT_EQ(noises.size(), factors.size());
     EXPECT_EQ(noises[2].method, NoiseIdMethod::Lag1);
     EXPECT_EQ(noises[3].method, NoiseIdMethod::B1);
+    const std::size_t averages[] = { 4000, 400, 40, 5, 3, 3, 0 };
+    for (std::size_t i = 0; i < factors.size(); ++i)
+        EXPECT_EQ(noises[i].averages, averages[i]) << factors[i];
     for (std::size_t i = 4; i < factors.size(); ++i) {
         EXPECT_EQ(noises[i].alpha, noises[3].alpha);
-        EXPECT_EQ(noises[i].method, NoiseIdMethod::B1);
+        EXPECT_EQ(noises[i].method, NoiseIdMethod::Nearest);
     }
 
     for (const std::vector<double>& unidentifiable : { std::vector<double>(500, 1e-9), std::vector<double> { 1.0 } }) {
@@ -287,4 +291,59 @@ TEST(NoiseIdentification, ReportsEachFactorAndStopsOnCancel)
         bool cancelRequested() const override { return true; }
     } cancelling;
     EXPECT_THROW(identifyNoisePerFactor(y, factors, cancelling), CommandCancelled);
+}
+
+TEST(NoiseIdentification, OnlyALag1EstimateBeyondItsScatterDisagrees)
+{
+    const double nan = std::nan("");
+    struct Case {
+        IdentifiedNoise noise;
+        int alphaInForce;
+        bool disagrees;
+    };
+    // The scatter s = 2 (1 − δ)² / √M of the estimate for the noise in force:
+    // δ = 0 for white FM and random-walk FM, −1/2 for flicker PM and flicker
+    // FM (once differenced), −1 for white PM.
+    const Case cases[] = {
+        { { 1, 1.0, NoiseIdMethod::Lag1, 10000 }, 0, true },
+        { { 1, 0.6, NoiseIdMethod::Lag1, 10000 }, 0, true }, // beyond 0.5 + 3 · 0.02
+        { { -1, -0.6, NoiseIdMethod::Lag1, 10000 }, 0, true },
+        { { 1, 0.6, NoiseIdMethod::Lag1, 1600 }, 0, false }, // within 0.5 + 3 · 0.05
+        { { 1, 1.2, NoiseIdMethod::Lag1, 30 }, 0, false }, // within 0.5 + 3 · 0.365
+        { { 0, 0.1, NoiseIdMethod::Lag1, 10000 }, 0, false }, // the same noise
+        { { -2, -3.4, NoiseIdMethod::Lag1, 78 }, -2, false }, // beyond the range, but the same noise
+        { { -1, -1.0, NoiseIdMethod::Lag1, 10000 }, -2, true },
+        { { 2, 1.9, NoiseIdMethod::Lag1, 10000 }, 1, true }, // beyond 0.5 + 3 · 0.045
+        { { 2, 1.6, NoiseIdMethod::Lag1, 400 }, 1, false }, // within 0.5 + 3 · 0.225
+        { { 0, 0.0, NoiseIdMethod::Lag1, 10000 }, 1, true },
+        { { 0, 0.0, NoiseIdMethod::Lag1, 400 }, 1, false },
+        { { 0, 0.0, NoiseIdMethod::Lag1, 10000 }, -1, true },
+        { { 0, 0.4, NoiseIdMethod::Lag1, 31 }, 2, false }, // within 0.5 + 3 · 1.44
+        { { 0, 0.0, NoiseIdMethod::Lag1, 10000 }, 2, true }, // beyond 0.5 + 3 · 0.08
+        { { 2, nan, NoiseIdMethod::B1, 20 }, 0, false },
+        { { -2, -2.0, NoiseIdMethod::Nearest, 3 }, 0, false },
+        { { 2, 2.0, NoiseIdMethod::Lag1, 0 }, 0, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(identificationDisagrees(c.noise, c.alphaInForce), c.disagrees)
+            << noiseIdMethodName(c.noise.method) << " " << c.noise.estimate << " of " << c.noise.averages;
+
+    // On the octave grid of records of each noise, seed after seed, the lag-1
+    // estimates agree with the noise they were made of; a record of the
+    // neighbouring noise disagrees at the shortest τ, where most averages remain.
+    for (int alpha = -2; alpha <= 2; ++alpha) {
+        SCOPED_TRACE(alpha);
+        int falseNotices = 0;
+        for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+            const std::vector<double> y = frequencyRecord(20000, alpha, seed);
+            const Factors factors = averagingFactors(TauGrid {}, y.size());
+            bool any = false;
+            for (const IdentifiedNoise& noise : identifyNoisePerFactor(y, factors))
+                any = any || identificationDisagrees(noise, alpha);
+            falseNotices += any ? 1 : 0;
+            const int other = alpha < 2 ? alpha + 1 : alpha - 1;
+            EXPECT_TRUE(identificationDisagrees(identifyNoisePerFactor(y, Factors { 1 })[0], other)) << seed;
+        }
+        EXPECT_LE(falseNotices, 1);
+    }
 }

@@ -21,6 +21,23 @@ TEST(NoiseSelection, PickSetsTheTypeInForceAndTheSelectedOne)
     }
 }
 
+TEST(NoiseSelection, APredictionIsConvertedForPhaseDataAndAPickIsNot)
+{
+    AnalysisWorkspace ws;
+    EXPECT_TRUE(ws.noise_predicted); // the start-up type is no pick either
+    EXPECT_EQ(noiseCodeInForce(ws, true), -3);
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        predictNoiseType(ws, index);
+        EXPECT_EQ(noiseCodeInForce(ws, false), 1 - index);
+        EXPECT_EQ(noiseCodeInForce(ws, true), noiseCodeForProcess(1 - index, true));
+        chooseNoiseType(ws, index);
+        EXPECT_FALSE(ws.noise_predicted);
+        EXPECT_EQ(noiseCodeInForce(ws, false), 1 - index);
+        EXPECT_EQ(noiseCodeInForce(ws, true), 1 - index);
+    }
+}
+
 TEST(NoiseSelection, PhaseDataLowerTheSelectedCodeByTwoWithinTheFiveTypes)
 {
     struct Case {

@@ -1,3 +1,4 @@
+#include "analysis/noise_selection.h"
 #include "analysis/preprocess.h"
 #include "support/random_series.h"
 
@@ -167,14 +168,21 @@ TEST(PreProcess, PredictionReplacesTheNoiseTypeChosenBefore)
     std::vector<double> walk = whiteNoise(2048, 21);
     for (std::size_t k = 1; k < walk.size(); ++k)
         walk[k] += walk[k - 1];
-    AnalysisWorkspace ws = loaded(walk);
-    ws.noise_code = ws.selected_noise_code = -3;
-    ws.noise_name = "White PM";
-    const PreprocessOutcome outcome = runPreProcess({}, ws);
-    EXPECT_EQ(outcome.predictedNoiseIndex, 0);
-    EXPECT_EQ(ws.noise_code, 1);
-    EXPECT_EQ(ws.selected_noise_code, 1);
-    EXPECT_EQ(ws.noise_name, "Random Walk FM");
+    // For phase data the list shows the noise of their frequency series, two
+    // steps below the spectrum's: a random-walk phase is white FM.
+    for (bool phase : { false, true }) {
+        SCOPED_TRACE(phase ? "phase" : "frequency");
+        AnalysisWorkspace ws = loaded(walk);
+        chooseNoiseType(ws, 4);
+        const PreprocessOutcome outcome = runPreProcess({ .phaseData = phase }, ws);
+        EXPECT_EQ(outcome.predictedNoiseIndex, phase ? 2 : 0);
+        EXPECT_EQ(outcome.log.back(), "Random Walk FM");
+        EXPECT_EQ(ws.noise_code, 1);
+        EXPECT_EQ(ws.selected_noise_code, 1);
+        EXPECT_EQ(ws.noise_name, "Random Walk FM");
+        EXPECT_TRUE(ws.noise_predicted);
+        EXPECT_EQ(noiseCodeInForce(ws, phase), phase ? -1 : 1);
+    }
 }
 
 TEST(PreProcess, ConstantDataCompleteWithANoticeAndKeepTheNoiseType)

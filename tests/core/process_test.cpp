@@ -127,19 +127,25 @@ TEST(Process, ThousandFrequencyValuesGiveNineRowsAndOpenTheFit)
     }
 }
 
-TEST(Process, PhaseConversionLowersTheSelectedCodeByTwoOnce)
+TEST(Process, PhaseDataConvertAPredictionOnceAndUseAPickAsItIs)
 {
     struct Case {
-        int listIndex; // chosen in the "Noise Type" list
+        int listIndex; // predicted from the spectrum, or picked in the "Noise Type" list
+        bool predicted;
         int code; // in force for the frequency series
         const char* name;
     };
-    const Case cases[] = { { 3, -3, "White PM" }, { 0, -1, "White FM" }, { 4, -3, "White PM" }, { 1, -2, "Flicker PM" },
-        { 2, -3, "White PM" } };
+    const Case cases[] = { { 3, true, -3, "White PM" }, { 0, true, -1, "White FM" }, { 4, true, -3, "White PM" },
+        { 1, true, -2, "Flicker PM" }, { 2, true, -3, "White PM" }, { 0, false, 1, "Random Walk FM" },
+        { 1, false, 0, "Flicker FM" }, { 2, false, -1, "White FM" }, { 3, false, -2, "Flicker PM" },
+        { 4, false, -3, "White PM" } };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(::testing::Message() << c.name << (c.predicted ? " predicted" : " picked"));
         AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(1001, 2), c.listIndex);
+        if (c.predicted)
+            predictNoiseType(ws, c.listIndex);
         const ProcessSettings phase { .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true };
+        EXPECT_EQ(noiseCodeInForce(ws, true), c.code);
         const ProcessOutcome first = runProcess(phase, ws);
         EXPECT_EQ(ws.noise_code, c.code);
         EXPECT_EQ(ws.noise_name, c.name);
@@ -151,21 +157,29 @@ TEST(Process, PhaseConversionLowersTheSelectedCodeByTwoOnce)
         EXPECT_EQ(first.log[1], c.name);
         EXPECT_EQ(first.log[2].rfind("** The computation of the 3 ALLAN STD DEVs", 0), 0u);
 
-        // A second run with the same settings converts the same selected code.
+        // A second run with the same settings, and one after the user picks
+        // the entry the list shows, give the same code and bars.
         const AnalysisWorkspace once = ws;
-        runProcess(phase, ws);
-        EXPECT_EQ(ws.noise_code, c.code);
-        EXPECT_EQ(asVector(ws.degl), asVector(once.degl));
-        EXPECT_EQ(asVector(ws.siginf), asVector(once.siginf));
-        EXPECT_EQ(asVector(ws.sigsup), asVector(once.sigsup));
-        EXPECT_EQ(asVector(ws.adev), asVector(once.adev));
-        EXPECT_EQ(ws.mu.scalar(), once.mu.scalar());
-
-        // Frequency data again: back to the selected code.
-        const ProcessOutcome asFrequency = runProcess({ .tau0 = 1.0, .confidence = 0.68 }, ws);
-        EXPECT_EQ(ws.noise_code, 1 - c.listIndex);
-        EXPECT_EQ(asFrequency.noiseIndexToShow.value_or(c.listIndex), c.listIndex);
+        for (bool pickShown : { false, true }) {
+            SCOPED_TRACE(pickShown ? "shown entry picked" : "run again");
+            if (pickShown)
+                chooseNoiseType(ws, *first.noiseIndexToShow);
+            runProcess(phase, ws);
+            EXPECT_EQ(ws.noise_code, c.code);
+            EXPECT_EQ(asVector(ws.degl), asVector(once.degl));
+            EXPECT_EQ(asVector(ws.siginf), asVector(once.siginf));
+            EXPECT_EQ(asVector(ws.sigsup), asVector(once.sigsup));
+            EXPECT_EQ(asVector(ws.adev), asVector(once.adev));
+            EXPECT_EQ(ws.mu.scalar(), once.mu.scalar());
+        }
     }
+    // Frequency data again after a predicted type was converted: back to the prediction.
+    AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(1001, 2));
+    predictNoiseType(ws, 1);
+    runProcess({ .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = true }, ws);
+    const ProcessOutcome asFrequency = runProcess({ .tau0 = 1.0, .confidence = 0.68 }, ws);
+    EXPECT_EQ(ws.noise_code, 0);
+    EXPECT_EQ(asFrequency.noiseIndexToShow, 1);
 }
 
 TEST(Process, RunningTwiceWithoutPhaseGivesTheSameResults)
@@ -300,4 +314,75 @@ TEST(Process, FrequencyRunAfterAPhaseRunUsesTheMeanOfTheData)
     EXPECT_EQ(afterPhase.mu.scalar(), fresh.mu.scalar());
     EXPECT_EQ(asVector(afterPhase.adev), asVector(fresh.adev));
     EXPECT_EQ(asVector(afterPhase.siginf), asVector(fresh.siginf));
+}
+
+TEST(Process, EveryEdfCountsTheValidSamplesOnly)
+{
+    // 1000 frequency values (1001 phase samples) with gaps after them or
+    // between two halves: every EDF is that of the 1000 values alone, which
+    // depends on N, the factor and the noise only (here White FM, picked).
+    struct Case {
+        const char* name;
+        bool phase;
+        std::size_t before, gaps, after; // values, then gaps, then values
+    };
+    const Case cases[] = {
+        { "trailing gaps", false, 1000, 9000, 0 },
+        { "gaps between two halves", false, 500, 2000, 500 },
+        { "phase with trailing gaps", true, 1001, 3000, 0 },
+    };
+    const double nan = std::nan("");
+    for (const ConfidenceMethod method : { ConfidenceMethod::Simple, ConfidenceMethod::Greenhall })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << confidenceMethodName(method));
+            const ProcessSettings settings { .tau0 = 2.0,
+                .confidence = 0.68,
+                .phaseToFrequency = c.phase,
+                .confidenceMethod = method,
+                .totalDeviation = true };
+            const std::vector<double> values = whiteNoise(c.before + c.after, 17);
+            AnalysisWorkspace whole = preprocessedWorkspace(values);
+            runProcess(settings, whole);
+
+            AnalysisWorkspace gapped = preprocessedWorkspace(values);
+            std::vector<double> data(values.begin(), values.begin() + static_cast<long>(c.before));
+            data.insert(data.end(), c.gaps, nan);
+            data.insert(data.end(), values.begin() + static_cast<long>(c.before), values.end());
+            gapped.data.assign(std::move(data));
+            ASSERT_TRUE(runProcess(settings, gapped).completed);
+            ASSERT_GT(gapped.n_tau, whole.n_tau);
+
+            // The simple EDF at τ0 of 1000 White FM values is the published 665.78.
+            if (method == ConfidenceMethod::Simple)
+                EXPECT_NEAR(gapped.degl(1), 665.78, 665.78 * kFiveDigits);
+            for (int i = 1; i <= whole.n_tau; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                SCOPED_TRACE(whole.tau(k));
+                EXPECT_EQ(gapped.degl(k), whole.degl(k));
+                if (method == ConfidenceMethod::Greenhall) {
+                    EXPECT_EQ(gapped.mdev_ci.edf(k), whole.mdev_ci.edf(k));
+                    EXPECT_EQ(gapped.hdev_ci.edf(k), whole.hdev_ci.edf(k));
+                    EXPECT_EQ(gapped.totdev_ci.edf(k), whole.totdev_ci.edf(k));
+                }
+            }
+        }
+}
+
+TEST(Process, ARunPerTauShowsNoSingleNoiseType)
+{
+    // The list keeps "per τ (identified)": Process names no entry to show,
+    // for phase data neither, run after run.
+    for (const bool phase : { false, true }) {
+        SCOPED_TRACE(phase ? "phase" : "frequency");
+        AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(1001, 4));
+        predictNoiseType(ws, 1);
+        const ProcessSettings settings
+            = { .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = phase, .identifyNoisePerTau = true };
+        for (int run = 0; run < 2; ++run) {
+            const ProcessOutcome outcome = runProcess(settings, ws);
+            ASSERT_TRUE(outcome.completed);
+            EXPECT_FALSE(outcome.noiseIndexToShow) << run;
+            EXPECT_FALSE(ws.identified_noise.empty());
+        }
+    }
 }

@@ -324,3 +324,32 @@ TEST(ReportTexts, DataSectionGivesTheDriftTheOutlierTestAndTheGaps)
         EXPECT_EQ(Lines(texts.dataSection.begin() + 3, texts.dataSection.end()), c.tail);
     }
 }
+
+TEST(ReportTexts, ANoiseTypeTheIdentificationContradictsGetsOneLineAfterTheBars)
+{
+    // Bars for white FM (α = 0) at τ = 1, 2, 4; the lag-1 estimates of 10000
+    // and 5000 averages say flicker PM, the B1 pick of 20 averages white PM.
+    const std::string notice
+        = "       The noise identified at tau = 1, 2 is not the White FM of the error bars: for bars of the noise at "
+          "each tau, choose \"per τ (identified)\" (Noise Type) and \"every deviation (Greenhall EDF)\" (Options…)";
+    for (const bool disagrees : { false, true }) {
+        SCOPED_TRACE(disagrees);
+        AnalysisWorkspace ws = processedWorkspace();
+        ws.noise_code = -1;
+        ws.noise_name = "White FM";
+        ws.bars_computed = true;
+        ws.n_tau = 3;
+        ws.tau.assign({ 1.0, 2.0, 4.0 });
+        ws.bruit.assign(3, -1.0);
+        const double estimate = disagrees ? 1.0 : 0.1;
+        ws.noise_check = { { disagrees ? 1 : 0, estimate, NoiseIdMethod::Lag1, 10000 },
+            { disagrees ? 1 : 0, estimate, NoiseIdMethod::Lag1, 5000 }, { 2, std::nan(""), NoiseIdMethod::B1, 20 } };
+        const Lines lines = FillReportTexts(ws, {}).processingSection;
+        Lines expected = { " ", kTiming, "       The error bars were computed for a : White FM ",
+            "       The computation of the Error bars lasted 0.0625 seconds" };
+        if (disagrees)
+            expected.push_back(notice);
+        expected.insert(expected.end(), { " ", " " });
+        EXPECT_EQ(lines, expected);
+    }
+}

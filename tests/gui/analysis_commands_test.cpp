@@ -1,4 +1,5 @@
 #include "analysis/gui/analysis_options_dialog.h"
+#include "analysis/gui/process_controls.h"
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
@@ -277,6 +278,82 @@ TEST_F(AnalysisCommands, ProcessTwiceGivesTheSameResults)
     }
     // White FM read from the data, less two for phase: White PM is shown.
     EXPECT_EQ(w.processControls().noiseTypeList->currentText(), "White PM");
+}
+
+namespace {
+
+// The user picks entry `index` of the "Noise Type" list.
+void pickNoise(MainWindow& w, int index)
+{
+    QComboBox* list = w.processControls().noiseTypeList;
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+std::vector<double> lowerBounds(const MainWindow& w)
+{
+    return { w.workspace().siginf.values().begin(), w.workspace().siginf.values().end() };
+}
+
+} // namespace
+
+TEST_F(AnalysisCommands, NoiseTypeListNamesTheNoiseOfTheFrequencySeries)
+{
+    MainWindow& w = *window;
+    ProcessControls& process = w.processControls();
+    w.preprocessControls().preprocessButton->click();
+    ASSERT_EQ(process.noiseTypeList->currentText(), "White FM");
+    // The prediction read as phase is converted when the list shows it...
+    process.phaseToFrequencyCheck->click();
+    EXPECT_EQ(process.noiseTypeList->currentText(), "White PM");
+    process.processButton->click();
+    EXPECT_EQ(w.workspace().noise_code, -3);
+    const std::vector<double> predicted = lowerBounds(w);
+    // ... so picking the entry it shows changes nothing.
+    pickNoise(w, process.noiseTypeList->currentIndex());
+    process.processButton->click();
+    EXPECT_EQ(lowerBounds(w), predicted);
+    EXPECT_EQ(process.noiseTypeList->currentText(), "White PM");
+
+    // A pick is the noise of the frequency series, used as it is.
+    pickNoise(w, 2);
+    const qsizetype before = w.logLines().size();
+    process.processButton->click();
+    EXPECT_EQ(w.workspace().noise_code, -1);
+    EXPECT_EQ(process.noiseTypeList->currentText(), "White FM");
+    EXPECT_TRUE(logFrom(before).contains("The error bars were computed for a : White FM "));
+    EXPECT_NE(lowerBounds(w), predicted);
+    // Unticking the box leaves a pick alone.
+    process.phaseToFrequencyCheck->click();
+    EXPECT_EQ(process.noiseTypeList->currentText(), "White FM");
+}
+
+TEST_F(AnalysisCommands, PerTauIdentificationStaysUntilTheUserChangesIt)
+{
+    MainWindow& w = *window;
+    ProcessControls& process = w.processControls();
+    w.preprocessControls().preprocessButton->click();
+    pickNoise(w, ProcessControls::kNoiseIdentifiedPerTauIndex);
+    for (bool phase : { false, true }) {
+        SCOPED_TRACE(phase ? "phase" : "frequency");
+        if (process.phaseToFrequencyCheck->isChecked() != phase)
+            process.phaseToFrequencyCheck->click();
+        for (int run = 0; run < 2; ++run) {
+            process.processButton->click();
+            EXPECT_EQ(process.noiseTypeList->currentIndex(), ProcessControls::kNoiseIdentifiedPerTauIndex);
+            EXPECT_FALSE(w.workspace().identified_noise.empty()) << run;
+        }
+        // Identified per τ, the bars were computed for no single type to warn of.
+        shown.clear();
+        w.fitControls().fitButton->click();
+        EXPECT_TRUE(w.workspace().fitted);
+        EXPECT_EQ(lastMessage(), nullptr) << lastMessage()->text.toStdString();
+    }
+    // A new PreProcess predicts a type but leaves the list on per τ.
+    w.preprocessControls().preprocessButton->click();
+    EXPECT_EQ(process.noiseTypeList->currentIndex(), ProcessControls::kNoiseIdentifiedPerTauIndex);
+    process.processButton->click();
+    EXPECT_FALSE(w.workspace().identified_noise.empty());
 }
 
 TEST_F(AnalysisCommands, RefusalsAndConversionErrors)

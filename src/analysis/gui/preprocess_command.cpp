@@ -4,6 +4,7 @@
 #include "analysis/gui/preprocess_controls.h"
 #include "analysis/gui/process_controls.h"
 #include "analysis/noise_selection.h"
+#include "analysis/noise_types.h"
 #include "chart/gui/kestra_chart.h"
 #include "common/gui/cancellable_command.h"
 #include "common/gui/edit_values.h"
@@ -44,7 +45,8 @@ void runPreprocessCommand(AnalysisPanel& panel)
     if (outcome.completed) {
         if (outcome.spectrumComputed)
             panel.charts.drawSpectrum(panel.ws);
-        if (outcome.predictedNoiseIndex)
+        // "per τ (identified)" stays until the user changes it.
+        if (outcome.predictedNoiseIndex && !panel.process.identifiesNoisePerTau())
             panel.process.showNoiseType(*outcome.predictedNoiseIndex);
         // The data page stays; the box only loses its tick.
         panel.preprocess.untickFrequencyDomainQuietly();
@@ -65,4 +67,11 @@ void pickNoiseType(AnalysisPanel& panel, int index)
     // from the list and identifies the noise at each τ.
     if (index != ProcessControls::kNoiseIdentifiedPerTauIndex)
         chooseNoiseType(panel.ws, index);
+}
+
+void showNoiseForDataKind(AnalysisPanel& panel)
+{
+    if (panel.ws.preprocessed && panel.ws.noise_predicted && !panel.process.identifiesNoisePerTau())
+        panel.process.showNoiseType(
+            noiseIndexFromCode(noiseCodeInForce(panel.ws, panel.process.phaseToFrequencyCheck->isChecked())));
 }

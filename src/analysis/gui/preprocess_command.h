@@ -10,3 +10,7 @@ void runPreprocessCommand(AnalysisPanel& panel);
 void showFrequencyDomain(AnalysisPanel& panel);
 // A pick in the "Noise Type" list by the user.
 void pickNoiseType(AnalysisPanel& panel, int index);
+// "Phase to Frequency" ticked or cleared: a predicted noise type in the list
+// follows the kind of data (the prediction lowered by two for phase data); a
+// pick of the user, and "per τ (identified)", stay.
+void showNoiseForDataKind(AnalysisPanel& panel);

@@ -95,7 +95,7 @@ ProcessSettings ProcessControls::settings(char decimalSeparator) const
     settings.relative = relativeCheck->isChecked();
     settings.tauGrid = options_.tauGrid;
     settings.confidenceMethod = options_.confidenceMethod;
-    settings.identifyNoisePerTau = noiseTypeList->currentIndex() == kNoiseIdentifiedPerTauIndex;
+    settings.identifyNoisePerTau = identifiesNoisePerTau();
     settings.totalDeviation = totdevCheck->isChecked();
     return settings;
 }
@@ -136,6 +136,11 @@ void ProcessControls::styleCurves(SigmaTauStyle& style) const
 void ProcessControls::showNoiseType(int index)
 {
     noiseTypeList->setCurrentIndex(index);
+}
+
+bool ProcessControls::identifiesNoisePerTau() const
+{
+    return noiseTypeList->currentIndex() == kNoiseIdentifiedPerTauIndex;
 }
 
 void ProcessControls::editAnalysisOptions()

@@ -36,6 +36,8 @@ public:
     // Selects an entry of the "Noise Type" list as the program's choice, not a
     // pick by the user (whose handler does not run).
     void showNoiseType(int index);
+    // Whether the list shows "per τ (identified)".
+    bool identifiesNoisePerTau() const;
     // Opens Analysis Options on the τ grid and the confidence-interval method
     // in force and keeps what it accepts; Process reads them with the edits.
     void editAnalysisOptions();
