@@ -74,7 +74,7 @@ std::vector<FurtherResultsColumn> furtherResultsColumns(const AnalysisWorkspace&
             } });
         columns.push_back({ "Alpha_Est", "Alpha_Est = the unrounded lag-1 estimate of Alpha (none where B1 decided).",
             [&noise](std::size_t i, ResultsPrecision precision) {
-                return numberCell(noise.at(i - 1).estimate, precision);
+                return resultsNumberCell(noise.at(i - 1).estimate, precision);
             } });
         columns.push_back({ "Noise_ID",
             "Noise_ID = how it was identified: lag1 (lag-1 autocorrelation, 30 averages or more), b1 (B1 ratio, "

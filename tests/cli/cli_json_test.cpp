@@ -417,10 +417,12 @@ TEST(CliJson, EachFurtherStatisticAddsItsFieldsAndNoOtherDoes)
         const QString expected = averages >= 30 ? "lag1" : averages >= 4 ? "b1" : "nearest";
         EXPECT_EQ(methods[i].toString(), expected) << i;
         // Unrounded where lag-1 estimated it, null where B1 only picked a noise.
-        if (expected == "lag1")
+        if (expected == "lag1") {
             EXPECT_TRUE(estimates[i].isDouble()) << i;
-        if (expected == "b1")
+        }
+        if (expected == "b1") {
             EXPECT_TRUE(estimates[i].isNull()) << i;
+        }
     }
     // White FM, told as such where enough averages remain.
     EXPECT_EQ(identified["alpha"].toArray()[0].toInt(), 0);

@@ -353,8 +353,9 @@ TEST(Process, EveryEdfCountsTheValidSamplesOnly)
             ASSERT_GT(gapped.n_tau, whole.n_tau);
 
             // The simple EDF at τ0 of 1000 White FM values is the published 665.78.
-            if (method == ConfidenceMethod::Simple)
+            if (method == ConfidenceMethod::Simple) {
                 EXPECT_NEAR(gapped.degl(1), 665.78, 665.78 * kFiveDigits);
+            }
             for (int i = 1; i <= whole.n_tau; ++i) {
                 const auto k = static_cast<std::size_t>(i);
                 SCOPED_TRACE(whole.tau(k));

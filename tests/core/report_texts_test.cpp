@@ -345,7 +345,9 @@ TEST(ReportTexts, ANoiseTypeTheIdentificationContradictsGetsOneLineAfterTheBars)
         ws.noise_check = { { disagrees ? 1 : 0, estimate, NoiseIdMethod::Lag1, 10000 },
             { disagrees ? 1 : 0, estimate, NoiseIdMethod::Lag1, 5000 }, { 2, std::nan(""), NoiseIdMethod::B1, 20 } };
         const Lines lines = FillReportTexts(ws, {}).processingSection;
-        Lines expected = { " ", kTiming, "       The error bars were computed for a : White FM ",
+        Lines expected = { " ", kTiming, "       The sampling period was tau0 = 0.25",
+            "       The error bars were computed for a : White FM ",
+            "       The confidence level of the error bars was 0.683",
             "       The computation of the Error bars lasted 0.0625 seconds" };
         if (disagrees)
             expected.push_back(notice);
