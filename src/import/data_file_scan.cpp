@@ -80,12 +80,13 @@ struct DataStart {
 // The header lines up to the first data line; blank lines are passed over but
 // counted, since the read counts them as rows. The window stays responsive
 // through a long header, though the bar only moves from the data on.
-DataStart readHeader(LineReader& reader, ProgressThrottle& throttle, std::vector<std::string>& headerLines)
+DataStart readHeader(LineReader& reader, ProgressThrottle& throttle, const ReaderLimits& limits, DataFileScan& scan)
 {
     DataStart start;
     std::string_view line;
     bool foundDataLine = false;
     bool lastWasBlank = false;
+    std::size_t keptBytes = 0;
     std::uintmax_t lineStart = 0;
     while (reader.next(line)) {
         const std::string_view field = firstField(line);
@@ -97,7 +98,14 @@ DataStart readHeader(LineReader& reader, ProgressThrottle& throttle, std::vector
             start.firstLine = line;
             break;
         } else {
-            headerLines.emplace_back(line);
+            // Beyond the lines kept for the dialog, a header is only counted.
+            ++scan.headerLineCount;
+            if (scan.headerLines.size() < limits.maxHeaderLinesKept
+                && keptBytes + line.size() <= limits.maxHeaderBytesKept) {
+                scan.headerLines.emplace_back(line);
+                keptBytes += line.size();
+            }
+            start.firstLine = line;
         }
         lineStart = reader.position();
         if (throttle.due(lineStart))
@@ -105,8 +113,8 @@ DataStart readHeader(LineReader& reader, ProgressThrottle& throttle, std::vector
     }
     // Without a data line the last line read stands in for it; its first field
     // fails the preview, unless it converts with either separator (such as ",5").
-    if (!foundDataLine && !lastWasBlank && !headerLines.empty())
-        start.firstLine = headerLines.back();
+    if (!foundDataLine && lastWasBlank)
+        start.firstLine.clear();
 
     const std::uintmax_t afterFirst = reader.position();
     const std::uintmax_t firstLineBytes = std::max<std::uintmax_t>(afterFirst - lineStart, 1);
@@ -176,21 +184,26 @@ std::int64_t countRest(LineReader& reader, ProgressThrottle& throttle, std::int6
 
 } // namespace
 
-DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress)
+DataFileScan ScanDataFile(const DataFileSource& source, char decimalSeparator, ProgressSink& progress)
 {
     DataFileScan scan;
     scan.decimalSeparator = decimalSeparator;
-    LineReader reader(path);
+    if (!source.error().empty()) {
+        scan.opened = true;
+        scan.error = source.error();
+        return scan;
+    }
+    LineReader reader(source);
     if (!reader.isOpen())
         return scan;
     scan.opened = true;
     scan.fileSize = reader.fileSize();
 
     ProgressThrottle throttle(progress);
-    const DataStart start = readHeader(reader, throttle, scan.headerLines);
+    const DataStart start = readHeader(reader, throttle, source.limits(), scan);
     const std::optional<PreviewCount> preview = readPreview(reader, start.firstLine, scan);
     if (!reader.error().empty()) {
-        scan.error = compressedFileErrorText(reader.error());
+        scan.error = reader.error();
         return scan;
     }
     if (!preview) {
@@ -200,10 +213,15 @@ DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparat
     const std::int64_t R
         = preview->moreLines ? countRest(reader, throttle, preview->R, start.linesLeftGuess) : preview->R;
     if (!reader.error().empty()) {
-        scan.error = compressedFileErrorText(reader.error());
+        scan.error = reader.error();
         return scan;
     }
     throttle.report(100);
     scan.estimatedRows = R + start.blankLinesBefore + preview->blankLines;
     return scan;
+}
+
+DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress)
+{
+    return ScanDataFile(DataFileSource(path, ReaderLimits(), progress), decimalSeparator, progress);
 }

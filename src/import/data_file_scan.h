@@ -2,6 +2,7 @@
 
 #include "common/progress_sink.h"
 #include "import/data_fields.h"
+#include "import/data_file_source.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +20,12 @@
 struct DataFileScan {
     bool opened = false; // false when the file could not be opened; nothing below is then set
     std::uintmax_t fileSize = 0; // bytes (compressed bytes for a .gz file)
-    std::vector<std::string> headerLines; // full text of each header line, line end removed, in file order
+    // Full text of each header line, line end removed, in file order: the
+    // first ReaderLimits::maxHeaderLinesKept of them, within maxHeaderBytesKept.
+    std::vector<std::string> headerLines;
+    // Header lines of the file, those beyond the kept ones included: the lines
+    // a load skips.
+    std::int64_t headerLineCount = 0;
     int fieldCount = 0; // fields on the first data line
     // What separates the fields, found on the first data line: ';' when the
     // line holds one; blanks when its blank-separated fields are numbers (so a
@@ -44,7 +50,9 @@ struct DataFileScan {
     // Empty unless the scan failed; then the text the user sees
     // ("Incorrecty float format"): a field of the first four data rows is not a
     // number, or the file holds no data line; or a .gz file is damaged,
-    // truncated or not compressed (see compressedFileErrorText).
+    // truncated or not compressed (see compressedFileErrorText); or the file
+    // goes beyond a limit of the reader, or is no file to read data from (see
+    // DataFileSource).
     std::string error;
 
     bool failed() const { return !error.empty(); }
@@ -55,5 +63,7 @@ struct DataFileScan {
 // converted; the rest of the file is only counted, with progress 0 … 100
 // reported now and then through `progress`; a cancel request there stops the
 // scan with CommandCancelled.
+DataFileScan ScanDataFile(const DataFileSource& source, char decimalSeparator, ProgressSink& progress = noProgress());
+// The same on the file at `path`, opened with the default limits.
 DataFileScan ScanDataFile(
     const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress = noProgress());

@@ -26,7 +26,10 @@ void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWork
     const std::filesystem::path path(request.path);
 
     steps.scanStarts();
-    const DataFileScan scan = ScanDataFile(path, request.decimalSeparator, steps.progress());
+    // A stream is read here, once, for the scan and the read.
+    const DataFileSource source(
+        path, request.limits, steps.progress(), [&steps](const std::string& text) { steps.waitingForData(text); });
+    const DataFileScan scan = ScanDataFile(source, request.decimalSeparator, steps.progress());
     if (scan.failed()) {
         outcome.warning = UserMessage { kErrorTitle, scan.error };
         return;
@@ -42,7 +45,7 @@ void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWork
     }
 
     steps.readStarts();
-    DataColumnRead read = ReadDataColumn(path, *choice, scan.decimalSeparator, steps.progress());
+    DataColumnRead read = ReadDataColumn(source, *choice, scan.decimalSeparator, steps.progress());
     if (read.failed()) {
         outcome.warning = UserMessage { kErrorTitle, read.error };
         return;
@@ -50,7 +53,8 @@ void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWork
     const bool timeTagged = choice->timeColumn > 0 && choice->column >= 1 && !read.values.empty();
     double proposedTau0 = 0.0;
     if (timeTagged) {
-        TimeTagPlacement placed = placeAtTimeTags(read.values, read.seconds, read.rows, choice->headerLineCount);
+        TimeTagPlacement placed
+            = placeAtTimeTags(read.values, read.seconds, read.rows, choice->headerLineCount, request.limits.maxSamples);
         if (placed.failed()) {
             outcome.warning = UserMessage { kErrorTitle, placed.error };
             return;

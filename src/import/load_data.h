@@ -4,6 +4,7 @@
 #include "common/progress_sink.h"
 #include "import/data_file_scan.h"
 #include "import/load_choice.h"
+#include "import/reader_limits.h"
 
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ struct LoadDataRequest {
     std::string path; // the data file
     std::string fileDate; // the file's date as the report prints it (the caller's; may be empty)
     char decimalSeparator = '.'; // the separator the scan starts from
+    ReaderLimits limits = ReaderLimits(); // what the reader takes before it refuses the file
 };
 
 // The parts of Load Data that belong to its caller: what the user sees while
@@ -29,6 +31,9 @@ class LoadDataSteps {
 public:
     virtual ~LoadDataSteps() = default;
     virtual void scanStarts() { }
+    // A stream (a FIFO, a pipe) has given nothing for a while: `text` says
+    // what the load waits for; the progress' cancel request ends the wait.
+    virtual void waitingForData(const std::string& /*text*/) { }
     virtual void readStarts() { }
     // After a read that met no error, before the values are looked at.
     virtual void readEnds() { }

@@ -2,7 +2,9 @@
 
 #include "analysis/basic_statistics.h"
 #include "common/c_format.h"
+#include "common/large_memory.h"
 #include "import/data_fields.h"
+#include "import/data_file_texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -76,7 +78,7 @@ double secondsBetween(const TimeTag& origin, const TimeTag& tag, TimeUnit unit)
 }
 
 TimeTagPlacement placeAtTimeTags(std::span<const double> values, std::span<const double> seconds, const ValueRows& rows,
-    std::int64_t headerLineCount)
+    std::int64_t headerLineCount, std::int64_t maxLength)
 {
     TimeTagPlacement placement;
     const std::size_t n = std::min(values.size(), seconds.size());
@@ -107,7 +109,7 @@ TimeTagPlacement placeAtTimeTags(std::span<const double> values, std::span<const
     std::int64_t length = 1;
     for (std::size_t i = 1; i < n; ++i) {
         const double periods = spacingBefore(i) / tau0;
-        if (periods > static_cast<double>(kMaxSeriesLength)) {
+        if (periods > static_cast<double>(maxLength)) {
             length = std::numeric_limits<std::int64_t>::max();
             break;
         }
@@ -120,9 +122,14 @@ TimeTagPlacement placeAtTimeTags(std::span<const double> values, std::span<const
         }
         length += static_cast<std::int64_t>(k);
     }
-    if (length > kMaxSeriesLength) {
+    if (length > maxLength) {
         placement.error = cformat("Time tags: the missing epochs would make the series longer than %lld samples",
-            static_cast<long long>(kMaxSeriesLength));
+            static_cast<long long>(maxLength));
+        return placement;
+    }
+    const auto bytes = static_cast<std::uintmax_t>(length) * sizeof(double);
+    if (const std::uintmax_t available = availableMemoryBytes(); bytes > available) {
+        placement.error = notEnoughMemoryText(bytes, available);
         return placement;
     }
 
