@@ -4,6 +4,7 @@
 #include "import/data_file_texts.h"
 #include "import/load_data.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -56,6 +57,10 @@ public:
         return choice;
     }
 
+    // A FIFO without a writer yet: the user learns at once what the run waits
+    // for, as the messages come only at its end.
+    void waitingForData(const std::string& text) override { std::fprintf(stderr, "kestra-cli: %s\n", text.c_str()); }
+
 private:
     const BatchRequest& request_;
     BatchResult& result_;
@@ -67,7 +72,8 @@ private:
 bool loadData(const BatchRequest& request, BatchResult& result)
 {
     CommandLineRows rows(request, result);
-    LoadDataOutcome outcome = runLoadData({ request.dataFile, std::string(), kStartSeparator }, rows, result.ws);
+    LoadDataOutcome outcome
+        = runLoadData({ request.dataFile, std::string(), kStartSeparator, request.limits }, rows, result.ws);
     if (outcome.logRestarts)
         result.log.clear();
     if (!outcome.completed) {

@@ -14,6 +14,8 @@ struct ReaderLimits {
     // Text a sample may take in a compressed file or a stream held in memory:
     // a time tag, the value and a few more columns.
     static constexpr std::uintmax_t kTextBytesPerSample = 64;
+    // The most the largest series may be raised to: 8 TB of doubles.
+    static constexpr std::int64_t kHighestMaxSamples = 1'000'000'000'000;
 
     // The longest series a load makes, gaps included: the one limit the user
     // sets (kestra-cli --max-samples, Edit > Largest Series in the window).
