@@ -151,7 +151,7 @@ void DataFileSource::readStream(int descriptor, const char* what, ProgressSink& 
 {
     ProgressThrottle throttle(progress);
     const auto slice = std::max<std::chrono::milliseconds>(progress.newsInterval(), std::chrono::milliseconds(1));
-    std::chrono::milliseconds waited { 0 };
+    const auto start = std::chrono::steady_clock::now();
     bool told = false;
     LineLengthWatch lines(limits_.maxLineBytes);
     bool compressed = isCompressedDataFile(path_);
@@ -165,8 +165,7 @@ void DataFileSource::readStream(int descriptor, const char* what, ProgressSink& 
         if (polled <= 0) {
             // A FIFO that no writer has opened yet stays silent (Linux reports
             // the hang-up only once a writer has come and gone).
-            waited += slice;
-            if (!told && textSize_ == 0 && waited >= kWaitBeforeNotice && waiting) {
+            if (!told && textSize_ == 0 && std::chrono::steady_clock::now() - start >= kWaitBeforeNotice && waiting) {
                 waiting(waitingForDataText(path_.string(), what));
                 told = true;
             }

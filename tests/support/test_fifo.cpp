@@ -64,7 +64,7 @@ int TestFifo::openForWriting()
     return -1;
 }
 
-void TestFifo::write(const std::string& bytes, bool forever)
+void TestFifo::write(const std::string& bytes, bool endlessly)
 {
     const int fd = openForWriting();
     if (fd < 0)
@@ -81,7 +81,7 @@ void TestFifo::write(const std::string& bytes, bool forever)
             done += static_cast<std::size_t>(got);
             written_ += static_cast<std::uintmax_t>(got);
         }
-    } while (forever && !stop_);
+    } while (endlessly && !stop_);
     close(fd);
 }
 

@@ -33,7 +33,7 @@ public:
 private:
     // A descriptor for writing once a reader is there; -1 when the test ends first.
     int openForWriting();
-    void write(const std::string& bytes, bool forever);
+    void write(const std::string& bytes, bool endlessly);
 
     std::filesystem::path folder_;
     std::filesystem::path path_;

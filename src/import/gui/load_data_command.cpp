@@ -51,6 +51,8 @@ public:
         return choice;
     }
 
+    void waitingForData(const std::string& text) override { host_.setProgressLabel(QString::fromStdString(text)); }
+
     void readStarts() override
     {
         host_.setProgressLabel(QString::fromLatin1(kReadingFileCaption));
@@ -111,6 +113,7 @@ bool LoadDataCommand::load(const QString& path, CancellableCommand& run)
     request.path = path.toStdString();
     request.fileDate = fileDateText(path).toStdString();
     request.decimalSeparator = host_.decimalSeparator();
+    request.limits = limits_;
     WindowLoadSteps steps(host_, path);
     const LoadDataOutcome outcome = runLoadData(request, steps, ws_);
     run.markCancelled(outcome.cancelled);
