@@ -173,27 +173,38 @@ std::uintmax_t LineReader::countBufferedLines()
         return 0;
     const auto feeds = static_cast<std::uintmax_t>(std::count(first, last, '\n'));
     const std::size_t max = limits_.maxLineBytes;
-    const std::size_t bytes = static_cast<std::size_t>(last - first);
-    if (openLine_ + bytes > max) {
-        // Only here can a line of the block be too long: each is measured.
-        std::uintmax_t line = linesEnded_ + 1;
-        for (const char* at = first; at < last; ++line) {
-            const auto* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(last - at)));
-            const auto part = static_cast<std::size_t>((feed == nullptr ? last : feed) - at);
-            if (openLine_ + part > max) {
-                refuseLongLine(line);
-                return 0;
-            }
-            if (feed == nullptr) {
-                openLine_ += part;
-                break;
-            }
-            openLine_ = 0;
-            at = feed + 1;
+    const auto bytes = static_cast<std::size_t>(last - first);
+    const auto* firstFeed = static_cast<const char*>(std::memchr(first, '\n', bytes));
+    if (firstFeed == nullptr) {
+        openLine_ += bytes;
+        if (openLine_ > max) {
+            refuseLongLine(linesEnded_ + 1);
+            return 0;
         }
     } else {
+        if (openLine_ + static_cast<std::size_t>(firstFeed - first) > max) {
+            refuseLongLine(linesEnded_ + 1);
+            return 0;
+        }
         const auto* lastFeed = static_cast<const char*>(memrchr(first, '\n', bytes));
-        openLine_ = lastFeed == nullptr ? openLine_ + bytes : static_cast<std::size_t>(last - lastFeed - 1);
+        // A line between the first and the last line feed is shorter than
+        // their distance. Where that is more than the limit, windows of the
+        // limit's width are searched for their last line feed: a window
+        // without one holds part of a line that is too long.
+        for (const char* at = firstFeed + 1; static_cast<std::size_t>(lastFeed - firstFeed) > max && at < lastFeed;) {
+            const std::size_t window = std::min<std::size_t>(max + 1, static_cast<std::size_t>(lastFeed + 1 - at));
+            const auto* feed = static_cast<const char*>(memrchr(at, '\n', window));
+            if (feed == nullptr) {
+                refuseLongLine(linesEnded_ + 2 + static_cast<std::uintmax_t>(std::count(firstFeed + 1, at, '\n')));
+                return 0;
+            }
+            at = feed + 1;
+        }
+        openLine_ = static_cast<std::size_t>(last - lastFeed - 1);
+        if (openLine_ > max) {
+            refuseLongLine(linesEnded_ + feeds + 1);
+            return 0;
+        }
     }
     linesEnded_ += feeds;
     partialLine_ = last[-1] != '\n';
