@@ -214,6 +214,8 @@ TEST(DataFileLimits, HostileInputsAreRefusedNamingTheLimit)
         { "long_header_line.dat", header + "\n1\n2\n", false, lineTooLongText(1, 100) },
         { "nul_bytes.dat", std::string(5000, '\0'), false, lineTooLongText(1, 100) },
         { "long_line_after_preview.dat", countingLines(10) + header + "\n", false, lineTooLongText(11, 100) },
+        { "long_line_inside_data.dat", countingLines(10) + header + "\n" + countingLines(300), false,
+            lineTooLongText(11, 100) },
         { "many_values.dat", countingLines(1001), false, tooManyValuesText(1000) },
         { "text_rows_as_gaps.dat", countingLines(5) + repeated("x\n", 2000), true, tooManyValuesText(1000) },
         { "text_bomb.gz", gzipped(std::string(70000, '\n') + "1\n"), false,
@@ -235,6 +237,8 @@ TEST(DataFileLimits, HostileInputsAreRefusedNamingTheLimit)
 // the memory is allocated, never by the allocator.
 TEST(DataFileLimits, HostileInputsStayWithinMemory)
 {
+    if (!kMemoryHeadroomMeasurable)
+        GTEST_SKIP() << "AddressSanitizer takes the address space the limit measures";
     constexpr std::uintmax_t kHeadroom = 48u << 20;
     const auto loadInChild = [&](const std::string& path, const ReaderLimits& limits) {
         return runWithMemoryHeadroom(kHeadroom, [&] {
@@ -285,6 +289,8 @@ TEST(DataFileLimits, HostileInputsStayWithinMemory)
 // line, endless lines at the text a stream may hold.
 TEST(DataFileLimits, EndlessStreamsEndAtTheirLimit)
 {
+    if (!kMemoryHeadroomMeasurable)
+        GTEST_SKIP() << "AddressSanitizer takes the address space the limit measures";
     ReaderLimits small;
     small.maxSamples = 1000;
     const struct {

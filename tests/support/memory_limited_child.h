@@ -16,4 +16,13 @@ struct ChildResult {
 // sets it) may grow by only `headroomBytes` beyond its size at the fork, so
 // that a test shows what the program does short of memory without filling
 // the machine. The child sends back the text `work` returns.
+// False in a build with AddressSanitizer, whose shadow memory and quarantine
+// take the address space such a limit measures: the tests that need it skip.
+constexpr bool kMemoryHeadroomMeasurable =
+#if defined(__SANITIZE_ADDRESS__)
+    false;
+#else
+    true;
+#endif
+
 ChildResult runWithMemoryHeadroom(std::uintmax_t headroomBytes, const std::function<std::string()>& work);
