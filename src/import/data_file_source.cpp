@@ -159,7 +159,7 @@ void DataFileSource::readStream(int descriptor, const char* what, ProgressSink& 
         pollfd ready { descriptor, POLLIN, 0 };
         const int polled = poll(&ready, 1, static_cast<int>(slice.count()));
         if (polled < 0 && errno != EINTR) {
-            error_ = std::strerror(errno);
+            error_ = streamReadErrorText(path_.string(), what, std::strerror(errno));
             return;
         }
         if (polled <= 0) {
@@ -180,7 +180,7 @@ void DataFileSource::readStream(int descriptor, const char* what, ProgressSink& 
         if (got < 0) {
             if (errno == EAGAIN || errno == EINTR)
                 continue;
-            error_ = std::strerror(errno);
+            error_ = streamReadErrorText(path_.string(), what, std::strerror(errno));
             return;
         }
         const std::size_t before = textSize_;

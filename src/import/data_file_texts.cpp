@@ -55,6 +55,11 @@ std::string notADataFileText(const std::string& path, const char* what)
     return cformat("'%s' is %s, not a data file", path.c_str(), what);
 }
 
+std::string streamReadErrorText(const std::string& path, const char* what, const char* reason)
+{
+    return cformat("The %s '%s' cannot be read: %s", what, path.c_str(), reason);
+}
+
 std::string waitingForDataText(const std::string& path, const char* what)
 {
     return cformat("Waiting for data from the %s '%s'", what, path.c_str());

@@ -32,5 +32,7 @@ std::string notEnoughMemoryText(std::uintmax_t neededBytes, std::uintmax_t avail
 
 // A path that names something data cannot be read from ("a block device", "a socket").
 std::string notADataFileText(const std::string& path, const char* what);
+// A stream whose read failed with the system's `reason`.
+std::string streamReadErrorText(const std::string& path, const char* what, const char* reason);
 // A stream that has given nothing yet ("FIFO", "character device").
 std::string waitingForDataText(const std::string& path, const char* what);
