@@ -7,10 +7,13 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -114,4 +117,34 @@ TEST_F(LoadSources, LargestSeriesSettingRefusesLongerLoads)
     EXPECT_EQ(window->rememberedSettings().largestSeries, 9);
     window->actions().resetSettings->trigger();
     EXPECT_EQ(window->rememberedSettings().largestSeries, ReaderLimits::kDefaultMaxSamples);
+}
+
+// The dialog shows the header lines the scan keeps and says how many more there
+// are; the load skips them all.
+TEST_F(LoadSources, HeaderBeyondTheKeptLinesIsCountedAndSkipped)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("long_header.dat"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::size_t kept = ReaderLimits().maxHeaderLinesKept;
+    for (std::size_t i = 0; i < kept + 5; ++i)
+        file.write("logger header line\n");
+    file.write("1\n2\n3\n4\n5\n6\n7\n");
+    file.close();
+    QStringList memo;
+    dialogs->answerModal = [&memo](QDialog& d) {
+        auto& load = dynamic_cast<LoadDataDialog&>(d);
+        memo = load.headerLinesEdit->toPlainText().split(QLatin1Char('\n'));
+        load.validateButton->click();
+        return load.result();
+    };
+    dialogs->nextOpenFile = path;
+    window->actions().loadData->trigger();
+    ASSERT_EQ(memo.size(), static_cast<qsizetype>(kept + 1));
+    EXPECT_EQ(memo.front(), "logger header line");
+    EXPECT_EQ(memo.back(), "[5 more header lines, not shown]");
+    EXPECT_EQ(window->workspace().loaded_length, 7);
+    EXPECT_EQ(window->commandStage(), 1);
 }
