@@ -208,22 +208,36 @@ void DataFileSource::decompress()
         error_ = compressedFileErrorText("out of memory");
         return;
     }
-    stream.next_in = reinterpret_cast<Bytef*>(text_.data());
-    stream.avail_in = static_cast<uInt>(textSize_);
+    // zlib counts its input in uInt: a text of more than 4 GiB goes in by parts.
+    const char* input = text_.data();
+    std::size_t inputLeft = textSize_;
+    const auto feed = [&] {
+        if (stream.avail_in > 0 || inputLeft == 0)
+            return;
+        const std::size_t part = std::min<std::size_t>(inputLeft, std::size_t { 1 } << 30);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
+        stream.avail_in = static_cast<uInt>(part);
+        input += part;
+        inputLeft -= part;
+    };
     int code = Z_OK;
-    // Members follow each other until the input ends, as zlib's gzread takes them.
-    while (stream.avail_in > 0 || code == Z_OK) {
+    for (;;) {
         if (!makeRoom(text, size, kChunk, "compressed stream")) {
             inflateEnd(&stream);
             return;
         }
+        feed();
         stream.next_out = reinterpret_cast<Bytef*>(text.data() + size);
         stream.avail_out = static_cast<uInt>(std::min(kChunk, text.size() - size));
         const uInt room = stream.avail_out;
         code = inflate(&stream, Z_NO_FLUSH);
         size += room - stream.avail_out;
         if (code == Z_STREAM_END) {
-            if (stream.avail_in == 0)
+            // Another member may follow; anything else after a member is
+            // ignored, as zlib's gzread ignores it in a .gz file.
+            feed();
+            const std::string_view rest(reinterpret_cast<const char*>(stream.next_in), stream.avail_in);
+            if (!startsLikeGzip(rest))
                 break;
             inflateReset(&stream);
             code = Z_OK;

@@ -122,12 +122,15 @@ TEST(DataFileSources, StreamsAreReadOnceAndLoadWhole)
     const struct {
         const char* name;
         std::string bytes;
+        int values;
     } cases[] = {
-        { "plain.dat", text },
-        { "compressed.dat.gz", gzipped(text) },
+        { "plain.dat", text, 5000 },
+        { "compressed.dat.gz", gzipped(text), 5000 },
         // A process substitution of gzip -c has no .gz name: the magic bytes tell.
-        { "unnamed_gzip.dat", gzipped(text) },
-        { "two_members.gz", gzipped(countingLines(2)) + gzipped("3\n4\n5\n") },
+        { "unnamed_gzip.dat", gzipped(text), 5000 },
+        { "two_members.gz", gzipped(countingLines(2)) + gzipped("3\n4\n5\n"), 5 },
+        // What follows the last member is not gzip's: ignored, as in a .gz file.
+        { "trailing_zeros.gz", gzipped(text) + std::string(16, '\0'), 5000 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,8 +139,7 @@ TEST(DataFileSources, StreamsAreReadOnceAndLoadWhole)
         Steps steps;
         const Loaded loaded = load(fifo.path().string(), steps);
         EXPECT_TRUE(loaded.outcome.completed) << warningOf(loaded.outcome);
-        const std::string name = c.name;
-        EXPECT_EQ(rawData(loaded.ws), name == "two_members.gz" ? counting(5) : counting(5000));
+        EXPECT_EQ(rawData(loaded.ws), counting(c.values));
         EXPECT_FALSE(fifo.releasedBlockedReader());
     }
 }
