@@ -7,10 +7,13 @@
 // (the preview and the widest row agree, the estimate reaches the last line of
 // the file), of the read, of the placement at time tags, or of the read's
 // one-pass conversion of a first field; and the line reader, with blocks of a
-// few bytes, against a plain split.
+// few bytes, against a plain split, also with a line limit of a few bytes,
+// which both its ways (line by line, and counting the rest) must meet at the
+// same line.
 
 #include "import/data_fields.h"
 #include "import/data_file_scan.h"
+#include "import/data_file_texts.h"
 #include "import/line_reader.h"
 #include "import/load_choice.h"
 #include "import/read_data_column.h"
@@ -250,6 +253,40 @@ void checkLineReader(std::string_view text, std::size_t blockSize, std::size_t s
     check(!whole.next(line) && whole.position() == text.size());
 }
 
+// With a limit of `maxLine` bytes a line (its line feed excluded, a carriage
+// return before it included), the reader returns the lines before the first
+// longer one, then stops naming it, whether it returns every line or counts
+// the rest after `skipped` lines.
+void checkLineLimit(std::string_view text, std::size_t blockSize, std::size_t skipped, std::size_t maxLine)
+{
+    std::vector<std::string_view> raw;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t feed = std::min(text.find('\n', start), text.size());
+        raw.push_back(text.substr(start, feed - start));
+        start = feed + 1;
+    }
+    const auto tooLong = std::find_if(raw.begin(), raw.end(), [&](std::string_view l) { return l.size() > maxLine; });
+    const auto firstTooLong = static_cast<std::size_t>(tooLong - raw.begin());
+    const std::string refusal
+        = tooLong == raw.end() ? std::string() : lineTooLongText(static_cast<std::int64_t>(firstTooLong + 1), maxLine);
+    ReaderLimits limits;
+    limits.maxLineBytes = maxLine;
+
+    LineReader whole(inputFile(), blockSize, limits);
+    std::string_view line;
+    std::size_t returned = 0;
+    while (whole.next(line))
+        ++returned;
+    check(returned == std::min(firstTooLong, raw.size()) && whole.error() == refusal);
+
+    LineReader counting(inputFile(), blockSize, limits);
+    std::size_t k = 0;
+    for (; k < skipped && counting.next(line); ++k) { }
+    if (k == skipped)
+        counting.countRemainingLines([](std::uintmax_t) {});
+    check(counting.error() == refusal);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -262,6 +299,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanAndRead(',');
     scanAndReadRawGzip();
     checkLineReader(text, size > 0 ? 1 + data[0] % 16 : 1, size > 1 ? data[1] % 8 : 0);
+    checkLineLimit(text, size > 0 ? 1 + data[0] % 16 : 1, size > 1 ? data[1] % 8 : 0, size > 2 ? data[2] % 48 : 0);
     for (std::size_t start = 0; start <= size;) {
         const std::size_t end = std::min(text.find('\n', start), size);
         checkFirstFieldShortcut(text.substr(start, end - start), '.');

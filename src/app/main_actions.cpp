@@ -82,6 +82,9 @@ MainActions createMainActions(QMainWindow& window)
     a.resetSettings = make({ "ResetSettings", "&Reset settings", "Forget the folders, files, window and plot settings",
         nullptr, QStyle::SP_CustomBase });
 
+    a.largestSeries = make({ "LargestSeries", "Largest &Series ...",
+        "The longest series a load makes: longer ones are refused", nullptr, QStyle::SP_CustomBase });
+
     a.keepForComparison = make({ "KeepForComparison", "&Keep for comparison",
         "Keep the ADEV curve on the plot to compare other runs with it", nullptr, QStyle::SP_CustomBase });
     a.clearComparisons = make({ "ClearComparisons", "&Clear comparisons", "Take the kept curves off the plot", nullptr,
@@ -121,6 +124,7 @@ void addMenusAndToolBar(QMainWindow& window, const MainActions& a)
     edit->addActions({ a.copyAsMetafile, a.copyAsBitmap, a.plotOptions, a.plotPreview });
     edit->addAction(a.savePlotAs);
     edit->addSeparator();
+    edit->addAction(a.largestSeries);
     edit->addAction(a.resetSettings);
 
     QMenu* view = window.menuBar()->addMenu(QStringLiteral("&View"));

@@ -30,6 +30,8 @@ struct MainActions {
     // the window fills, and Edit > Reset settings.
     QMenu* recentFiles = nullptr;
     QAction* resetSettings = nullptr;
+    // Edit > Largest Series: the reader's limit on the series a load makes.
+    QAction* largestSeries = nullptr;
 
     // The Process menu: ADEV curves kept on the sigma-tau chart to compare runs.
     QAction* keepForComparison = nullptr;

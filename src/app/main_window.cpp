@@ -24,6 +24,7 @@
 #include "common/gui/program_icon.h"
 #include "help/gui/context_help.h"
 #include "help/gui/help_router.h"
+#include "import/gui/largest_series_dialog.h"
 #include "report/gui/results_export_command.h"
 #include "report/report_texts.h"
 
@@ -124,7 +125,7 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
 
     analysis_ = std::unique_ptr<AnalysisPanel>(
         new AnalysisPanel { *this, ws_, *charts_, *preprocessControls_, *processControls_, *fitControls_ });
-    loadDataCommand_ = std::make_unique<LoadDataCommand>(*this, ws_, folders_);
+    loadDataCommand_ = std::make_unique<LoadDataCommand>(*this, ws_, folders_, readerLimits_);
     reportCommands_
         = std::make_unique<ReportCommands>(*this, ws_, *charts_, folders_, [this] { return reportControls(); });
     plotOutputCommands_ = std::make_unique<PlotOutputCommands>(*this, *charts_, folders_);
@@ -181,6 +182,7 @@ QWidget* MainWindow::createWelcomePage()
     clock_->setGeometry(512, 8, 145, 137);
     setHelpContext(clock_, 1012);
     progressLabel_ = new QLabel(page);
+    progressLabel_->setObjectName(QStringLiteral("Label1"));
     progressLabel_->setGeometry(208, 400, 233, 25);
     progressLabel_->setAlignment(Qt::AlignCenter);
     progressBar_ = new QProgressBar(page);
@@ -323,6 +325,7 @@ void MainWindow::connectActions()
     // window's Search tab is one click away.
     bind(a.fullTextSearch, &QAction::triggered, [&help] { help.showIndex(); });
     bind(a.resetSettings, &QAction::triggered, [this] { resetSettings(); });
+    bind(a.largestSeries, &QAction::triggered, [this] { chooseLargestSeries(); });
     AnalysisPanel& panel = *analysis_;
     bind(a.keepForComparison, &QAction::triggered, [&panel] { keepForComparison(panel); });
     bind(a.clearComparisons, &QAction::triggered, [&panel] { clearComparisons(panel); });
@@ -366,14 +369,15 @@ void MainWindow::showRecentFiles()
 RememberedSettings MainWindow::rememberedSettings() const
 {
     return { folders_, recentFiles_, saveGeometry(), logSplitter_->saveState(), curveColours(*analysis_),
-        chartOptions(*charts_->sigmaTauChart), chartOptions(*charts_->dataChart),
-        chartOptions(*charts_->spectrumChart) };
+        chartOptions(*charts_->sigmaTauChart), chartOptions(*charts_->dataChart), chartOptions(*charts_->spectrumChart),
+        readerLimits_.maxSamples };
 }
 
 void MainWindow::applyRememberedSettings(const RememberedSettings& remembered)
 {
     folders_ = remembered.folders;
     recentFiles_ = remembered.recentFiles;
+    readerLimits_.maxSamples = remembered.largestSeries;
     showRecentFiles();
     if (!remembered.windowGeometry.isEmpty())
         restoreGeometry(remembered.windowGeometry);
@@ -389,6 +393,15 @@ void MainWindow::applyRememberedSettings(const RememberedSettings& remembered)
     for (const auto& [chart, options] : charts)
         if (options != chartOptions(*chart))
             setChartOptions(*chart, options);
+}
+
+void MainWindow::chooseLargestSeries()
+{
+    LargestSeriesDialog dialog(this, readerLimits_.maxSamples);
+    if (dialogs_->showModal(dialog) != QDialog::Accepted)
+        return;
+    readerLimits_.maxSamples = dialog.maxSamples();
+    saveSettings();
 }
 
 void MainWindow::saveSettings()
@@ -457,9 +470,12 @@ void MainWindow::exit()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A command that lets window messages run is still on the stack: closing now
-    // would destroy what it works on. The window closes once it has finished.
+    // would destroy what it works on. It is asked to stop, as by its Cancel
+    // button (a load waiting on a FIFO would otherwise wait for good), and the
+    // window closes once it has returned.
     if (guard_.running()) {
         closeRequested_ = true;
+        cancelRequested_ = true;
         event->ignore();
         return;
     }

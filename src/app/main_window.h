@@ -126,6 +126,7 @@ private:
     void loadData(const std::function<bool()>& load);
     // File > Recent Files, one entry per file, the most recent first.
     void showRecentFiles();
+    void chooseLargestSeries();
     // The report's settings from the control column; the spectrum view first
     // gives way to the data page.
     ReportControls reportControls();
@@ -149,6 +150,7 @@ private:
     // before the window's own widgets.
     std::unique_ptr<AnalysisCharts> charts_;
     FileFolders folders_;
+    ReaderLimits readerLimits_; // Edit > Largest Series
     QStringList recentFiles_;
     // The window's own settings before any were read: what Reset settings
     // puts back.

@@ -68,6 +68,11 @@ RememberedSettings readRememberedSettings(const QSettings& settings, const Remem
     r.sigmaTauChart = readChartOptions(settings, QStringLiteral("sigmaTauChart"), defaults.sigmaTauChart);
     r.dataChart = readChartOptions(settings, QStringLiteral("dataChart"), defaults.dataChart);
     r.spectrumChart = readChartOptions(settings, QStringLiteral("spectrumChart"), defaults.spectrumChart);
+    // A number written by hand outside the setting's range falls back to the default.
+    bool isNumber = false;
+    const qlonglong largest = settings.value(QStringLiteral("reader/largestSeries")).toLongLong(&isNumber);
+    r.largestSeries
+        = isNumber && largest >= 1 && largest <= ReaderLimits::kHighestMaxSamples ? largest : defaults.largestSeries;
     return r;
 }
 
@@ -86,6 +91,7 @@ void writeRememberedSettings(QSettings& settings, const RememberedSettings& r)
     writeChartOptions(settings, QStringLiteral("sigmaTauChart"), r.sigmaTauChart);
     writeChartOptions(settings, QStringLiteral("dataChart"), r.dataChart);
     writeChartOptions(settings, QStringLiteral("spectrumChart"), r.spectrumChart);
+    settings.setValue(QStringLiteral("reader/largestSeries"), static_cast<qlonglong>(r.largestSeries));
     settings.sync();
 }
 

@@ -3,6 +3,7 @@
 #include "analysis/gui/curve_commands.h"
 #include "chart/gui/chart_options.h"
 #include "common/gui/file_folders.h"
+#include "import/reader_limits.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -23,6 +24,7 @@ struct RememberedSettings {
     ChartOptions sigmaTauChart;
     ChartOptions dataChart;
     ChartOptions spectrumChart;
+    std::int64_t largestSeries = ReaderLimits::kDefaultMaxSamples; // Edit > Largest Series
 
     bool operator==(const RememberedSettings&) const = default;
 };

@@ -5,6 +5,7 @@
 #include "import/load_data.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -61,6 +62,10 @@ public:
         return choice;
     }
 
+    // A FIFO without a writer yet: the user learns at once what the run waits
+    // for, as the messages come only at its end.
+    void waitingForData(const std::string& text) override { std::fprintf(stderr, "kestra-cli: %s\n", text.c_str()); }
+
 private:
     const BatchRequest& request_;
     BatchResult& result_;
@@ -72,8 +77,8 @@ private:
 bool loadData(const BatchRequest& request, BatchResult& result)
 {
     CommandLineRows rows(request, result);
-    LoadDataOutcome outcome
-        = runLoadData({ request.dataFile, std::string(), kStartSeparator, request.headerLineCount }, rows, result.ws);
+    LoadDataOutcome outcome = runLoadData(
+        { request.dataFile, std::string(), kStartSeparator, request.headerLineCount, request.limits }, rows, result.ws);
     if (outcome.logRestarts)
         result.log.clear();
     if (!outcome.completed) {

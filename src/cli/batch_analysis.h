@@ -5,6 +5,7 @@
 #include "analysis/process.h"
 #include "analysis/workspace.h"
 #include "import/data_file_scan.h"
+#include "import/reader_limits.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,7 @@ struct BatchRequest {
     bool textRowsAsGaps = false; // "Rows without a number are gaps"
     int timeColumn = 0; // "Time column": 0 for none
     TimeUnit timeUnit = TimeUnit::Seconds;
+    ReaderLimits limits; // --max-samples raises the largest series
     PreprocessSettings preprocess;
     // With time tags and no tau0 given, Process runs at the τ₀ the tags propose.
     ProcessSettings process;

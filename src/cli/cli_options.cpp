@@ -35,6 +35,9 @@ std::string cliUsage()
                    "  --time-column N    column of time tags: missing epochs become gaps, and tau0\n"
                    "                     is their span over its periods unless --tau0 is given\n"
                    "  --time-unit UNIT   unit of the time tags: seconds (the default) or mjd\n"
+                   "  --max-samples N    the largest series a load makes, gaps included (default\n"
+                   "                     %lld); it also bounds the text of a .gz file or a pipe\n"
+                   "                     (%llu bytes a sample)\n"
                    "PreProcess\n"
                    "  --multiply C       multiply the data by C (default %g)\n"
                    "  --add A            add A to the data (default %g)\n"
@@ -91,8 +94,10 @@ std::string cliUsage()
                    "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
                    "or the report was refused (the reason on standard error), 2 the command line is\n"
                    "wrong.\n",
-        kDefaultMultiplier.value, kDefaultAddedConstant.value, kDefaultOutlierK, kDefaultTau0.value,
-        kDefaultConfidence.value, kDefaultPointsLeftOutAtStart, kDefaultPointsLeftOutAtEnd);
+        static_cast<long long>(ReaderLimits::kDefaultMaxSamples),
+        static_cast<unsigned long long>(ReaderLimits::kTextBytesPerSample), kDefaultMultiplier.value,
+        kDefaultAddedConstant.value, kDefaultOutlierK, kDefaultTau0.value, kDefaultConfidence.value,
+        kDefaultPointsLeftOutAtStart, kDefaultPointsLeftOutAtEnd);
 }
 
 namespace {
@@ -271,6 +276,15 @@ const ValueOption kValueOptions[] = {
     { "--time-column",
         [](auto name, auto value, CliOptions& o, FitRequest&) {
             o.request.timeColumn = parsePositive<int>(name, value);
+        } },
+    { "--max-samples",
+        [](auto name, auto value, CliOptions& o, FitRequest&) {
+            const auto samples = parsePositive<std::int64_t>(name, value);
+            if (samples > ReaderLimits::kHighestMaxSamples)
+                throw UsageError(cformat("%.*s must be at most %lld, not %.*s", static_cast<int>(name.size()),
+                    name.data(), static_cast<long long>(ReaderLimits::kHighestMaxSamples),
+                    static_cast<int>(value.size()), value.data()));
+            o.request.limits.maxSamples = samples;
         } },
     { "--time-unit",
         [](auto name, auto value, CliOptions& o, FitRequest&) {

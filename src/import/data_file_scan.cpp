@@ -112,21 +112,31 @@ bool nextLine(LineReader& reader, std::string_view& line, std::int64_t& linesRea
 // (not kAutomaticHeaderLines) the header lines are that many first lines of
 // the file, blank or not, and the first data line is the next line that holds
 // a field; otherwise a line is data when its first field begins with a number
-// or it is a row of gaps (see isGapRow). The window stays responsive through
-// a long header, though the bar only moves from the data on.
-DataStart readHeader(
-    LineReader& reader, ProgressThrottle& throttle, std::int64_t headerLineCount, std::vector<std::string>& headerLines)
+// or it is a row of gaps (see isGapRow). Beyond the lines kept for the dialog
+// (`limits`), a header line is only counted. The window stays responsive
+// through a long header, though the bar only moves from the data on.
+DataStart readHeader(LineReader& reader, ProgressThrottle& throttle, const ReaderLimits& limits,
+    std::int64_t headerLineCount, DataFileScan& scan)
 {
     DataStart start;
     std::string_view line;
     bool lastWasBlank = false;
+    std::size_t keptBytes = 0;
+    const auto keep = [&](std::string_view header) {
+        ++scan.headerLineCount;
+        if (scan.headerLines.size() < limits.maxHeaderLinesKept
+            && keptBytes + header.size() <= limits.maxHeaderBytesKept) {
+            scan.headerLines.emplace_back(header);
+            keptBytes += header.size();
+        }
+    };
     std::uintmax_t lineStart = 0;
     while (nextLine(reader, line, start.linesRead)) {
         const std::string_view field = firstField(line);
         lastWasBlank = field.empty();
         const bool forcedHeader = start.linesRead <= headerLineCount;
         if (forcedHeader) {
-            headerLines.emplace_back(line);
+            keep(line);
         } else if (lastWasBlank) {
             ++start.blankLinesBefore;
         } else if (headerLineCount != kAutomaticHeaderLines || beginsWithNumber(field) || isGapRow(line)) {
@@ -134,16 +144,18 @@ DataStart readHeader(
             start.firstLine = line;
             break;
         } else {
-            headerLines.emplace_back(line);
+            keep(line);
+            start.firstLine = line;
         }
         lineStart = reader.position();
         if (throttle.due(lineStart))
             throttle.letMessagesRun();
     }
-    // Without a data line the last line read stands in for it; its first field
-    // fails the preview, unless it converts with either separator (such as ",5").
-    if (start.firstLineNumber == 0 && headerLineCount == kAutomaticHeaderLines && !lastWasBlank && !headerLines.empty())
-        start.firstLine = headerLines.back();
+    // Without a data line the last header line read stands in for it; its first
+    // field fails the preview, unless it converts with either separator (such as
+    // ",5").
+    if (start.firstLineNumber == 0 && (headerLineCount != kAutomaticHeaderLines || lastWasBlank))
+        start.firstLine.clear();
 
     const std::uintmax_t afterFirst = reader.position();
     const std::uintmax_t firstLineBytes = std::max<std::uintmax_t>(afterFirst - lineStart, 1);
@@ -280,22 +292,27 @@ std::int64_t countRest(LineReader& reader, ProgressThrottle& throttle, std::int6
 } // namespace
 
 DataFileScan ScanDataFile(
-    const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress, std::int64_t headerLineCount)
+    const DataFileSource& source, char decimalSeparator, ProgressSink& progress, std::int64_t headerLineCount)
 {
     DataFileScan scan;
     scan.decimalSeparator = decimalSeparator;
-    LineReader reader(path);
+    if (!source.error().empty()) {
+        scan.opened = true;
+        scan.error = source.error();
+        return scan;
+    }
+    LineReader reader(source);
     if (!reader.isOpen()) {
-        scan.openError = openFailureReason(path);
+        scan.openError = openFailureReason(source.path());
         return scan;
     }
     scan.opened = true;
     scan.fileSize = reader.fileSize();
 
     ProgressThrottle throttle(progress);
-    DataStart start = readHeader(reader, throttle, headerLineCount, scan.headerLines);
+    DataStart start = readHeader(reader, throttle, source.limits(), headerLineCount, scan);
     if (!reader.error().empty()) {
-        scan.error = compressedFileErrorText(reader.error());
+        scan.error = reader.error();
         return scan;
     }
     if (headerLineCount != kAutomaticHeaderLines && start.firstLineNumber == 0) {
@@ -304,7 +321,7 @@ DataFileScan ScanDataFile(
     }
     const std::optional<PreviewCount> preview = readPreview(reader, throttle, start, start.linesRead, scan);
     if (!reader.error().empty()) {
-        scan.error = compressedFileErrorText(reader.error());
+        scan.error = reader.error();
         return scan;
     }
     if (!preview)
@@ -312,10 +329,16 @@ DataFileScan ScanDataFile(
     const std::int64_t R
         = preview->moreLines ? countRest(reader, throttle, preview->R, start.linesLeftGuess) : preview->R;
     if (!reader.error().empty()) {
-        scan.error = compressedFileErrorText(reader.error());
+        scan.error = reader.error();
         return scan;
     }
     throttle.report(100);
     scan.estimatedRows = R + start.blankLinesBefore + preview->blankLines;
     return scan;
+}
+
+DataFileScan ScanDataFile(
+    const std::filesystem::path& path, char decimalSeparator, ProgressSink& progress, std::int64_t headerLineCount)
+{
+    return ScanDataFile(DataFileSource(path, ReaderLimits(), progress), decimalSeparator, progress, headerLineCount);
 }

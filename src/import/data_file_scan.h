@@ -2,6 +2,7 @@
 
 #include "common/progress_sink.h"
 #include "import/data_fields.h"
+#include "import/data_file_source.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,7 +25,12 @@ struct DataFileScan {
     bool opened = false; // false when the file could not be opened; nothing below is then set
     std::string openError; // when not opened: the system's reason ("No such file or directory")
     std::uintmax_t fileSize = 0; // bytes (compressed bytes for a .gz file)
-    std::vector<std::string> headerLines; // full text of each header line, line end removed, in file order
+    // Full text of each header line, line end removed, in file order: the
+    // first ReaderLimits::maxHeaderLinesKept of them, within maxHeaderBytesKept.
+    std::vector<std::string> headerLines;
+    // Header lines of the file, those beyond the kept ones included: the lines
+    // a load skips.
+    std::int64_t headerLineCount = 0;
     int fieldCount = 0; // fields on the first data line
     // What separates the fields, found on the first data line: ';' when the
     // line holds one; blanks when its blank-separated fields are numbers (so a
@@ -50,7 +56,9 @@ struct DataFileScan {
     // float format" with a line that says why (a field of the first four data
     // rows is not a number: the line's number and text; the file holds no data
     // line; it ends within the header lines asked for); or a .gz file is
-    // damaged, truncated or not compressed (see compressedFileErrorText).
+    // damaged, truncated or not compressed (see compressedFileErrorText); or the
+    // file goes beyond a limit of the reader, or is no file to read data from
+    // (see DataFileSource).
     std::string error;
     // The line of the file (from 1) that failed as a row of numbers, 0 for
     // any other outcome: the failure a count of header lines can get round.
@@ -68,5 +76,8 @@ struct DataFileScan {
 // described above; with a count N ≥ 0 they are the first N lines of the file,
 // whatever they hold (blank lines included), and the first data line is the
 // next line that holds a field.
+DataFileScan ScanDataFile(const DataFileSource& source, char decimalSeparator, ProgressSink& progress = noProgress(),
+    std::int64_t headerLineCount = kAutomaticHeaderLines);
+// The same on the file at `path`, opened with the default limits.
 DataFileScan ScanDataFile(const std::filesystem::path& path, char decimalSeparator,
     ProgressSink& progress = noProgress(), std::int64_t headerLineCount = kAutomaticHeaderLines);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,3 +47,19 @@ std::string shownLineText(std::string_view text);
 // A .gz file that zlib cannot read to its end; `reason` is zlib's ("unexpected
 // end of file", "incorrect data check", "not in gzip format").
 std::string compressedFileErrorText(const std::string& reason);
+
+// The refusals of the reader's limits (see ReaderLimits), each naming its limit.
+std::string lineTooLongText(std::int64_t line, std::size_t maxLineBytes);
+// A .gz file (`source` "compressed file") or a stream ("FIFO", "character
+// device") that holds more text than ReaderLimits::maxTextBytes.
+std::string textTooLongText(const char* source, std::uintmax_t maxTextBytes, std::int64_t maxSamples);
+std::string tooManyValuesText(std::int64_t maxSamples);
+// A block refused before it is allocated.
+std::string notEnoughMemoryText(std::uintmax_t neededBytes, std::uintmax_t availableBytes);
+
+// A path that names something data cannot be read from ("a block device", "a socket").
+std::string notADataFileText(const std::string& path, const char* what);
+// A stream whose read failed with the system's `reason`.
+std::string streamReadErrorText(const std::string& path, const char* what, const char* reason);
+// A stream that has given nothing yet ("FIFO", "character device").
+std::string waitingForDataText(const std::string& path, const char* what);

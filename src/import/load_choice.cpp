@@ -7,7 +7,7 @@ LoadChoice initialLoadChoice(const DataFileScan& scan)
     LoadChoice choice;
     choice.validated = true;
     choice.toRow = scan.estimatedRows;
-    choice.headerLineCount = static_cast<std::int64_t>(scan.headerLines.size());
+    choice.headerLineCount = scan.headerLineCount;
     choice.fieldSeparator = scan.fieldSeparator;
     choice.decimalSeparator = scan.decimalSeparator;
     return choice;

@@ -26,7 +26,11 @@ void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWork
     const std::filesystem::path path(request.path);
 
     steps.scanStarts();
-    const DataFileScan scan = ScanDataFile(path, request.decimalSeparator, steps.progress(), request.headerLineCount);
+    // A stream is read here, once, for the scan and the read.
+    const DataFileSource source(
+        path, request.limits, steps.progress(), [&steps](const std::string& text) { steps.waitingForData(text); });
+    steps.sourceOpened(source);
+    const DataFileScan scan = ScanDataFile(source, request.decimalSeparator, steps.progress(), request.headerLineCount);
     const bool chooseAfterFailure = scan.failedLine > 0 && steps.choosesAfterFailedScan();
     if (scan.failed() && !chooseAfterFailure) {
         outcome.warning = UserMessage { kErrorTitle, scan.error };
@@ -44,7 +48,7 @@ void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWork
     }
 
     steps.readStarts();
-    DataColumnRead read = ReadDataColumn(path, *choice, decimalSeparator, steps.progress());
+    DataColumnRead read = ReadDataColumn(source, *choice, decimalSeparator, steps.progress());
     if (read.failed()) {
         outcome.warning = UserMessage { kErrorTitle, read.error };
         return;
@@ -52,7 +56,8 @@ void loadData(const LoadDataRequest& request, LoadDataSteps& steps, AnalysisWork
     const bool timeTagged = choice->timeColumn > 0 && choice->column >= 1 && !read.values.empty();
     double proposedTau0 = 0.0;
     if (timeTagged) {
-        TimeTagPlacement placed = placeAtTimeTags(read.values, read.seconds, read.rows, choice->headerLineCount);
+        TimeTagPlacement placed
+            = placeAtTimeTags(read.values, read.seconds, read.rows, choice->headerLineCount, request.limits.maxSamples);
         if (placed.failed()) {
             outcome.warning = UserMessage { kErrorTitle, placed.error };
             return;

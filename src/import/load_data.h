@@ -4,6 +4,7 @@
 #include "common/progress_sink.h"
 #include "import/data_file_scan.h"
 #include "import/load_choice.h"
+#include "import/reader_limits.h"
 
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ struct LoadDataRequest {
     // The header lines of the scan: found by it (kAutomaticHeaderLines), or
     // the first N lines of the file.
     std::int64_t headerLineCount = kAutomaticHeaderLines;
+    ReaderLimits limits = ReaderLimits(); // what the reader takes before it refuses the file
 };
 
 // The parts of Load Data that belong to its caller: what the user sees while
@@ -32,6 +34,13 @@ class LoadDataSteps {
 public:
     virtual ~LoadDataSteps() = default;
     virtual void scanStarts() { }
+    // The bytes this load's scan and read take; valid until the load ends. A
+    // rescan with other header lines (see chooseRows) must take them from
+    // here: a stream is read only once.
+    virtual void sourceOpened(const DataFileSource& /*source*/) { }
+    // A stream (a FIFO, a pipe) has given nothing for a while: `text` says
+    // what the load waits for; the progress' cancel request ends the wait.
+    virtual void waitingForData(const std::string& /*text*/) { }
     virtual void readStarts() { }
     // After a read that met no error, before the values are looked at.
     virtual void readEnds() { }

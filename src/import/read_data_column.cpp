@@ -84,10 +84,18 @@ std::string_view chosenField(std::string_view line, const LoadChoice& choice)
 // Rows read before the values vector is sized for the whole read.
 constexpr std::uintmax_t kSampleRows = 4096;
 
+// Bytes a value takes in the read: the value, and its seconds with time tags.
+std::uintmax_t bytesPerValue(bool tagged)
+{
+    return tagged ? 2 * sizeof(double) : sizeof(double);
+}
+
 // Sizes `values` for the rest of the file at the bytes per line of the first
 // rows (at most `cap` values), so that a read of millions of values does not
 // copy them over and over as the vector grows. Room that stays unused is never
-// touched. A line that gives a value holds at least two bytes.
+// touched. A line that gives a value holds at least two bytes. A guess beyond
+// the memory available is not reserved: the vector then grows as it goes,
+// each step checked by makeRoom.
 void reserveForTheRest(
     std::vector<double>& values, const LineReader& reader, std::uintmax_t dataStart, std::int64_t cap)
 {
@@ -98,6 +106,8 @@ void reserveForTheRest(
         = reader.fileSize() > reader.filePosition() ? reader.fileSize() - reader.filePosition() : 0;
     const std::uintmax_t lines = left / std::max<std::uintmax_t>(used / kSampleRows, 2);
     const std::uintmax_t wanted = std::min(kSampleRows + lines + lines / 8, static_cast<std::uintmax_t>(cap));
+    if (wanted * sizeof(double) > availableMemoryBytes())
+        return;
     try {
         values.reserve(static_cast<std::size_t>(wanted));
     } catch (const std::bad_alloc&) {
@@ -106,17 +116,52 @@ void reserveForTheRest(
     adviseHugePages(values.data(), values.capacity() * sizeof(double));
 }
 
+// Room for one more value in `read`, within the largest series and the memory
+// available: the next block is refused before it is allocated. False, with
+// the refusal in `read.error`, when there is none.
+bool makeRoom(DataColumnRead& read, bool tagged, const ReaderLimits& limits)
+{
+    std::vector<double>& values = read.values;
+    if (static_cast<std::int64_t>(values.size()) >= limits.maxSamples) {
+        read.error = tooManyValuesText(limits.maxSamples);
+        return false;
+    }
+    if (values.size() < values.capacity() && (!tagged || read.seconds.size() < read.seconds.capacity()))
+        return true;
+    const std::size_t held = tagged ? std::min(values.capacity(), read.seconds.capacity()) : values.capacity();
+    const auto wanted = static_cast<std::size_t>(
+        std::min<std::uintmax_t>(std::max<std::uintmax_t>(2 * static_cast<std::uintmax_t>(held), kSampleRows),
+            static_cast<std::uintmax_t>(limits.maxSamples)));
+    // The old block is still held while the new one is filled.
+    const std::uintmax_t needed = static_cast<std::uintmax_t>(wanted) * bytesPerValue(tagged);
+    const std::uintmax_t available = availableMemoryBytes();
+    if (needed > available) {
+        read.error = notEnoughMemoryText(needed, available);
+        return false;
+    }
+    values.reserve(std::max(wanted, values.capacity()));
+    if (tagged)
+        read.seconds.reserve(std::max(wanted, read.seconds.capacity()));
+    return true;
+}
+
 } // namespace
 
 DataColumnRead ReadDataColumn(
-    const std::filesystem::path& path, const LoadChoice& choice, char decimalSeparator, ProgressSink& progress)
+    const DataFileSource& source, const LoadChoice& choice, char decimalSeparator, ProgressSink& progress)
 {
     DataColumnRead read;
     if (choice.column <= 0)
         return read;
-    LineReader reader(path);
+    if (!source.error().empty()) {
+        read.error = source.error();
+        return read;
+    }
+    LineReader reader(source);
     if (!reader.isOpen())
         return read;
+    const ReaderLimits& limits = source.limits();
+    const bool tagged = choice.timeColumn > 0;
 
     ProgressThrottle throttle(progress);
     std::string_view line;
@@ -137,7 +182,8 @@ DataColumnRead ReadDataColumn(
             firstLineOfFile = false;
         }
         if (row == static_cast<std::int64_t>(kSampleRows))
-            reserveForTheRest(read.values, reader, dataStart, lastRow - std::max<std::int64_t>(choice.fromRow, 1) + 1);
+            reserveForTheRest(read.values, reader, dataStart,
+                std::min(lastRow - std::max<std::int64_t>(choice.fromRow, 1) + 1, limits.maxSamples));
         if (throttle.due(reader.position()))
             throttle.report(static_cast<int>(row * 100 / lastRow));
         if (row < choice.fromRow)
@@ -170,7 +216,12 @@ DataColumnRead ReadDataColumn(
             }
             value = kGap;
         }
-        if (choice.timeColumn > 0) {
+        if (!makeRoom(read, tagged, limits)) {
+            read.values.clear();
+            read.seconds.clear();
+            return read;
+        }
+        if (tagged) {
             if (read.values.empty())
                 read.firstTag = tag;
             read.seconds.push_back(secondsBetween(read.firstTag, tag, choice.timeUnit));
@@ -183,9 +234,15 @@ DataColumnRead ReadDataColumn(
     if (!reader.error().empty()) {
         read.values.clear();
         read.seconds.clear();
-        read.error = compressedFileErrorText(reader.error());
+        read.error = reader.error();
         return read;
     }
     throttle.report(100);
     return read;
+}
+
+DataColumnRead ReadDataColumn(
+    const std::filesystem::path& path, const LoadChoice& choice, char decimalSeparator, ProgressSink& progress)
+{
+    return ReadDataColumn(DataFileSource(path, ReaderLimits(), progress), choice, decimalSeparator, progress);
 }

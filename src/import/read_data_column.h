@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/progress_sink.h"
+#include "import/data_file_source.h"
 #include "import/load_choice.h"
 #include "import/time_tags.h"
 #include "import/value_rows.h"
@@ -53,8 +54,13 @@ struct DataColumnRead {
 // without is skipped, whatever textRowsAsGaps says, as its tag cannot place it.
 // A column of 0 or less, a file that cannot be opened or rows without such a
 // line give no values and no error; a .gz file that zlib cannot read to the
-// end gives an error. `choice.validated`
+// end gives an error, and so do the source's limits: more values than
+// maxSamples, a line beyond maxLineBytes, or a series the memory available
+// cannot hold, refused before it is allocated. `choice.validated`
 // is the caller's business. Progress 0 … 100 goes to `progress` now and then; a
 // cancel request there stops the read with CommandCancelled.
+DataColumnRead ReadDataColumn(const DataFileSource& source, const LoadChoice& choice, char decimalSeparator,
+    ProgressSink& progress = noProgress());
+// The same on the file at `path`, opened with the default limits.
 DataColumnRead ReadDataColumn(const std::filesystem::path& path, const LoadChoice& choice, char decimalSeparator,
     ProgressSink& progress = noProgress());

@@ -2,7 +2,9 @@
 
 #include "analysis/basic_statistics.h"
 #include "common/c_format.h"
+#include "common/large_memory.h"
 #include "import/data_fields.h"
+#include "import/data_file_texts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -82,7 +84,7 @@ double secondsBetween(const TimeTag& origin, const TimeTag& tag, TimeUnit unit)
 }
 
 TimeTagPlacement placeAtTimeTags(std::span<const double> values, std::span<const double> seconds, const ValueRows& rows,
-    std::int64_t headerLineCount)
+    std::int64_t headerLineCount, std::int64_t maxLength)
 {
     TimeTagPlacement placement;
     const std::size_t n = std::min(values.size(), seconds.size());
@@ -104,7 +106,7 @@ TimeTagPlacement placeAtTimeTags(std::span<const double> values, std::span<const
         const auto [row, line] = rowAndLine(i);
         return cformat("Time tags: the missing epochs would make the series longer than %lld samples (row %lld, line "
                        "%lld of the file, comes %g s after the row before it)",
-            static_cast<long long>(kMaxSeriesLength), row, line, spacingBefore(i));
+            static_cast<long long>(maxLength), row, line, spacingBefore(i));
     };
     const auto notMultiple = [&](std::size_t i, double period) {
         return named(i)
@@ -170,7 +172,7 @@ TimeTagPlacement placeAtTimeTags(std::span<const double> values, std::span<const
             if (spacing < longSpacing)
                 continue;
             const double ratio = spacing / tau;
-            if (ratio > static_cast<double>(kMaxSeriesLength)) {
+            if (ratio > static_cast<double>(maxLength)) {
                 placement.error = tooLong(i);
                 return false;
             }
@@ -180,7 +182,7 @@ TimeTagPlacement placeAtTimeTags(std::span<const double> values, std::span<const
                 return false;
             }
             periods += static_cast<std::int64_t>(k);
-            if (periods >= kMaxSeriesLength) {
+            if (periods >= maxLength) {
                 placement.error = tooLong(i);
                 return false;
             }
@@ -210,6 +212,13 @@ TimeTagPlacement placeAtTimeTags(std::span<const double> values, std::span<const
         periods = again;
     }
 
+    // The series with its gaps, refused before it is allocated when the memory
+    // available cannot hold it.
+    const auto bytes = static_cast<std::uintmax_t>(periods + 1) * sizeof(double);
+    if (const std::uintmax_t available = availableMemoryBytes(); bytes > available) {
+        placement.error = notEnoughMemoryText(bytes, available);
+        return placement;
+    }
     placement.values.reserve(static_cast<std::size_t>(periods + 1));
     placement.values.push_back(values[0]);
     for (std::size_t i = 1; i < n; ++i) {

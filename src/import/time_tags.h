@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/reader_limits.h"
 #include "import/time_unit.h"
 #include "import/value_rows.h"
 
@@ -12,8 +13,9 @@
 // Time tags of a data file: a column that says when each sample was taken, so
 // that missing epochs become gaps instead of shifting every later sample.
 
-// The longest series that missing epochs may make, gaps included.
-inline constexpr std::int64_t kMaxSeriesLength = 100000000;
+// The longest series that missing epochs may make, gaps included, unless the
+// largest series is raised (ReaderLimits::maxSamples).
+inline constexpr std::int64_t kMaxSeriesLength = ReaderLimits::kDefaultMaxSamples;
 
 // The largest deviation of a spacing from a whole multiple k·τ₀ that still
 // counts as k sampling periods, as a fraction of τ₀ (not of k·τ₀: for k ≥ 5 a
@@ -54,11 +56,12 @@ struct TimeTagPlacement {
 // 8 decimals of a day, 0.86 ms quanta) still give 10 s to 1e-6 s; the k of
 // each longer spacing are those of that τ₀. A spacing that is zero, negative,
 // not finite, below the smallest normal double or not near a whole multiple,
-// fewer than two values, or a series longer than kMaxSeriesLength is refused
+// fewer than two values, or a series longer than `maxLength` is refused
 // with a message that names the row (from `rows`) and its line in the file
-// (after `headerLineCount` header lines).
+// (after `headerLineCount` header lines); so is a series the memory available
+// cannot hold, before it is allocated.
 TimeTagPlacement placeAtTimeTags(std::span<const double> values, std::span<const double> seconds, const ValueRows& rows,
-    std::int64_t headerLineCount);
+    std::int64_t headerLineCount, std::int64_t maxLength = kMaxSeriesLength);
 
 // The refusal of a time column that is the column of the data.
 inline constexpr const char* kTimeColumnIsDataColumn

@@ -39,9 +39,10 @@ TEST(CliUsage, HelpPrintsTheUsageOnStandardOutput)
         EXPECT_EQ(run.status, 0);
         EXPECT_TRUE(run.out.starts_with(kUsageStart)) << run.out;
         EXPECT_TRUE(run.err.empty()) << run.err;
-        for (const char* option : { "--column", "--from", "--to", "--multiply", "--add", "--remove-outliers", "--tau0",
-                 "--confidence", "--phase", "--relative", "--noise", "--fit", "--fixed-slope", "--skip-begin",
-                 "--skip-end", "--json", "--report", "--csv", "--plot", "--convert-report", "--help", "--version" })
+        for (const char* option :
+            { "--column", "--from", "--to", "--multiply", "--add", "--remove-outliers", "--tau0", "--confidence",
+                "--max-samples", "--phase", "--relative", "--noise", "--fit", "--fixed-slope", "--skip-begin",
+                "--skip-end", "--json", "--report", "--csv", "--plot", "--convert-report", "--help", "--version" })
             EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }
@@ -79,6 +80,10 @@ TEST(CliUsage, BadCommandLinesExitWithStatus2)
         { { file, "--column", "0" }, "--column must be 1 or more, not 0" },
         { { file, "--column", "1.5" }, "--column: '1.5' is not a whole number" },
         { { file, "--from", "-2" }, "--from must be 1 or more, not -2" },
+        { { file, "--max-samples", "0" }, "--max-samples must be 1 or more, not 0" },
+        { { file, "--max-samples", "1e9" }, "--max-samples: '1e9' is not a whole number" },
+        { { file, "--max-samples", "1000000000001" },
+            "--max-samples must be at most 1000000000000, not 1000000000001" },
         { { file, "--to", "ten" }, "--to: 'ten' is not a whole number" },
         { { file, "--skip-begin", "x", "--fit" }, "--skip-begin: 'x' is not a whole number" },
         { { file, "--noise", "pink" }, "--noise: 'pink' is not a noise type" },

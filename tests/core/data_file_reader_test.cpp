@@ -2,6 +2,7 @@
 #include "import/data_fields.h"
 #include "import/data_file_scan.h"
 #include "import/data_file_texts.h"
+#include "import/line_reader.h"
 #include "import/load_choice.h"
 #include "import/read_data_column.h"
 #include "support/recording_sink.h"
@@ -313,20 +314,22 @@ TEST(DataFileReader, LeadingNanRowsAreGapsNotHeaderLines)
 TEST(DataFileReader, LongLinesAreReadWhole)
 {
     // Far beyond the pieces of 255 and 1023 characters an older reader cut lines
-    // into, and beyond the block the reader reads at once.
-    const std::string header = "Header " + std::string(1'500'000, 'h');
+    // into, within the longest line the reader takes; the second header line
+    // runs over the end of the first block the reader reads, whose buffer then grows.
+    const std::string header = "Header " + std::string(600'000, 'h');
+    const std::string secondHeader = "Header " + std::string(LineReader::kBlockSize + 500'000, 'i');
     std::string row;
     constexpr int kFields = 1500;
     for (int k = 1; k <= kFields; ++k)
         row += std::to_string(k) + ".5 ";
-    std::string contents = header + "\n";
+    std::string contents = header + "\n" + secondHeader + "\n";
     for (int r = 0; r < 6; ++r)
         contents += row + "\n";
     const TempFile file(contents);
 
     const DataFileScan scan = ScanDataFile(file.path(), '.');
     ASSERT_FALSE(scan.failed());
-    EXPECT_EQ(scan.headerLines, std::vector<std::string> { header });
+    EXPECT_EQ(scan.headerLines, (std::vector<std::string> { header, secondHeader }));
     EXPECT_EQ(scan.fieldCount, kFields);
     EXPECT_EQ(scan.widestRow, kFields);
     ASSERT_EQ(scan.previewRows.size(), 4u);

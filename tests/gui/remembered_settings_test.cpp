@@ -40,6 +40,7 @@ RememberedSettings unusualSettings()
         true, KestraChart::LegendSide::Left };
     r.spectrumChart = { QString(), QStringLiteral("S3"), QString(), QString(), QStringLiteral("y3"), true,
         KestraChart::LegendSide::Top };
+    r.largestSeries = 250'000'000;
     return r;
 }
 
@@ -72,7 +73,9 @@ TEST(RememberedSettings, UnreadableValuesFallBackToTheDefaults)
     for (int i = 1; i <= 10; ++i)
         tooMany << QStringLiteral("/f%1.dat").arg(i);
     store.setValue(QStringLiteral("recentFiles"), tooMany);
+    store.setValue(QStringLiteral("reader/largestSeries"), 0);
     const RememberedSettings read = readRememberedSettings(store, defaults);
+    EXPECT_EQ(read.largestSeries, defaults.largestSeries);
     EXPECT_EQ(read.sigmaTauChart.legendSide, defaults.sigmaTauChart.legendSide);
     EXPECT_EQ(read.dataChart.legendSide, defaults.dataChart.legendSide);
     EXPECT_EQ(read.curveColours.mdev, defaults.curveColours.mdev);

@@ -53,7 +53,7 @@ public:
         dialog.setRescan(
             [this](std::int64_t headerLines) {
                 try {
-                    return ScanDataFile(request_.path, request_.decimalSeparator, progress_, headerLines);
+                    return ScanDataFile(*source_, request_.decimalSeparator, progress_, headerLines);
                 } catch (const CommandCancelled&) {
                     DataFileScan cancelled;
                     cancelled.opened = true;
@@ -68,6 +68,10 @@ public:
             return std::nullopt;
         return choice;
     }
+
+    void sourceOpened(const DataFileSource& source) override { source_ = &source; }
+
+    void waitingForData(const std::string& text) override { host_.setProgressLabel(QString::fromStdString(text)); }
 
     void readStarts() override
     {
@@ -90,6 +94,7 @@ private:
     const LoadDataRequest& request_;
     QString path_;
     HostProgressSink progress_;
+    const DataFileSource* source_ = nullptr;
 };
 
 } // namespace
@@ -132,6 +137,7 @@ bool LoadDataCommand::load(const QString& path, CancellableCommand& run)
     request.path = path.toStdString();
     request.fileDate = fileDateText(path).toStdString();
     request.decimalSeparator = host_.decimalSeparator();
+    request.limits = limits_;
     WindowLoadSteps steps(host_, request, path);
     const LoadDataOutcome outcome = runLoadData(request, steps, ws_);
     run.markCancelled(outcome.cancelled);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/reader_limits.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,13 +15,18 @@ struct FileFolders;
 // the core's Load Data does the rest and the window shows its outcome. The
 // Cancel button beside the progress bar may stop the scan or the read; a load
 // cancelled there, in the open dialog or in the Load Data File dialog leaves
-// the workspace and the page that was shown as they were.
+// the workspace and the page that was shown as they were. A FIFO or a pipe
+// that gives nothing yet is waited for without blocking the window: the
+// progress caption says so, and Cancel (or closing the window) ends the wait.
 class LoadDataCommand {
 public:
-    LoadDataCommand(CommandHost& host, AnalysisWorkspace& ws, FileFolders& folders)
+    // Every load reads within `limits`, which the window's Edit > Largest
+    // Series sets.
+    LoadDataCommand(CommandHost& host, AnalysisWorkspace& ws, FileFolders& folders, const ReaderLimits& limits)
         : host_(host)
         , ws_(ws)
         , folders_(folders)
+        , limits_(limits)
     {
     }
 
@@ -39,4 +46,5 @@ private:
     CommandHost& host_;
     AnalysisWorkspace& ws_;
     FileFolders& folders_;
+    const ReaderLimits& limits_;
 };

@@ -239,7 +239,11 @@ void LoadDataDialog::fillFromScan(const DataFileScan& scan, char decimalSeparato
     // line end to the scan) is shown as a symbol, not as a break.
     for (const std::string& line : scan.headerLines)
         headerLinesEdit->appendPlainText(QString::fromStdString(line).replace(QLatin1Char('\r'), QChar(0x240D)));
-    headerLineCount_ = static_cast<std::int64_t>(scan.headerLines.size());
+    // A header longer than the scan keeps is skipped whole all the same.
+    const auto notShown = scan.headerLineCount - static_cast<std::int64_t>(scan.headerLines.size());
+    if (notShown > 0)
+        headerLinesEdit->appendPlainText(QStringLiteral("[%1 more header lines, not shown]").arg(notShown));
+    headerLineCount_ = scan.headerLineCount;
     fieldSeparator_ = scan.fieldSeparator;
     decimalSeparator_ = scan.decimalSeparator;
     fieldSeparatorLabel->setText(scan.fieldSeparator == ' '
