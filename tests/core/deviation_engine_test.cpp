@@ -1,6 +1,7 @@
 #include "analysis/deviation_engine.h"
 #include "common/numerical_fault.h"
 #include "support/direct_deviations.h"
+#include "support/gap_layouts.h"
 #include "support/random_series.h"
 #include "support/recording_sink.h"
 
@@ -357,6 +358,36 @@ TEST(DeviationEngine, GapsLeaveOutEveryTermThatTouchesThem)
             }
         }
     }
+}
+
+TEST(DeviationEngine, ALargeValueBetweenGapsLeavesNoTraceInTheOtherTerms)
+{
+    // Unit white noise with values up to 1e300 times larger that every term
+    // reaching them leaves out: the later terms hold the noise alone, as the
+    // direct sums show, however far the running sums have gone.
+    const std::size_t N = 500;
+    const std::vector<double> noise = whiteNoise(N, 77);
+    for (const LargeValuesBetweenGaps& layout : largeValuesBetweenGapsLayouts(N))
+        for (const double large : { 1e20, -1e100, 1e300 }) {
+            SCOPED_TRACE(::testing::Message() << layout.name << ", " << large);
+            const std::vector<double> y = withLargeValuesBetweenGaps(noise, layout, large);
+            const DeviationTable d = ComputeDeviations(y, 1.0, noProgress(), {}, NanSamples::AreGaps);
+            for (int i = 1; i <= d.K; ++i) {
+                const auto n = static_cast<std::size_t>(std::lround(d.tau(i)));
+                SCOPED_TRACE(::testing::Message() << "n = " << n);
+                const DirectDeviationsWithTerms direct = directDeviationsSkippingGaps(y, n, 1.0);
+                EXPECT_EQ(d.terms[static_cast<std::size_t>(i - 1)],
+                    (DeviationTermCounts { direct.adevTerms, direct.mdevTerms, direct.hdevTerms }));
+                for (const auto& [value, expected, what] : { std::tuple { d.adev(i), direct.values.adev, "adev" },
+                         std::tuple { d.mdev(i), direct.values.mdev, "mdev" },
+                         std::tuple { d.hdev(i), direct.values.hdev, "hdev" } }) {
+                    if (std::isnan(expected))
+                        EXPECT_TRUE(std::isnan(value)) << what;
+                    else
+                        expectRelativelyNear(value, expected, kGapAwareVsDirect, what);
+                }
+            }
+        }
 }
 
 TEST(DeviationEngine, AFactorWithoutAValidTermIsNaN)
