@@ -20,6 +20,11 @@ bool squaresLeftTheRange(double sumOfSquares)
     return sumOfSquares == std::numeric_limits<double>::infinity() || sumOfSquares < kSmallestSafeSum;
 }
 
+bool sumLeftTheRange(double sum)
+{
+    return std::isinf(sum);
+}
+
 int magnitudeExponent(std::span<const double> x, double offset)
 {
     double largest = 0.0;

@@ -17,6 +17,12 @@ class ProgressThrottle;
 // have underflowed. NaN, from data that are not numbers, is neither.
 bool squaresLeftTheRange(double sumOfSquares);
 
+// Whether a plain sum may have left the range of double: infinite. Values
+// that are not squared keep their digits down to the smallest doubles, so
+// only an overflow needs the scaled sum. NaN, from data that are not numbers,
+// is not out of range.
+bool sumLeftTheRange(double sum);
+
 // The binary exponent e of the largest |x − offset|, so that (x − offset) · 2^−e
 // lies within [1, 2); zero when every x equals the offset or one is infinite.
 int magnitudeExponent(std::span<const double> x, double offset = 0.0);
