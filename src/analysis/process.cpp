@@ -61,7 +61,10 @@ double frequencyMean(const AnalysisWorkspace& ws)
 // The fractional-frequency series for the engine: the data less their mean, or
 // the first differences of phase samples over the sampling period,
 // (x_{k+1} − x_k) / tau0, a gap wherever either phase sample is one (NaN
-// arithmetic gives it); written block by block.
+// arithmetic gives it); written block by block. Frequency data with gaps lose
+// the mean of each gap-free stretch instead (see subtractStretchMeans): the
+// same terms, without the rounding of a mean that a value between two gaps,
+// in no term, may have put far above the others.
 std::vector<double> frequencySeries(
     const ProcessSettings& settings, const AnalysisWorkspace& ws, const SeriesPass& pass)
 {
@@ -69,6 +72,10 @@ std::vector<double> frequencySeries(
     const std::size_t n = settings.phaseToFrequency ? data.size() - 1 : data.size();
     const double mu = frequencyMean(ws);
     std::vector<double> z = reserveValues("z", n);
+    if (!settings.phaseToFrequency && hasGap(data, pass)) {
+        subtractStretchMeans(data, z, pass);
+        return z;
+    }
     pass.forEachBlock(n, [&](std::size_t begin, std::size_t end) {
         z.resize(end);
         if (settings.phaseToFrequency)
