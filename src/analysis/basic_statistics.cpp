@@ -60,17 +60,21 @@ double sampleStandardDeviation(std::span<const double> values, double mu, const 
 {
     // The deviations from the mean are summed, not the raw squares, so a large
     // offset does not cancel the digits of a small spread. Deviations near the
-    // limits of double are summed scaled by 2^−e (see exact_scaling.h). The
-    // same pass counts the values that are not gaps.
+    // limits of double are summed scaled by 2^−e (see exact_scaling.h), each
+    // value and the mean scaled before their difference, which may itself
+    // exceed the range (values near ±1.7e308 about a mean far from 0); where
+    // the difference stays in range that is (x − mu) · 2^−e exactly. The same
+    // pass counts the values that are not gaps.
     std::size_t count = 0;
     const auto sumOfSquares = [&](double scale) {
+        const double m = mu * scale;
         double sum = 0.0;
         std::size_t valid = 0;
         pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
             double s = sum;
             std::size_t c = valid;
             for (std::size_t i = begin; i < end; ++i) {
-                const double d = (values[i] - mu) * scale;
+                const double d = values[i] * scale - m;
                 if (!std::isnan(values[i])) {
                     s += d * d;
                     ++c;
@@ -91,7 +95,7 @@ double sampleStandardDeviation(std::span<const double> values, double mu, const 
     if (!squaresLeftTheRange(sum))
         return std::sqrt(sum / n1);
     // 2^−e is a double for every e of a normal number.
-    const int e = std::max(magnitudeExponent(values, mu), -1022);
+    const int e = std::max(spreadExponent(values, mu), -1022);
     return std::ldexp(std::sqrt(sumOfSquares(std::ldexp(1.0, -e)) / n1), e);
 }
 

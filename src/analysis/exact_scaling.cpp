@@ -33,6 +33,19 @@ int magnitudeExponent(std::span<const double> x, double offset)
     return largest > 0.0 && std::isfinite(largest) ? std::ilogb(largest) : 0;
 }
 
+int spreadExponent(std::span<const double> x, double offset)
+{
+    double largest = 0.0;
+    double largestHalf = 0.0;
+    for (const double v : x) {
+        largest = std::max(largest, std::abs(v - offset));
+        largestHalf = std::max(largestHalf, std::abs(0.5 * v - 0.5 * offset));
+    }
+    if (std::isfinite(largest))
+        return largest > 0.0 ? std::ilogb(largest) : 0;
+    return std::isfinite(largestHalf) && std::isfinite(offset) ? std::ilogb(largestHalf) + 1 : 0;
+}
+
 std::vector<double> scaledCopy(std::span<const double> y, int shift, ProgressThrottle& throttle)
 {
     std::vector<double> scaled = reserveValues("scaled y", y.size());

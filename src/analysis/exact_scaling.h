@@ -27,6 +27,11 @@ bool sumLeftTheRange(double sum);
 // lies within [1, 2); zero when every x equals the offset or one is infinite.
 int magnitudeExponent(std::span<const double> x, double offset = 0.0);
 
+// The binary exponent e of the largest |x − offset| as magnitudeExponent gives
+// it, also where a difference overflows (finite values near ±1.7e308): it is
+// then found from the halves of x and offset. Zero when one is infinite.
+int spreadExponent(std::span<const double> x, double offset);
+
 // y · 2^shift, exact, written block by block so that the throttle's sink may
 // let messages run (and stop the copy on a cancel request).
 std::vector<double> scaledCopy(std::span<const double> y, int shift, ProgressThrottle& throttle);
