@@ -293,9 +293,24 @@ DeviationTable ComputeDeviations(
     // Every deviation is proportional to |y|. From the first factor whose sums
     // left the range of double on, the deviations are computed on y · 2^−e and
     // scaled back by 2^e (see exact_scaling.h); ordinary data never pay for
-    // the copy.
+    // the copy. Without gaps every term reads samples of the whole series, whose
+    // largest sets e once. With gaps a factor's terms read only the stretches
+    // between gaps long enough for their span: a value of 1e300 in a stretch of
+    // two may enter the terms at n = 1 and no later one. So each sum that left
+    // the range takes the e of the samples its own terms read (spans 2n, 3n − 1
+    // and 3n), and the next factor starts from ADEV's.
     std::span<const double> input = series;
     std::vector<double> scaled;
+    int scaledExponent = 0;
+    const auto scaledBy = [&](int e) {
+        if (e == 0)
+            return series;
+        if (scaled.empty() || scaledExponent != e) {
+            scaled = scaledCopy(series, -e, throttle);
+            scaledExponent = e;
+        }
+        return std::span<const double>(scaled);
+    };
     bool measured = false;
     int exponent = 0;
     for (int i = 1; i <= K; ++i) {
@@ -313,22 +328,44 @@ DeviationTable ComputeDeviations(
             return CountedSums { factorSums(x.data(), n, allTerms.M1, S, pass), allTerms };
         };
         CountedSums counted = sumsOf(input);
-        if (!measured && outOfRange(counted)) {
+        int exponentA = exponent;
+        int exponentB = exponent;
+        int exponentH = exponent;
+        if (!withGaps && !measured && outOfRange(counted)) {
             measured = true;
-            exponent = magnitudeExponent(series);
+            exponent = exponentA = exponentB = exponentH = magnitudeExponent(series);
             if (exponent != 0) {
-                scaled = scaledCopy(series, -exponent, throttle);
-                input = scaled;
+                input = scaledBy(exponent);
                 counted = sumsOf(input);
             }
+        } else if (withGaps && outOfRange(counted)) {
+            struct Statistic {
+                double FactorSums::*sum;
+                std::size_t terms;
+                std::size_t span;
+                int& exponent;
+            };
+            for (const Statistic& s : { Statistic { &FactorSums::A, counted.counts.M1, 2 * n, exponentA },
+                     Statistic { &FactorSums::B, counted.counts.M2, 3 * n - 1, exponentB },
+                     Statistic { &FactorSums::H, counted.counts.M3, 3 * n, exponentH } }) {
+                if (s.terms == 0 || !squaresLeftTheRange(counted.sums.*s.sum))
+                    continue;
+                const int wanted = termMagnitudeExponent(y, s.span, s.span);
+                if (wanted == s.exponent)
+                    continue;
+                counted.sums.*s.sum = sumsOf(scaledBy(wanted)).sums.*s.sum;
+                s.exponent = wanted;
+            }
+            exponent = exponentA;
+            input = scaledBy(exponent);
         }
         const FactorSums& sums = counted.sums;
         const DeviationTermCounts counts = table.terms.emplace_back(counted.counts);
         const double mdev = std::sqrt(averageOfTerms(sums.B, counts.M2) * 0.5) / nd / nd;
-        table.adev(i) = std::ldexp(std::sqrt(averageOfTerms(sums.A, counts.M1) * 0.5) / nd, exponent);
-        table.mdev(i) = std::ldexp(mdev, exponent);
-        table.hdev(i) = std::ldexp(std::sqrt((1.0 / 6.0) * averageOfTerms(sums.H, counts.M3)) / nd, exponent);
-        table.tdev(i) = std::ldexp((nd * mdev) * tau0 / std::sqrt(3.0), exponent);
+        table.adev(i) = std::ldexp(std::sqrt(averageOfTerms(sums.A, counts.M1) * 0.5) / nd, exponentA);
+        table.mdev(i) = std::ldexp(mdev, exponentB);
+        table.hdev(i) = std::ldexp(std::sqrt((1.0 / 6.0) * averageOfTerms(sums.H, counts.M3)) / nd, exponentH);
+        table.tdev(i) = std::ldexp((nd * mdev) * tau0 / std::sqrt(3.0), exponentB);
     }
     progress.setProgress(100);
     return table;

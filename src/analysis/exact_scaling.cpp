@@ -33,6 +33,22 @@ int magnitudeExponent(std::span<const double> x, double offset)
     return largest > 0.0 && std::isfinite(largest) ? std::ilogb(largest) : 0;
 }
 
+int termMagnitudeExponent(std::span<const double> x, std::size_t interiorSpan, std::size_t endSpan)
+{
+    double largest = 0.0;
+    std::size_t begin = 0; // of the stretch being read
+    for (std::size_t k = 0; k <= x.size(); ++k) {
+        if (k < x.size() && !std::isnan(x[k]))
+            continue;
+        const bool atAnEnd = begin == 0 || k == x.size();
+        if (k > begin && k - begin >= (atAnEnd ? endSpan : interiorSpan))
+            for (std::size_t i = begin; i < k; ++i)
+                largest = std::max(largest, std::abs(x[i]));
+        begin = k + 1;
+    }
+    return largest > 0.0 && std::isfinite(largest) ? std::ilogb(largest) : 0;
+}
+
 int spreadExponent(std::span<const double> x, double offset)
 {
     double largest = 0.0;

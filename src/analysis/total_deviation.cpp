@@ -1,6 +1,7 @@
 #include "analysis/total_deviation.h"
 
 #include "analysis/exact_scaling.h"
+#include "analysis/gaps.h"
 #include "common/progress_throttle.h"
 
 #include <algorithm>
@@ -132,6 +133,12 @@ std::vector<double> totalDeviations(
     std::vector<double> totdev(K, kNaN);
     ProgressThrottle throttle(progress);
 
+    // Without gaps every term reads samples of the whole series, whose largest
+    // sets the scale once; with gaps a factor's terms read only the stretches
+    // long enough for them (2n samples, n + 1 at either end through the
+    // reflection), whose largest sets the scale of each factor whose sum left
+    // the range, as ComputeDeviations does.
+    const bool withGaps = hasGap(y, { throttle, 0, 0 });
     std::span<const double> input = y;
     std::vector<double> scaled;
     bool measured = false;
@@ -146,12 +153,17 @@ std::vector<double> totalDeviations(
         const auto Nd = static_cast<std::ptrdiff_t>(N);
         const auto nd = static_cast<std::ptrdiff_t>(n);
         TermSums sums = factorSums(input.data(), Nd, nd, pass);
-        if (!measured && sums.terms > 0 && squaresLeftTheRange(sums.squares)) {
+        if (sums.terms > 0 && squaresLeftTheRange(sums.squares) && (withGaps || !measured)) {
             measured = true;
-            exponent = magnitudeExponent(y);
-            if (exponent != 0) {
-                scaled = scaledCopy(y, -exponent, throttle);
-                input = scaled;
+            const int wanted = withGaps ? termMagnitudeExponent(y, 2 * n, n + 1) : magnitudeExponent(y);
+            if (wanted != exponent) {
+                exponent = wanted;
+                if (exponent == 0) {
+                    input = y;
+                } else {
+                    scaled = scaledCopy(y, -exponent, throttle);
+                    input = scaled;
+                }
                 sums = factorSums(input.data(), Nd, nd, pass);
             }
         }

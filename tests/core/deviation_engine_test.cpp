@@ -390,6 +390,42 @@ TEST(DeviationEngine, ALargeValueBetweenGapsLeavesNoTraceInTheOtherTerms)
         }
 }
 
+TEST(DeviationEngine, AStretchOfLargeValuesSetsTheScaleOfTheFactorsThatReadIt)
+{
+    // 1e300 and −1e300 between two gaps enter the ADEV and MDEV terms at
+    // n = 1 only, whose spans 2n and 3n − 1 fit in their stretch of two, and
+    // there their squares overflow, so that those sums are scaled by 2^−997;
+    // every other sum reads unit noise, which that scale would take below the
+    // smallest double: 0 instead of about 1. Each value is compared with the
+    // direct sums at a scale where they stay in range.
+    const std::size_t N = 600;
+    std::vector<double> y = whiteNoise(N, 55);
+    y[300] = y[303] = std::nan("");
+    y[301] = 1e300;
+    y[302] = -1e300;
+    const DeviationTable d = ComputeDeviations(y, 1.0, noProgress(), {}, NanSamples::AreGaps);
+    const auto directAtScale = [&y](std::size_t n, int e) {
+        std::vector<double> inRange = y;
+        for (double& v : inRange)
+            v = std::ldexp(v, -e);
+        return directDeviationsSkippingGaps(inRange, n, 1.0).values;
+    };
+    for (int i = 1; i <= d.K; ++i) {
+        const auto n = static_cast<std::size_t>(std::lround(d.tau(i)));
+        SCOPED_TRACE(::testing::Message() << "n = " << n);
+        const auto e = [](std::size_t span) { return span <= 2 ? 1000 : 0; };
+        for (const auto& [value, expected, what] :
+            { std::tuple { d.adev(i), std::ldexp(directAtScale(n, e(2 * n)).adev, e(2 * n)), "adev" },
+                std::tuple { d.mdev(i), std::ldexp(directAtScale(n, e(3 * n - 1)).mdev, e(3 * n - 1)), "mdev" },
+                std::tuple { d.hdev(i), std::ldexp(directAtScale(n, e(3 * n)).hdev, e(3 * n)), "hdev" } }) {
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(value)) << what;
+            else
+                expectRelativelyNear(value, expected, kGapAwareVsDirect, what);
+        }
+    }
+}
+
 TEST(DeviationEngine, AFactorWithoutAValidTermIsNaN)
 {
     // A gap at every tenth sample: a span of ten or more samples always holds

@@ -198,6 +198,32 @@ TEST(TotalDeviation, ALargeValueBetweenGapsLeavesNoTraceInTheOtherTerms)
         }
 }
 
+TEST(TotalDeviation, AStretchOfLargeValuesSetsTheScaleOfTheFactorsThatReadIt)
+{
+    // 1e300 and −1e300 between two gaps in the middle enter the terms at
+    // n = 1 only; the first two samples, before a gap, enter them through the
+    // reflection up to n = 1 as well. The later factors read unit noise.
+    const std::size_t N = 500;
+    std::vector<double> y = whiteNoise(N, 56);
+    y[250] = y[253] = y[2] = std::nan("");
+    y[251] = 1e300;
+    y[252] = -1e300;
+    y[0] = -1e300;
+    const std::vector<std::size_t> factors = manyFactors(N);
+    const std::vector<double> totdev = totalDeviations(y, 1.0, factors);
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        const int e = factors[i] == 1 ? 1000 : 0;
+        std::vector<double> inRange = y;
+        for (double& v : inRange)
+            v = std::ldexp(v, -e);
+        const double expected = std::ldexp(directTotdevFromWindows(inRange, static_cast<long>(factors[i])), e);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(totdev[i])) << "n " << factors[i];
+        else
+            EXPECT_NEAR(totdev[i], expected, kRecursiveVsDirect * expected) << "n " << factors[i];
+    }
+}
+
 TEST(TotalDeviation, EqualsTheAllanDeviationWhereNoReflectionIsNeeded)
 {
     // At n = 1 the terms i = 2 … N_x − 1 stay inside the phase: eq. 25 is then
