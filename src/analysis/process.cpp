@@ -61,29 +61,28 @@ double frequencyMean(const AnalysisWorkspace& ws)
 // The fractional-frequency series for the engine: the data less their mean, or
 // the first differences of phase samples over the sampling period,
 // (x_{k+1} − x_k) / tau0, a gap wherever either phase sample is one (NaN
-// arithmetic gives it); written block by block. Frequency data with gaps lose
-// the mean of each gap-free stretch instead (see subtractStretchMeans): the
-// same terms, without the rounding of a mean that a value between two gaps,
-// in no term, may have put far above the others.
+// arithmetic gives it); written block by block. Frequency data lose the mean
+// of each gap-free stretch (see subtractStretchMeans), the whole series when
+// it has no gap: the mean of the very samples analysed, which is PreProcess's
+// mu to the last bit unless PreProcess removed outliers. No deviation sees the
+// constant, but its rounding reaches every sample: mu still holds the removed
+// outliers (an infinite value made every deviation NaN, one of 1e300 among
+// 1e-12 noise made them 0), and one mean over every stretch holds the values
+// between gaps that no term reads.
 std::vector<double> frequencySeries(
     const ProcessSettings& settings, const AnalysisWorkspace& ws, const SeriesPass& pass)
 {
     const std::span<const double> data = ws.data.values();
     const std::size_t n = settings.phaseToFrequency ? data.size() - 1 : data.size();
-    const double mu = frequencyMean(ws);
     std::vector<double> z = reserveValues("z", n);
-    if (!settings.phaseToFrequency && hasGap(data, pass)) {
+    if (!settings.phaseToFrequency) {
         subtractStretchMeans(data, z, pass);
         return z;
     }
     pass.forEachBlock(n, [&](std::size_t begin, std::size_t end) {
         z.resize(end);
-        if (settings.phaseToFrequency)
-            for (std::size_t k = begin; k < end; ++k)
-                z[k] = (data[k + 1] - data[k]) / settings.tau0;
-        else
-            for (std::size_t k = begin; k < end; ++k)
-                z[k] = data[k] - mu;
+        for (std::size_t k = begin; k < end; ++k)
+            z[k] = (data[k + 1] - data[k]) / settings.tau0;
     });
     return z;
 }

@@ -2,6 +2,7 @@
 #include "analysis/noise_selection.h"
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
+#include "support/direct_deviations.h"
 #include "support/random_series.h"
 #include "support/recording_sink.h"
 #include "support/test_workspaces.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -346,6 +348,45 @@ TEST(Process, DataNearTheLimitsOfDoubleKeepTheirMeanSpreadAndDeviations)
                         std::pair { &ws.tdev, &reference.tdev }, std::pair { &ws.hdev, &reference.hdev },
                         std::pair { &ws.siginf, &reference.siginf }, std::pair { &ws.sigsup, &reference.sigsup } })
                     EXPECT_TRUE(same((*value)(i), std::ldexp((*expected)(i), e))) << value->name() << " " << i;
+        }
+    }
+}
+
+// PreProcess's mean is that of the data before the outlier test: it holds the
+// outliers it then removes. Process takes off the mean of the samples it
+// analyses, so a removed 1e300 among 1e-12 noise (whose mean of 1e297 rounded
+// every sample to the same value: deviations 0) or a removed infinity (every
+// deviation NaN) leaves the deviations of the noise alone.
+TEST(Process, RemovedOutliersLeaveNoTraceInTheDeviations)
+{
+    const std::size_t N = 400;
+    std::vector<double> noise = whiteNoise(N, 61);
+    for (double& v : noise)
+        v *= 1e-12;
+    struct Case {
+        const char* name;
+        double outlier;
+        OutlierTest test;
+    };
+    const Case cases[] = {
+        { "1e300, 3 sigma", 1e300, OutlierTest::ThreeSigma },
+        { "infinity, k x MAD", std::numeric_limits<double>::infinity(), OutlierTest::Mad },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> raw = noise;
+        raw.insert(raw.begin() + 123, c.outlier);
+        AnalysisWorkspace ws = loadedWorkspace(raw);
+        ASSERT_TRUE(runPreProcess({ .removeOutliers = true, .outlierTest = c.test }, ws).completed);
+        ASSERT_EQ(ws.n_outliers, 1);
+        ASSERT_TRUE(runProcess({ .tau0 = 1.0, .confidence = 0.68 }, ws).completed);
+        for (int i = 1; i <= ws.n_tau; ++i) {
+            const auto n = static_cast<std::size_t>(std::lround(ws.tau(i)));
+            SCOPED_TRACE(::testing::Message() << "n = " << n);
+            const DirectDeviations direct = directDeviations(noise, n, 1.0);
+            EXPECT_NEAR(ws.adev(i), direct.adev, 1e-9 * direct.adev);
+            EXPECT_NEAR(ws.mdev(i), direct.mdev, 1e-9 * direct.mdev);
+            EXPECT_NEAR(ws.hdev(i), direct.hdev, 1e-9 * direct.hdev);
         }
     }
 }
