@@ -75,14 +75,21 @@ std::vector<double> frequencySeries(
     const std::span<const double> data = ws.data.values();
     const std::size_t n = settings.phaseToFrequency ? data.size() - 1 : data.size();
     std::vector<double> z = reserveValues("z", n);
-    if (!settings.phaseToFrequency) {
+    // Data as long as the samples loaded and without gaps lost no outlier:
+    // their mean is PreProcess's, and the pass that sums it again is saved.
+    if (!settings.phaseToFrequency && (ws.data.size() != ws.raw_data.size() || hasGap(data, pass))) {
         subtractStretchMeans(data, z, pass);
         return z;
     }
+    const double mu = frequencyMean(ws);
     pass.forEachBlock(n, [&](std::size_t begin, std::size_t end) {
         z.resize(end);
-        for (std::size_t k = begin; k < end; ++k)
-            z[k] = (data[k + 1] - data[k]) / settings.tau0;
+        if (settings.phaseToFrequency)
+            for (std::size_t k = begin; k < end; ++k)
+                z[k] = (data[k + 1] - data[k]) / settings.tau0;
+        else
+            for (std::size_t k = begin; k < end; ++k)
+                z[k] = data[k] - mu;
     });
     return z;
 }
