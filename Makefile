@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 600
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all deps configure build run test bench test-sanitize fuzz fuzz-configure fuzz-data fuzz-report fuzz-figure clean
+.PHONY: all deps configure build run test bench test-sanitize fuzz fuzz-configure fuzz-data fuzz-pipeline fuzz-report fuzz-figure clean
 
 all: build
 
@@ -39,8 +39,9 @@ test-sanitize: deps
 
 # The fuzz targets, each for FUZZ_SECONDS, in their own clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer: `make fuzz` runs them all in
-# turn, `make fuzz-data`, `fuzz-report` or `fuzz-figure` one of them.
-fuzz: fuzz-data fuzz-report fuzz-figure
+# turn, `make fuzz-data`, `fuzz-pipeline`, `fuzz-report` or `fuzz-figure` one
+# of them.
+fuzz: fuzz-data fuzz-pipeline fuzz-report fuzz-figure
 
 fuzz-configure: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKESTRA_FUZZ=ON \
@@ -52,6 +53,16 @@ fuzz-data: fuzz-configure
 	mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/fuzz/data_file_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus tests/data
+
+# Load Data, PreProcess and Process as the batch tool runs them, the first two
+# bytes of an input choosing the settings; seeded with hostile data files.
+fuzz-pipeline: fuzz-configure
+	cmake --build $(FUZZ_DIR) -j$(JOBS) --target pipeline_fuzz pipeline_seeds
+	mkdir -p $(FUZZ_DIR)/pipeline-corpus
+	$(FUZZ_DIR)/fuzz/pipeline_seeds $(FUZZ_DIR)/pipeline-seeds
+	$(FUZZ_DIR)/fuzz/pipeline_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	  -rss_limit_mb=2048 -timeout=30 \
+	  -artifact_prefix=$(FUZZ_DIR)/pipeline- $(FUZZ_DIR)/pipeline-corpus $(FUZZ_DIR)/pipeline-seeds
 
 # The report-file reader, seeded with the report fixtures.
 fuzz-report: fuzz-configure

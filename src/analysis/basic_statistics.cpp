@@ -15,23 +15,39 @@ double mean(std::span<const double> values)
 double mean(std::span<const double> values, const SeriesPass& pass)
 {
     // The running sum is a local of each block, which the compiler keeps in a
-    // register; the order of the additions is the plain loop's.
-    double sum = 0.0;
+    // register; the order of the additions is the plain loop's. A sum that
+    // left the range of double (a thousand values near 1e307) is summed again
+    // over the values scaled by 2^−e and its mean scaled back by 2^e (see
+    // exact_scaling.h); any other mean is the plain loop's to the last bit.
     std::size_t count = 0;
-    pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
-        double s = sum;
-        std::size_t c = count;
-        for (std::size_t i = begin; i < end; ++i)
-            if (!std::isnan(values[i])) {
-                s += values[i];
-                ++c;
-            }
-        sum = s;
-        count = c;
-    });
+    const auto sumOf = [&](double scale) {
+        double sum = 0.0;
+        std::size_t valid = 0;
+        pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
+            double s = sum;
+            std::size_t c = valid;
+            for (std::size_t i = begin; i < end; ++i)
+                if (!std::isnan(values[i])) {
+                    s += values[i] * scale;
+                    ++c;
+                }
+            sum = s;
+            valid = c;
+        });
+        count = valid;
+        return sum;
+    };
+    const double sum = sumOf(1.0);
     if (count == 0)
         return std::numeric_limits<double>::quiet_NaN();
-    return sum / static_cast<double>(count);
+    const double n = static_cast<double>(count);
+    if (!sumLeftTheRange(sum))
+        return sum / n;
+    // Zero when a value is infinite itself: then so is the mean.
+    const int e = magnitudeExponent(values);
+    if (e == 0)
+        return sum / n;
+    return std::ldexp(sumOf(std::ldexp(1.0, -e)) / n, e);
 }
 
 double sampleStandardDeviation(std::span<const double> values)
@@ -44,17 +60,21 @@ double sampleStandardDeviation(std::span<const double> values, double mu, const 
 {
     // The deviations from the mean are summed, not the raw squares, so a large
     // offset does not cancel the digits of a small spread. Deviations near the
-    // limits of double are summed scaled by 2^−e (see exact_scaling.h). The
-    // same pass counts the values that are not gaps.
+    // limits of double are summed scaled by 2^−e (see exact_scaling.h), each
+    // value and the mean scaled before their difference, which may itself
+    // exceed the range (values near ±1.7e308 about a mean far from 0); where
+    // the difference stays in range that is (x − mu) · 2^−e exactly. The same
+    // pass counts the values that are not gaps.
     std::size_t count = 0;
     const auto sumOfSquares = [&](double scale) {
+        const double m = mu * scale;
         double sum = 0.0;
         std::size_t valid = 0;
         pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
             double s = sum;
             std::size_t c = valid;
             for (std::size_t i = begin; i < end; ++i) {
-                const double d = (values[i] - mu) * scale;
+                const double d = values[i] * scale - m;
                 if (!std::isnan(values[i])) {
                     s += d * d;
                     ++c;
@@ -75,7 +95,7 @@ double sampleStandardDeviation(std::span<const double> values, double mu, const 
     if (!squaresLeftTheRange(sum))
         return std::sqrt(sum / n1);
     // 2^−e is a double for every e of a normal number.
-    const int e = std::max(magnitudeExponent(values, mu), -1022);
+    const int e = std::max(spreadExponent(values, mu), -1022);
     return std::ldexp(std::sqrt(sumOfSquares(std::ldexp(1.0, -e)) / n1), e);
 }
 

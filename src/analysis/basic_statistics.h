@@ -10,7 +10,8 @@
 // loop's.
 
 // Arithmetic mean, summed from the first value to the last; NaN for no values
-// (or gaps only).
+// (or gaps only). A sum beyond the range of double is formed over the values
+// scaled by a power of two, so values near 1e307 have a finite mean.
 double mean(std::span<const double> values);
 // The same sum in one pass that reports through `pass`.
 double mean(std::span<const double> values, const SeriesPass& pass);

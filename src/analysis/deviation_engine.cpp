@@ -130,6 +130,38 @@ struct GapAwareRun {
     std::size_t afterGap = 0;
 };
 
+// S_j formed afresh from its 2n samples, in the order of the plain pass's
+// opening sums.
+double windowSumAfresh(const double* y, std::size_t n, std::size_t j, ProgressThrottle& throttle)
+{
+    double earlier = 0.0;
+    double later = 0.0;
+    inPlaceBlocks(throttle, j, j + n, [&](std::size_t begin, std::size_t end) {
+        double e = earlier;
+        double l = later;
+        for (std::size_t k = begin; k < end; ++k) {
+            e += y[k];
+            l += y[n + k];
+        }
+        earlier = e;
+        later = l;
+    });
+    return later - earlier;
+}
+
+// W_{j−n+1} = S_{j−n+1} + … + S_j formed afresh.
+double slidingSumAfresh(const double* S, std::size_t n, std::size_t j, ProgressThrottle& throttle)
+{
+    double W = 0.0;
+    inPlaceBlocks(throttle, j + 1 - n, j + 1, [&](std::size_t begin, std::size_t end) {
+        double w = W;
+        for (std::size_t k = begin; k < end; ++k)
+            w += S[k];
+        W = w;
+    });
+    return W;
+}
+
 // Steps j = begin … end − 1 of the pass over a series with gaps: y holds the
 // series with its gaps set to 0, so that S_j, D_j and W_j follow the plain
 // pass's recursion, and `gaps` the series as given, whose NaN samples mark
@@ -139,14 +171,27 @@ struct GapAwareRun {
 // the three whether its span starts after the latest gap. The terms are added
 // as 0 where a gap stops them, without a branch that random gaps would
 // mispredict; the running values live in locals, as in laterDifferences.
+//
+// The recursion carries the rounding error of every sample it has added and
+// taken away again: a sample between two gaps, left out of every term, may be
+// 1e20 times the others and leave 1e4 times their size in the later S_j. So
+// the first S_j whose span starts after a gap is formed afresh from its 2n
+// samples, and the first W_j after it from its n values S_j, and the recursion
+// runs on from them: a term that enters a sum holds only the rounding of the
+// samples since the latest gap, as without gaps. A restart costs 2n (W: n)
+// and needs a stretch of 2n samples without a gap, so the restarts of one
+// factor cost at most O(N) together.
 [[gnu::noinline]] void gapAwareDifferences(GapAwareRun& run, const double* y, const double* gaps, std::size_t n,
-    double* S, double S1, std::size_t begin, std::size_t end)
+    double* S, ProgressThrottle& throttle, std::size_t begin, std::size_t end)
 {
     GapAwareRun r = run;
     for (std::size_t j = begin; j < end; ++j) {
-        S[j] = j == 0 ? S1 : nextWindowSum(y, S, n, j);
         if (std::isnan(gaps[j + 2 * n - 1]))
             r.afterGap = j + 2 * n;
+        if (j == r.afterGap) [[unlikely]]
+            S[j] = windowSumAfresh(y, n, j, throttle);
+        else
+            S[j] = j == 0 ? 0.0 : nextWindowSum(y, S, n, j);
         const bool adevTerm = r.afterGap <= j;
         r.A += adevTerm ? S[j] * S[j] : 0.0;
         r.M1 += adevTerm;
@@ -163,7 +208,10 @@ struct GapAwareRun {
         const bool hdevTerm = r.afterGap <= j - n;
         r.H += hdevTerm ? D * D : 0.0;
         r.M3 += hdevTerm;
-        r.W += D;
+        if (j - n + 1 == r.afterGap) [[unlikely]]
+            r.W = slidingSumAfresh(S, n, j, throttle);
+        else
+            r.W += D;
         const bool mdevTerm = r.afterGap <= j - n + 1;
         r.B += mdevTerm ? r.W * r.W : 0.0;
         r.M2 += mdevTerm;
@@ -175,24 +223,15 @@ struct GapAwareRun {
 CountedSums gapAwareFactorSums(
     const double* y, const double* gaps, std::size_t n, std::size_t M1, double* S, const SeriesPass& pass)
 {
-    const SeriesPass opening { pass.throttle, pass.from, pass.from };
     GapAwareRun run;
-    double earlier = 0.0;
-    double later = 0.0;
-    opening.forEachBlock(n, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            earlier += y[k];
-            later += y[n + k];
-        }
-    });
     // The samples before the first step's newest, y_1 … y_{2n−1}.
     for (std::size_t k = 0; k + 1 < 2 * n; ++k)
         if (std::isnan(gaps[k]))
             run.afterGap = k + 1;
 
-    const double S1 = later - earlier;
-    pass.forEachBlock(
-        M1, [&](std::size_t begin, std::size_t end) { gapAwareDifferences(run, y, gaps, n, S, S1, begin, end); });
+    pass.forEachBlock(M1, [&](std::size_t begin, std::size_t end) {
+        gapAwareDifferences(run, y, gaps, n, S, pass.throttle, begin, end);
+    });
     return { { run.A, run.B, run.H }, { run.M1, run.M2, run.M3 } };
 }
 
@@ -213,10 +252,14 @@ double averageOfTerms(double sum, std::size_t terms)
     return terms == 0 ? std::numeric_limits<double>::quiet_NaN() : sum / static_cast<double>(terms);
 }
 
-// Whether the sums of a factor may have left the range of double.
-bool outOfRange(const FactorSums& sums)
+// Whether the sums of a factor may have left the range of double. A sum of no
+// terms (every term touches a gap) is 0 at any scale and says nothing.
+bool outOfRange(const CountedSums& counted)
 {
-    return squaresLeftTheRange(sums.A) || squaresLeftTheRange(sums.B) || squaresLeftTheRange(sums.H);
+    const FactorSums& sums = counted.sums;
+    const DeviationTermCounts& terms = counted.counts;
+    return (terms.M1 > 0 && squaresLeftTheRange(sums.A)) || (terms.M2 > 0 && squaresLeftTheRange(sums.B))
+        || (terms.M3 > 0 && squaresLeftTheRange(sums.H));
 }
 
 } // namespace
@@ -250,9 +293,24 @@ DeviationTable ComputeDeviations(
     // Every deviation is proportional to |y|. From the first factor whose sums
     // left the range of double on, the deviations are computed on y · 2^−e and
     // scaled back by 2^e (see exact_scaling.h); ordinary data never pay for
-    // the copy.
+    // the copy. Without gaps every term reads samples of the whole series, whose
+    // largest sets e once. With gaps a factor's terms read only the stretches
+    // between gaps long enough for their span: a value of 1e300 in a stretch of
+    // two may enter the terms at n = 1 and no later one. So each sum that left
+    // the range takes the e of the samples its own terms read (spans 2n, 3n − 1
+    // and 3n), and the next factor starts from ADEV's.
     std::span<const double> input = series;
     std::vector<double> scaled;
+    int scaledExponent = 0;
+    const auto scaledBy = [&](int e) {
+        if (e == 0)
+            return series;
+        if (scaled.empty() || scaledExponent != e) {
+            scaled = scaledCopy(series, -e, throttle);
+            scaledExponent = e;
+        }
+        return std::span<const double>(scaled);
+    };
     bool measured = false;
     int exponent = 0;
     for (int i = 1; i <= K; ++i) {
@@ -270,22 +328,44 @@ DeviationTable ComputeDeviations(
             return CountedSums { factorSums(x.data(), n, allTerms.M1, S, pass), allTerms };
         };
         CountedSums counted = sumsOf(input);
-        if (!measured && outOfRange(counted.sums)) {
+        int exponentA = exponent;
+        int exponentB = exponent;
+        int exponentH = exponent;
+        if (!withGaps && !measured && outOfRange(counted)) {
             measured = true;
-            exponent = magnitudeExponent(series);
+            exponent = exponentA = exponentB = exponentH = magnitudeExponent(series);
             if (exponent != 0) {
-                scaled = scaledCopy(series, -exponent, throttle);
-                input = scaled;
+                input = scaledBy(exponent);
                 counted = sumsOf(input);
             }
+        } else if (withGaps && outOfRange(counted)) {
+            struct Statistic {
+                double FactorSums::*sum;
+                std::size_t terms;
+                std::size_t span;
+                int& exponent;
+            };
+            for (const Statistic& s : { Statistic { &FactorSums::A, counted.counts.M1, 2 * n, exponentA },
+                     Statistic { &FactorSums::B, counted.counts.M2, 3 * n - 1, exponentB },
+                     Statistic { &FactorSums::H, counted.counts.M3, 3 * n, exponentH } }) {
+                if (s.terms == 0 || !squaresLeftTheRange(counted.sums.*s.sum))
+                    continue;
+                const int wanted = termMagnitudeExponent(y, s.span, s.span);
+                if (wanted == s.exponent)
+                    continue;
+                counted.sums.*s.sum = sumsOf(scaledBy(wanted)).sums.*s.sum;
+                s.exponent = wanted;
+            }
+            exponent = exponentA;
+            input = scaledBy(exponent);
         }
         const FactorSums& sums = counted.sums;
         const DeviationTermCounts counts = table.terms.emplace_back(counted.counts);
         const double mdev = std::sqrt(averageOfTerms(sums.B, counts.M2) * 0.5) / nd / nd;
-        table.adev(i) = std::ldexp(std::sqrt(averageOfTerms(sums.A, counts.M1) * 0.5) / nd, exponent);
-        table.mdev(i) = std::ldexp(mdev, exponent);
-        table.hdev(i) = std::ldexp(std::sqrt((1.0 / 6.0) * averageOfTerms(sums.H, counts.M3)) / nd, exponent);
-        table.tdev(i) = std::ldexp((nd * mdev) * tau0 / std::sqrt(3.0), exponent);
+        table.adev(i) = std::ldexp(std::sqrt(averageOfTerms(sums.A, counts.M1) * 0.5) / nd, exponentA);
+        table.mdev(i) = std::ldexp(mdev, exponentB);
+        table.hdev(i) = std::ldexp(std::sqrt((1.0 / 6.0) * averageOfTerms(sums.H, counts.M3)) / nd, exponentH);
+        table.tdev(i) = std::ldexp((nd * mdev) * tau0 / std::sqrt(3.0), exponentB);
     }
     progress.setProgress(100);
     return table;

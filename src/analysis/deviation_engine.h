@@ -68,7 +68,10 @@ struct DeviationTable {
 // then holds (an S_j spans y_j … y_{j+2n−1}, a W_j y_j … y_{j+3n−2}, a D_j
 // y_j … y_{j+3n−1}); a statistic without a valid term is NaN. That pass runs
 // on the series with its gaps set to 0, so the recursion stays the one above,
-// and costs O(N) per factor too. A series without gaps takes the pass above.
+// and costs O(N) per factor too; the first S_j and W_j whose spans start after
+// a gap are formed afresh, so that no rounding of a sample left out of every
+// term (however large) reaches the terms after it. A series without gaps takes
+// the pass above.
 // Requires N ≥ 4 (the caller refuses shorter series; a NumericalFault says so
 // otherwise).
 DeviationTable ComputeDeviations(std::span<const double> y, double tau0, ProgressSink& progress = noProgress(),

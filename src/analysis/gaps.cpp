@@ -1,5 +1,7 @@
 #include "analysis/gaps.h"
 
+#include "analysis/basic_statistics.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,4 +63,30 @@ std::span<const double> longestGapFreeStretch(std::span<const double> x, const S
     });
     endRun(x.size());
     return x.subspan(bestBegin, bestLength);
+}
+
+void subtractStretchMeans(std::span<const double> x, std::vector<double>& out, const SeriesPass& pass)
+{
+    out.resize(x.size());
+    // The bar stays where the pass starts; long stretches let messages run.
+    const SeriesPass inPlace { pass.throttle, pass.from, pass.from };
+    std::size_t begin = 0; // of the stretch being read
+    const auto endStretch = [&](std::size_t end) {
+        if (end > begin) {
+            const double c = mean(x.subspan(begin, end - begin), inPlace);
+            inPlaceBlocks(pass.throttle, begin, end, [&](std::size_t from, std::size_t to) {
+                for (std::size_t k = from; k < to; ++k)
+                    out[k] = x[k] - c;
+            });
+        }
+        if (end < x.size())
+            out[end] = x[end];
+        begin = end + 1;
+    };
+    pass.forEachBlock(x.size(), [&](std::size_t blockBegin, std::size_t blockEnd) {
+        for (std::size_t k = blockBegin; k < blockEnd; ++k)
+            if (isGap(x[k]))
+                endStretch(k);
+    });
+    endStretch(x.size());
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 // A gap is a missing sample that keeps its place in time, held as NaN: the
 // samples after it keep their time tags, which deleting it would shift. Each
@@ -23,3 +24,11 @@ bool hasGap(std::span<const double> x, const SeriesPass& pass);
 // where filling the gaps would add samples the clock never gave.
 std::span<const double> longestGapFreeStretch(std::span<const double> x);
 std::span<const double> longestGapFreeStretch(std::span<const double> x, const SeriesPass& pass);
+
+// Each sample of x less the mean of its gap-free stretch, a gap staying a gap,
+// into `out` (resized to x.size()). A term of a deviation reads one stretch,
+// whose constant it cancels: so the terms are those of x, while a stretch of
+// samples a million times larger than the others, or an offset far above
+// their spread, no longer rounds the other stretches as one mean over them
+// all would.
+void subtractStretchMeans(std::span<const double> x, std::vector<double>& out, const SeriesPass& pass);

@@ -61,14 +61,27 @@ double frequencyMean(const AnalysisWorkspace& ws)
 // The fractional-frequency series for the engine: the data less their mean, or
 // the first differences of phase samples over the sampling period,
 // (x_{k+1} − x_k) / tau0, a gap wherever either phase sample is one (NaN
-// arithmetic gives it); written block by block.
+// arithmetic gives it); written block by block. Frequency data lose the mean
+// of each gap-free stretch (see subtractStretchMeans), the whole series when
+// it has no gap: the mean of the very samples analysed, which is PreProcess's
+// mu to the last bit unless PreProcess removed outliers. No deviation sees the
+// constant, but its rounding reaches every sample: mu still holds the removed
+// outliers (an infinite value made every deviation NaN, one of 1e300 among
+// 1e-12 noise made them 0), and one mean over every stretch holds the values
+// between gaps that no term reads.
 std::vector<double> frequencySeries(
     const ProcessSettings& settings, const AnalysisWorkspace& ws, const SeriesPass& pass)
 {
     const std::span<const double> data = ws.data.values();
     const std::size_t n = settings.phaseToFrequency ? data.size() - 1 : data.size();
-    const double mu = frequencyMean(ws);
     std::vector<double> z = reserveValues("z", n);
+    // Data as long as the samples loaded and without gaps lost no outlier:
+    // their mean is PreProcess's, and the pass that sums it again is saved.
+    if (!settings.phaseToFrequency && (ws.data.size() != ws.raw_data.size() || hasGap(data, pass))) {
+        subtractStretchMeans(data, z, pass);
+        return z;
+    }
+    const double mu = frequencyMean(ws);
     pass.forEachBlock(n, [&](std::size_t begin, std::size_t end) {
         z.resize(end);
         if (settings.phaseToFrequency)

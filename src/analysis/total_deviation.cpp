@@ -1,6 +1,7 @@
 #include "analysis/total_deviation.h"
 
 #include "analysis/exact_scaling.h"
+#include "analysis/gaps.h"
 #include "common/progress_throttle.h"
 
 #include <algorithm>
@@ -39,11 +40,34 @@ inline double gapAsZero(double v)
     return std::isnan(v) ? 0.0 : v;
 }
 
+// S_b over y* formed afresh, its right window y*[b … b+n−1] less its left one
+// y*[b−n … b−1], in the order of the opening sum of factorSums.
+template <typename At> double termAfresh(At at, std::ptrdiff_t n, std::ptrdiff_t b, ProgressThrottle& throttle)
+{
+    double S = 0.0;
+    inPlaceBlocks(throttle, 0, static_cast<std::size_t>(n), [&](std::size_t from, std::size_t to) {
+        double s = S;
+        for (auto k = static_cast<std::ptrdiff_t>(from); k < static_cast<std::ptrdiff_t>(to); ++k)
+            s += gapAsZero(at(b + k)) - gapAsZero(at(b - 1 - k));
+        S = s;
+    });
+    return S;
+}
+
 // Terms b = begin … end − 1: each adds S_b² when its span has no gap, then moves
 // on to S_{b+1} = S_b + y*[b+n] − 2 y*[b] + y*[b−n] and the gaps of the next
 // span. The running values live in locals (see deviation_engine.cpp for why).
+//
+// The move carries the rounding error of every sample the window has passed:
+// a sample between two gaps, in no term, may be 1e20 times the others and
+// leave 1e4 times their size in S. So the first S_b whose span is free of
+// gaps again is formed afresh from its 2n samples (the span of S_{b+1} lies
+// within the samples the move from b reads) and the moves run on from it.
+// A restart needs a stretch of 2n samples without a gap, so the restarts of one
+// factor cost O(N) together, however many gaps there are.
 template <typename At>
-[[gnu::noinline]] void addTerms(TermSums& sums, At at, std::ptrdiff_t n, std::ptrdiff_t begin, std::ptrdiff_t end)
+[[gnu::noinline]] void addTerms(
+    TermSums& sums, At at, std::ptrdiff_t n, ProgressThrottle& throttle, std::ptrdiff_t begin, std::ptrdiff_t end)
 {
     double S = sums.S;
     std::ptrdiff_t gaps = sums.gaps;
@@ -56,7 +80,10 @@ template <typename At>
         const double entering = at(b + n);
         const double leaving = at(b - n);
         gaps += static_cast<std::ptrdiff_t>(std::isnan(entering)) - static_cast<std::ptrdiff_t>(std::isnan(leaving));
-        S += (gapAsZero(entering) - 2.0 * gapAsZero(at(b))) + gapAsZero(leaving);
+        if (gaps == 0 && !whole) [[unlikely]]
+            S = termAfresh(at, n, b + 1, throttle);
+        else
+            S += (gapAsZero(entering) - 2.0 * gapAsZero(at(b))) + gapAsZero(leaving);
     }
     sums.S = S;
     sums.gaps = gaps;
@@ -89,9 +116,9 @@ TermSums factorSums(const double* y, std::ptrdiff_t N, std::ptrdiff_t n, const S
         const auto end = static_cast<std::ptrdiff_t>(to) + 1;
         const std::ptrdiff_t a = std::clamp(innerBegin, begin, end);
         const std::ptrdiff_t z = std::clamp(innerEnd, a, end);
-        addTerms(sums, mirrored, n, begin, a);
-        addTerms(sums, Direct { y }, n, a, z);
-        addTerms(sums, mirrored, n, z, end);
+        addTerms(sums, mirrored, n, pass.throttle, begin, a);
+        addTerms(sums, Direct { y }, n, pass.throttle, a, z);
+        addTerms(sums, mirrored, n, pass.throttle, z, end);
     });
     return sums;
 }
@@ -106,6 +133,12 @@ std::vector<double> totalDeviations(
     std::vector<double> totdev(K, kNaN);
     ProgressThrottle throttle(progress);
 
+    // Without gaps every term reads samples of the whole series, whose largest
+    // sets the scale once; with gaps a factor's terms read only the stretches
+    // long enough for them (2n samples, n + 1 at either end through the
+    // reflection), whose largest sets the scale of each factor whose sum left
+    // the range, as ComputeDeviations does.
+    const bool withGaps = hasGap(y, { throttle, 0, 0 });
     std::span<const double> input = y;
     std::vector<double> scaled;
     bool measured = false;
@@ -120,12 +153,17 @@ std::vector<double> totalDeviations(
         const auto Nd = static_cast<std::ptrdiff_t>(N);
         const auto nd = static_cast<std::ptrdiff_t>(n);
         TermSums sums = factorSums(input.data(), Nd, nd, pass);
-        if (!measured && sums.terms > 0 && squaresLeftTheRange(sums.squares)) {
+        if (sums.terms > 0 && squaresLeftTheRange(sums.squares) && (withGaps || !measured)) {
             measured = true;
-            exponent = magnitudeExponent(y);
-            if (exponent != 0) {
-                scaled = scaledCopy(y, -exponent, throttle);
-                input = scaled;
+            const int wanted = withGaps ? termMagnitudeExponent(y, 2 * n, n + 1) : magnitudeExponent(y);
+            if (wanted != exponent) {
+                exponent = wanted;
+                if (exponent == 0) {
+                    input = y;
+                } else {
+                    scaled = scaledCopy(y, -exponent, throttle);
+                    input = scaled;
+                }
                 sums = factorSums(input.data(), Nd, nd, pass);
             }
         }

@@ -22,8 +22,9 @@
 // TOTDEV of the fractional-frequency series y (sampling period tau0) at each factor of
 // `factors` (ascending, each 1 ≤ n ≤ N − 1), element i for factors[i]; not bias-corrected.
 // A NaN sample in y is a gap: every term whose span touches a gap is left out and the sum is
-// divided by the number of remaining terms (NaN where none remains). Cancel requests of the
-// sink throw CommandCancelled like ComputeDeviations does.
+// divided by the number of remaining terms (NaN where none remains); the first S_b after a gap
+// is formed afresh, so a sample left out of every term leaves no rounding in the later ones.
+// Cancel requests of the sink throw CommandCancelled like ComputeDeviations does.
 //
 // The reflection reaches as far as n = N (the handbook's m ≤ N_x − 1), which
 // is computed too; a factor 0 or above N, or a series shorter than 2 values,

@@ -74,3 +74,18 @@ struct SeriesPass {
             + static_cast<int>(static_cast<double>(to - from) * static_cast<double>(done) / static_cast<double>(total));
     }
 };
+
+// Calls body(begin, end) on consecutive blocks of [first, last), in order, and
+// between two blocks, when the throttle is due, lets messages run with the bar
+// where it is: a stretch of work in the middle of a pass, such as a sum formed
+// afresh.
+template <typename Body>
+void inPlaceBlocks(ProgressThrottle& throttle, std::size_t first, std::size_t last, Body&& body)
+{
+    for (std::size_t begin = first; begin < last; begin += SeriesPass::kBlock) {
+        const std::size_t end = std::min(last, begin + SeriesPass::kBlock);
+        body(begin, end);
+        if (end < last && throttle.clockSaysDue())
+            throttle.letMessagesRun();
+    }
+}

@@ -1,6 +1,7 @@
 #include "analysis/deviation_engine.h"
 #include "common/numerical_fault.h"
 #include "support/direct_deviations.h"
+#include "support/gap_layouts.h"
 #include "support/random_series.h"
 #include "support/recording_sink.h"
 
@@ -355,6 +356,72 @@ TEST(DeviationEngine, GapsLeaveOutEveryTermThatTouchesThem)
                         expectRelativelyNear(value, expected, kGapAwareVsDirect, what);
                 }
             }
+        }
+    }
+}
+
+TEST(DeviationEngine, ALargeValueBetweenGapsLeavesNoTraceInTheOtherTerms)
+{
+    // Unit white noise with values up to 1e300 times larger that every term
+    // reaching them leaves out: the later terms hold the noise alone, as the
+    // direct sums show, however far the running sums have gone.
+    const std::size_t N = 500;
+    const std::vector<double> noise = whiteNoise(N, 77);
+    for (const LargeValuesBetweenGaps& layout : largeValuesBetweenGapsLayouts(N))
+        for (const double large : { 1e20, -1e100, 1e300 }) {
+            SCOPED_TRACE(::testing::Message() << layout.name << ", " << large);
+            const std::vector<double> y = withLargeValuesBetweenGaps(noise, layout, large);
+            const DeviationTable d = ComputeDeviations(y, 1.0, noProgress(), {}, NanSamples::AreGaps);
+            for (int i = 1; i <= d.K; ++i) {
+                const auto n = static_cast<std::size_t>(std::lround(d.tau(i)));
+                SCOPED_TRACE(::testing::Message() << "n = " << n);
+                const DirectDeviationsWithTerms direct = directDeviationsSkippingGaps(y, n, 1.0);
+                EXPECT_EQ(d.terms[static_cast<std::size_t>(i - 1)],
+                    (DeviationTermCounts { direct.adevTerms, direct.mdevTerms, direct.hdevTerms }));
+                for (const auto& [value, expected, what] : { std::tuple { d.adev(i), direct.values.adev, "adev" },
+                         std::tuple { d.mdev(i), direct.values.mdev, "mdev" },
+                         std::tuple { d.hdev(i), direct.values.hdev, "hdev" } }) {
+                    if (std::isnan(expected))
+                        EXPECT_TRUE(std::isnan(value)) << what;
+                    else
+                        expectRelativelyNear(value, expected, kGapAwareVsDirect, what);
+                }
+            }
+        }
+}
+
+TEST(DeviationEngine, AStretchOfLargeValuesSetsTheScaleOfTheFactorsThatReadIt)
+{
+    // 1e300 and −1e300 between two gaps enter the ADEV and MDEV terms at
+    // n = 1 only, whose spans 2n and 3n − 1 fit in their stretch of two, and
+    // there their squares overflow, so that those sums are scaled by 2^−997;
+    // every other sum reads unit noise, which that scale would take below the
+    // smallest double: 0 instead of about 1. Each value is compared with the
+    // direct sums at a scale where they stay in range.
+    const std::size_t N = 600;
+    std::vector<double> y = whiteNoise(N, 55);
+    y[300] = y[303] = std::nan("");
+    y[301] = 1e300;
+    y[302] = -1e300;
+    const DeviationTable d = ComputeDeviations(y, 1.0, noProgress(), {}, NanSamples::AreGaps);
+    const auto directAtScale = [&y](std::size_t n, int e) {
+        std::vector<double> inRange = y;
+        for (double& v : inRange)
+            v = std::ldexp(v, -e);
+        return directDeviationsSkippingGaps(inRange, n, 1.0).values;
+    };
+    for (int i = 1; i <= d.K; ++i) {
+        const auto n = static_cast<std::size_t>(std::lround(d.tau(i)));
+        SCOPED_TRACE(::testing::Message() << "n = " << n);
+        const auto e = [](std::size_t span) { return span <= 2 ? 1000 : 0; };
+        for (const auto& [value, expected, what] :
+            { std::tuple { d.adev(i), std::ldexp(directAtScale(n, e(2 * n)).adev, e(2 * n)), "adev" },
+                std::tuple { d.mdev(i), std::ldexp(directAtScale(n, e(3 * n - 1)).mdev, e(3 * n - 1)), "mdev" },
+                std::tuple { d.hdev(i), std::ldexp(directAtScale(n, e(3 * n)).hdev, e(3 * n)), "hdev" } }) {
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(value)) << what;
+            else
+                expectRelativelyNear(value, expected, kGapAwareVsDirect, what);
         }
     }
 }

@@ -4,12 +4,15 @@
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
 #include "analysis/spectral_estimate.h"
+#include "support/direct_deviations.h"
+#include "support/gap_layouts.h"
 #include "support/random_series.h"
 #include "support/test_workspaces.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -140,4 +143,41 @@ TEST(Gaps, PhaseToFrequencyGivesAGapWhereEitherNeighbourIsOne)
         EXPECT_TRUE(same(ws.mdev(i), expected.mdev(i))) << i;
         EXPECT_TRUE(same(ws.hdev(i), expected.hdev(i))) << i;
     }
+}
+
+// Frequency noise of 1e-12 with values of 1e8 or 1e300 between gaps, as a
+// counter that missed its reference writes them: the values enter no term, and
+// the deviations Process finds are those of the noise alone, as the direct
+// sums over the data show. One mean over every sample, 1e4 for a single 1e8
+// among 10^4 values, rounded the noise away before the engine saw it.
+TEST(Gaps, ProcessGivesTheDeviationsOfTheNoiseAroundALargeValueBetweenGaps)
+{
+    const std::size_t N = 500;
+    std::vector<double> noise = whiteNoise(N, 41);
+    for (double& v : noise)
+        v *= 1e-12;
+    const double tau0 = 10.0;
+    for (const LargeValuesBetweenGaps& layout : largeValuesBetweenGapsLayouts(N))
+        for (const double large : { 1e8, 1e300 }) {
+            SCOPED_TRACE(::testing::Message() << layout.name << ", " << large);
+            const std::vector<double> y = withLargeValuesBetweenGaps(noise, layout, large);
+            AnalysisWorkspace ws = loadedWorkspace(y);
+            ASSERT_TRUE(runPreProcess({}, ws).completed);
+            ASSERT_TRUE(runProcess({ .tau0 = tau0, .confidence = 0.68 }, ws).completed);
+            EXPECT_EQ(ws.mu.scalar(), mean(y));
+            ASSERT_FALSE(ws.terms.empty());
+            for (std::size_t i = 1; i <= ws.terms.size(); ++i) {
+                const auto n = static_cast<std::size_t>(std::lround(ws.tau(i) / tau0));
+                SCOPED_TRACE(::testing::Message() << "n = " << n);
+                const DirectDeviationsWithTerms direct = directDeviationsSkippingGaps(y, n, tau0);
+                for (const auto& [value, expected, what] : { std::tuple { ws.adev(i), direct.values.adev, "adev" },
+                         std::tuple { ws.mdev(i), direct.values.mdev, "mdev" },
+                         std::tuple { ws.hdev(i), direct.values.hdev, "hdev" } }) {
+                    if (std::isnan(expected))
+                        EXPECT_TRUE(std::isnan(value)) << what;
+                    else
+                        EXPECT_NEAR(value, expected, 1e-9 * expected) << what;
+                }
+            }
+        }
 }

@@ -1,3 +1,4 @@
+#include "analysis/basic_statistics.h"
 #include "analysis/noise_selection.h"
 #include "analysis/preprocess.h"
 #include "support/random_series.h"
@@ -96,6 +97,44 @@ TEST(PreProcess, OutliersOfDataNearTheLimitsOfDouble)
         EXPECT_EQ(ws.n_outliers, 1);
         EXPECT_EQ(ws.data_std.scalar(), std::ldexp(base.data_std.scalar(), e));
         EXPECT_EQ(ws.mu.scalar(), std::ldexp(base.mu.scalar(), e));
+    }
+}
+
+// The mean and the spread of values whose sum, differences or squares leave
+// the range of double are those of the same values scaled into range, scaled
+// back bit for bit: a thousand values near 1e307 had the mean inf, values near
+// ±1.7e308 about a mean far from 0 the spread inf.
+TEST(PreProcess, MeanAndSpreadAtTheLimitsOfDouble)
+{
+    std::vector<double> near1e307 = whiteNoise(1000, 12);
+    std::vector<double> near1e300 = near1e307;
+    for (std::size_t k = 0; k < near1e307.size(); ++k) {
+        near1e307[k] = 1e307 * (1.0 + 1e-3 * near1e307[k]);
+        near1e300[k] = 1e-300 * (1.0 + 1e-3 * near1e300[k]);
+    }
+    std::vector<double> bothEnds(9, 1.7e308);
+    bothEnds.push_back(-1.7e308);
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+        int shift; // into range: values · 2^shift
+    };
+    const Case cases[] = {
+        { "1,000 values near 1e307", near1e307, -900 },
+        { "values near +-1.7e308", bothEnds, -900 },
+        { "1,000 values near 1e-300", near1e300, 900 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> inRange = c.values;
+        for (double& v : inRange)
+            v = std::ldexp(v, c.shift);
+        const double mu = mean(c.values);
+        EXPECT_TRUE(std::isfinite(mu));
+        EXPECT_EQ(mu, std::ldexp(mean(inRange), -c.shift));
+        const double s = sampleStandardDeviation(c.values);
+        EXPECT_TRUE(std::isfinite(s) && s > 0.0);
+        EXPECT_EQ(s, std::ldexp(sampleStandardDeviation(inRange), -c.shift));
     }
 }
 

@@ -1,5 +1,8 @@
+#include "analysis/basic_statistics.h"
 #include "analysis/noise_selection.h"
+#include "analysis/preprocess.h"
 #include "analysis/process.h"
+#include "support/direct_deviations.h"
 #include "support/random_series.h"
 #include "support/recording_sink.h"
 #include "support/test_workspaces.h"
@@ -8,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -314,6 +319,90 @@ TEST(Process, FrequencyRunAfterAPhaseRunUsesTheMeanOfTheData)
     EXPECT_EQ(afterPhase.mu.scalar(), fresh.mu.scalar());
     EXPECT_EQ(asVector(afterPhase.adev), asVector(fresh.adev));
     EXPECT_EQ(asVector(afterPhase.siginf), asVector(fresh.siginf));
+}
+
+// A thousand values near 1e307 sum beyond the range of double: their mean
+// was infinite, and so every deviation after it. Values near 1e-300 have
+// spreads whose squares underflow. At both ends the load's mean, PreProcess's
+// mean and spread and every deviation are those of the same values near 1
+// scaled by 2^e, bit for bit, for frequency and for phase data with gaps.
+TEST(Process, DataNearTheLimitsOfDoubleKeepTheirMeanSpreadAndDeviations)
+{
+    std::vector<double> base = whiteNoise(1000, 31);
+    for (double& v : base)
+        v = 1.5 + 1e-3 * v;
+    base[100] = base[600] = std::nan("");
+    const auto analysed = [](std::vector<double> raw, bool phase) {
+        AnalysisWorkspace ws = loadedWorkspace(std::move(raw));
+        runPreProcess({}, ws);
+        runProcess({ .tau0 = 1.0, .confidence = 0.68, .phaseToFrequency = phase }, ws);
+        return ws;
+    };
+    // A factor whose every term touches a gap is NaN at both scales.
+    const auto same = [](double a, double b) { return std::isnan(a) ? std::isnan(b) : a == b; };
+    for (const bool phase : { false, true }) {
+        const AnalysisWorkspace reference = analysed(base, phase);
+        ASSERT_TRUE(std::isfinite(reference.adev(1)));
+        for (const int e : { 1019, -997 }) {
+            SCOPED_TRACE(::testing::Message() << (phase ? "phase" : "frequency") << " data * 2^" << e);
+            std::vector<double> raw = base;
+            for (double& v : raw)
+                v = std::ldexp(v, e);
+            EXPECT_EQ(mean(raw), std::ldexp(mean(base), e));
+            const AnalysisWorkspace ws = analysed(raw, phase);
+            EXPECT_EQ(ws.data_mu.scalar(), std::ldexp(reference.data_mu.scalar(), e));
+            EXPECT_EQ(ws.mu.scalar(), std::ldexp(reference.mu.scalar(), e));
+            EXPECT_EQ(ws.data_std.scalar(), std::ldexp(reference.data_std.scalar(), e));
+            EXPECT_EQ(ws.noise_code, reference.noise_code);
+            ASSERT_EQ(ws.n_tau, reference.n_tau);
+            ASSERT_GT(ws.n_tau, 0);
+            for (int i = 1; i <= ws.n_tau; ++i)
+                for (const auto& [value, expected] :
+                    { std::pair { &ws.adev, &reference.adev }, std::pair { &ws.mdev, &reference.mdev },
+                        std::pair { &ws.tdev, &reference.tdev }, std::pair { &ws.hdev, &reference.hdev },
+                        std::pair { &ws.siginf, &reference.siginf }, std::pair { &ws.sigsup, &reference.sigsup } })
+                    EXPECT_TRUE(same((*value)(i), std::ldexp((*expected)(i), e))) << value->name() << " " << i;
+        }
+    }
+}
+
+// PreProcess's mean is that of the data before the outlier test: it holds the
+// outliers it then removes. Process takes off the mean of the samples it
+// analyses, so a removed 1e300 among 1e-12 noise (whose mean of 1e297 rounded
+// every sample to the same value: deviations 0) or a removed infinity (every
+// deviation NaN) leaves the deviations of the noise alone.
+TEST(Process, RemovedOutliersLeaveNoTraceInTheDeviations)
+{
+    const std::size_t N = 400;
+    std::vector<double> noise = whiteNoise(N, 61);
+    for (double& v : noise)
+        v *= 1e-12;
+    struct Case {
+        const char* name;
+        double outlier;
+        OutlierTest test;
+    };
+    const Case cases[] = {
+        { "1e300, 3 sigma", 1e300, OutlierTest::ThreeSigma },
+        { "infinity, k x MAD", std::numeric_limits<double>::infinity(), OutlierTest::Mad },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> raw = noise;
+        raw.insert(raw.begin() + 123, c.outlier);
+        AnalysisWorkspace ws = loadedWorkspace(raw);
+        ASSERT_TRUE(runPreProcess({ .removeOutliers = true, .outlierTest = c.test }, ws).completed);
+        ASSERT_EQ(ws.n_outliers, 1);
+        ASSERT_TRUE(runProcess({ .tau0 = 1.0, .confidence = 0.68 }, ws).completed);
+        for (int i = 1; i <= ws.n_tau; ++i) {
+            const auto n = static_cast<std::size_t>(std::lround(ws.tau(i)));
+            SCOPED_TRACE(::testing::Message() << "n = " << n);
+            const DirectDeviations direct = directDeviations(noise, n, 1.0);
+            EXPECT_NEAR(ws.adev(i), direct.adev, 1e-9 * direct.adev);
+            EXPECT_NEAR(ws.mdev(i), direct.mdev, 1e-9 * direct.mdev);
+            EXPECT_NEAR(ws.hdev(i), direct.hdev, 1e-9 * direct.hdev);
+        }
+    }
 }
 
 TEST(Process, EveryEdfCountsTheValidSamplesOnly)

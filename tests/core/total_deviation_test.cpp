@@ -2,6 +2,7 @@
 #include "analysis/tau_grid.h"
 #include "analysis/total_deviation.h"
 #include "common/command_cancelled.h"
+#include "support/gap_layouts.h"
 #include "support/random_series.h"
 #include "support/recording_sink.h"
 
@@ -71,6 +72,36 @@ double directTotdev(const std::vector<double>& y, long m, double tau0)
         return std::numeric_limits<double>::quiet_NaN();
     const double tau = static_cast<double>(m) * tau0;
     return std::sqrt(sum / (2.0 * tau * tau * static_cast<double>(count)));
+}
+
+// TOTDEV from the window sums of the mirrored frequencies (see total_deviation.h),
+// each term summed afresh from its 2n values y*: the phase form above
+// accumulates every sample, so a value 1e20 times the others leaves no digits
+// of them in the phase after it, while these sums read only a term's own span.
+double directTotdevFromWindows(const std::vector<double>& y, long n)
+{
+    const long N = static_cast<long>(y.size());
+    const auto mirrored
+        = [&](long k) { return y[static_cast<std::size_t>(k < 0 ? -1 - k : (k >= N ? 2 * N - 1 - k : k))]; };
+    double sum = 0.0;
+    long count = 0;
+    for (long b = 1; b < N; ++b) {
+        double right = 0.0;
+        double left = 0.0;
+        bool gap = false;
+        for (long k = 0; k < n; ++k) {
+            right += mirrored(b + k);
+            left += mirrored(b - n + k);
+            gap = gap || std::isnan(mirrored(b + k)) || std::isnan(mirrored(b - n + k));
+        }
+        if (gap)
+            continue;
+        sum += (right - left) * (right - left);
+        ++count;
+    }
+    if (count == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::sqrt(sum / (2.0 * static_cast<double>(n * n) * static_cast<double>(count)));
 }
 
 std::vector<std::size_t> manyFactors(std::size_t N)
@@ -145,6 +176,52 @@ TEST(TotalDeviation, LeavesOutEveryTermWhoseSpanTouchesAGap)
     EXPECT_FALSE(std::isnan(totdev[1]));
     EXPECT_TRUE(std::isnan(totdev[2]));
     EXPECT_TRUE(std::isnan(totdev[3]));
+}
+
+TEST(TotalDeviation, ALargeValueBetweenGapsLeavesNoTraceInTheOtherTerms)
+{
+    const std::size_t N = 500;
+    const std::vector<double> noise = whiteNoise(N, 78);
+    const std::vector<std::size_t> factors = manyFactors(N);
+    for (const LargeValuesBetweenGaps& layout : largeValuesBetweenGapsLayouts(N))
+        for (const double large : { 1e20, -1e100, 1e300 }) {
+            SCOPED_TRACE(::testing::Message() << layout.name << ", " << large);
+            const std::vector<double> y = withLargeValuesBetweenGaps(noise, layout, large);
+            const std::vector<double> totdev = totalDeviations(y, 1.0, factors);
+            for (std::size_t i = 0; i < factors.size(); ++i) {
+                const double expected = directTotdevFromWindows(y, static_cast<long>(factors[i]));
+                if (std::isnan(expected))
+                    EXPECT_TRUE(std::isnan(totdev[i])) << "n " << factors[i];
+                else
+                    EXPECT_NEAR(totdev[i], expected, kRecursiveVsDirect * expected) << "n " << factors[i];
+            }
+        }
+}
+
+TEST(TotalDeviation, AStretchOfLargeValuesSetsTheScaleOfTheFactorsThatReadIt)
+{
+    // 1e300 and −1e300 between two gaps in the middle enter the terms at
+    // n = 1 only; the first two samples, before a gap, enter them through the
+    // reflection up to n = 1 as well. The later factors read unit noise.
+    const std::size_t N = 500;
+    std::vector<double> y = whiteNoise(N, 56);
+    y[250] = y[253] = y[2] = std::nan("");
+    y[251] = 1e300;
+    y[252] = -1e300;
+    y[0] = -1e300;
+    const std::vector<std::size_t> factors = manyFactors(N);
+    const std::vector<double> totdev = totalDeviations(y, 1.0, factors);
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        const int e = factors[i] == 1 ? 1000 : 0;
+        std::vector<double> inRange = y;
+        for (double& v : inRange)
+            v = std::ldexp(v, -e);
+        const double expected = std::ldexp(directTotdevFromWindows(inRange, static_cast<long>(factors[i])), e);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(totdev[i])) << "n " << factors[i];
+        else
+            EXPECT_NEAR(totdev[i], expected, kRecursiveVsDirect * expected) << "n " << factors[i];
+    }
 }
 
 TEST(TotalDeviation, EqualsTheAllanDeviationWhereNoReflectionIsNeeded)
