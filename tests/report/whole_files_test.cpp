@@ -249,7 +249,14 @@ TEST(WholeFiles, ALinkIsWrittenThroughToTheFileItNames)
         EXPECT_EQ(typeOf(links / c.link), 'l') << c.link;
         EXPECT_EQ(typeOf(files / c.file), 'f') << c.link;
     }
-    EXPECT_EQ(namesIn(links), (std::set<std::string> { "direct.csv", "chained.csv", "dangling.csv" }));
+    // A loop of links names no file: refused, the links left as they are.
+    fs::create_symlink(links / "loop-b.csv", links / "loop-a.csv");
+    fs::create_symlink(links / "loop-a.csv", links / "loop-b.csv");
+    EXPECT_EQ(writeFileWhole(qPath(links / "loop-a.csv"), "x"),
+        QStringLiteral("Cannot write '%1': Too many levels of symbolic links").arg(qPath(links / "loop-a.csv")));
+    EXPECT_EQ(typeOf(links / "loop-a.csv"), 'l');
+    EXPECT_EQ(namesIn(links),
+        (std::set<std::string> { "direct.csv", "chained.csv", "dangling.csv", "loop-a.csv", "loop-b.csv" }));
     EXPECT_EQ(namesIn(files), (std::set<std::string> { "real.csv", "new.csv" }));
 }
 

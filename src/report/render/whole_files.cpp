@@ -78,7 +78,10 @@ Target targetOf(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     struct stat st { };
     if (::stat(name.constData(), &st) != 0) {
-        // A name not made yet, or one the temporary file's open will explain.
+        // A loop of links is no file to replace; otherwise a name not made
+        // yet, or one the temporary file's open will explain.
+        if (errno == ELOOP)
+            return { Target::Refused, {}, -1, systemReason(errno) };
         return { Target::Replaced, errno == ENOENT ? danglingLinkEnd(path) : path, -1, {} };
     }
     for (const int descriptor : { STDOUT_FILENO, STDERR_FILENO }) {
