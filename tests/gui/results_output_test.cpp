@@ -204,9 +204,9 @@ TEST_F(ResultsOutput, ExportsOntoAFifoAreWrittenInPlaceAndNeverWaitForAReader)
     const QString fifo = folder.filePath("live.csv");
     const QByteArray name = QFile::encodeName(fifo);
     ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
-    const auto isFifo = [&name] {
+    const auto isFifo = [](const QString& path) {
         struct stat st { };
-        return ::stat(name.constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
     };
     {
         // A reader already there; the table fits in the pipe's buffer.
