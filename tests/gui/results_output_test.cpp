@@ -240,9 +240,8 @@ TEST_F(ResultsOutput, ExportsOntoAFifoAreWrittenInPlaceAndNeverWaitForAReader)
     EXPECT_TRUE(shown.back().text.contains(
         QStringLiteral("Cannot write '%1': it is a FIFO that no program reads").arg(fifoPng)))
         << shown.back().text.toStdString();
-    EXPECT_TRUE(isFifo());
-    struct stat st { };
-    EXPECT_TRUE(::stat(QFile::encodeName(fifoPng).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(isFifo(fifo));
+    EXPECT_TRUE(isFifo(fifoPng));
 }
 
 TEST_F(ResultsOutput, ViewMenuReachesEveryPageByItsShortcut)
