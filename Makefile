@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 600
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all deps configure build run test bench test-sanitize fuzz fuzz-configure fuzz-data fuzz-pipeline fuzz-report fuzz-figure clean
+.PHONY: all deps configure build run test bench test-sanitize test-sanitize-batch fuzz fuzz-configure fuzz-data fuzz-pipeline fuzz-report fuzz-figure clean
 
 all: build
 
@@ -36,6 +36,13 @@ test-sanitize: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j$(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# The core's and kestra-cli's tests only, under the same sanitizers, in the
+# same build folder: what CI adds after `make test` when its time allows.
+test-sanitize-batch: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j$(JOBS) --target kestra_core_tests kestra_cli_tests
+	cd $(ASAN_DIR) && ctest --output-on-failure -j$(JOBS) -R '^(core|core_german_locale|cli)\.'
 
 # The fuzz targets, each for FUZZ_SECONDS, in their own clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer: `make fuzz` runs them all in

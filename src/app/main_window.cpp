@@ -143,7 +143,13 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     setCommandStage(0);
     contextHelp_ = new ContextHelp(this, actions_.whatsThis, helpRouter_);
     startUpSettings_ = rememberedSettings();
-    applyRememberedSettings(readRememberedSettings(*openProgramSettings(), startUpSettings_));
+    QString settingsWarning;
+    if (const std::unique_ptr<QSettings> settings = openProgramSettings(&settingsWarning)) {
+        applyRememberedSettings(readRememberedSettings(*settings, startUpSettings_));
+    } else {
+        appendLog(settingsWarning);
+        qWarning("%s", qPrintable(settingsWarning));
+    }
 }
 
 MainWindow::~MainWindow() = default;
@@ -406,12 +412,14 @@ void MainWindow::chooseLargestSeries()
 
 void MainWindow::saveSettings()
 {
-    writeRememberedSettings(*openProgramSettings(), rememberedSettings());
+    if (const std::unique_ptr<QSettings> settings = openProgramSettings())
+        writeRememberedSettings(*settings, rememberedSettings());
 }
 
 void MainWindow::resetSettings()
 {
-    openProgramSettings()->clear();
+    if (const std::unique_ptr<QSettings> settings = openProgramSettings())
+        settings->clear();
     applyRememberedSettings(startUpSettings_);
 }
 

@@ -1,8 +1,14 @@
 #include "app/remembered_settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,9 +53,47 @@ QColor readColour(const QSettings& settings, const char* key, const QColor& fall
 
 } // namespace
 
-std::unique_ptr<QSettings> openProgramSettings()
+QString programSettingsPath()
 {
-    return std::make_unique<QSettings>(QStringLiteral("Kestra"), QStringLiteral("Kestra"));
+    // Where QSettings puts the native format's user file on Linux: the
+    // writable configuration folder of QStandardPaths ($XDG_CONFIG_HOME,
+    // else ~/.config), then organisation/application.conf.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Kestra/Kestra.conf");
+}
+
+std::unique_ptr<QSettings> openProgramSettings(QString* warning)
+{
+    const QString path = programSettingsPath();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat own { };
+    if (::lstat(name.constData(), &own) != 0) // not made yet
+        return std::make_unique<QSettings>(path, QSettings::NativeFormat);
+    // Only a regular file, or a link to one, is read (opening a FIFO would
+    // wait for a writer) or saved (the save replaces the file with a new one,
+    // which must not be a device's place). A link is followed: the new file
+    // replaces the one it names, and the link stays.
+    struct stat target { };
+    QString what;
+    if (::stat(name.constData(), &target) != 0)
+        what = QStringLiteral("a link to nothing");
+    else if (S_ISFIFO(target.st_mode))
+        what = QStringLiteral("a FIFO");
+    else if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
+        what = QStringLiteral("a device");
+    else if (S_ISDIR(target.st_mode))
+        what = QStringLiteral("a folder");
+    else if (!S_ISREG(target.st_mode))
+        what = QStringLiteral("not a regular file");
+    if (what.isEmpty()) {
+        const QString file = S_ISLNK(own.st_mode) ? QFileInfo(path).canonicalFilePath() : path;
+        return std::make_unique<QSettings>(file, QSettings::NativeFormat);
+    }
+    if (warning) {
+        *warning = QStringLiteral("The settings file %1 is %2: the settings are neither read nor saved.")
+                       .arg(QDir::toNativeSeparators(path), what);
+    }
+    return nullptr;
 }
 
 RememberedSettings readRememberedSettings(const QSettings& settings, const RememberedSettings& defaults)

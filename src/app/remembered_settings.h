@@ -6,6 +6,7 @@
 #include "import/reader_limits.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -31,9 +32,15 @@ struct RememberedSettings {
 
 inline constexpr int kRecentFileCount = 8;
 
-// The program's settings store: QSettings' native format in the user's
-// configuration folder (~/.config/Kestra/Kestra.conf).
-std::unique_ptr<QSettings> openProgramSettings();
+// The file of the program's settings store: QSettings' native format in the
+// user's configuration folder (~/.config/Kestra/Kestra.conf).
+QString programSettingsPath();
+
+// The program's settings store in that file, or a link to a regular file
+// followed to it. Null when the file is something else (a FIFO, a device, a
+// folder, a link to nothing), which is never opened, read or replaced; then
+// `warning`, when given, says so.
+std::unique_ptr<QSettings> openProgramSettings(QString* warning = nullptr);
 
 // The settings in `settings`; what they lack is taken from `defaults`.
 RememberedSettings readRememberedSettings(const QSettings& settings, const RememberedSettings& defaults);

@@ -11,12 +11,17 @@
 #include <QPointer>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 int runKestra(int argc, char** argv)
 {
+    // Under a file-size limit a write past it fails with EFBIG ("File too
+    // large"), reported as a full disk is, instead of the signal ending the
+    // program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Answered before any window or display is needed.
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::fputs("kestra " KESTRA_VERSION "\n", stdout);

@@ -91,6 +91,7 @@ std::string cliUsage()
                    "  --version          print the version of kestra-cli\n"
                    "  --                 what follows is the file name, even if it begins with \"-\"\n"
                    "\n"
+                   "An OUT that is a FIFO or a device (/dev/stdout) is written in place, streaming.\n"
                    "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
                    "or the report was refused (the reason on standard error), 2 the command line is\n"
                    "wrong.\n",

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -79,6 +80,11 @@ int analyse(const CliOptions& options, char* programName)
 
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit fails with EFBIG ("File too large") and is
+    // reported as a full disk is, instead of the signal ending the program
+    // without a word. A FIFO given as an output is waited for, as by any tool.
+    std::signal(SIGXFSZ, SIG_IGN);
+    setWaitForFifoReaders(true);
     int status = 1;
     try {
         const CliOptions options = parseCliOptions(std::vector<std::string>(argv + 1, argv + argc));

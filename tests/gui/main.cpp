@@ -1,6 +1,7 @@
 #include "app/remembered_settings.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -13,7 +14,11 @@ namespace {
 // Every test starts with no settings, as a first start of the program does,
 // whatever the tests before it in the same process remembered.
 class ForgetSettings : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { openProgramSettings()->clear(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        if (const std::unique_ptr<QSettings> settings = openProgramSettings())
+            settings->clear();
+    }
 };
 
 } // namespace
@@ -31,6 +36,7 @@ int main(int argc, char** argv)
     QTemporaryDir settingsFolder;
     if (!settingsFolder.isValid())
         return 1;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder.path()));
     for (QSettings::Format format : { QSettings::NativeFormat, QSettings::IniFormat })
         for (QSettings::Scope scope : { QSettings::UserScope, QSettings::SystemScope })
             QSettings::setPath(format, scope, settingsFolder.path());

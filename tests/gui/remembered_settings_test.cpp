@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -17,6 +18,14 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -235,6 +244,136 @@ TEST_F(SettingsWindow, AReportFileNamedAtStartUpOpensInThePreview)
     EXPECT_EQ(shown[0].title, "Kestra 5.2 : Report Preview");
     EXPECT_TRUE(window->workspace().file_name.empty());
     EXPECT_EQ(window->folders().report, QFileInfo(dataFile("two_sheet_report_v2.frp")).absolutePath());
+}
+
+// The program's settings folder in a temporary folder of its own, through
+// XDG_CONFIG_HOME, for the scope.
+class OwnConfigFolder {
+public:
+    OwnConfigFolder()
+        : saved_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        QDir(config_.path()).mkpath(QStringLiteral("Kestra"));
+    }
+    ~OwnConfigFolder() { qputenv("XDG_CONFIG_HOME", saved_); }
+    OwnConfigFolder(const OwnConfigFolder&) = delete;
+    OwnConfigFolder& operator=(const OwnConfigFolder&) = delete;
+
+    QString settingsFile() const { return config_.filePath(QStringLiteral("Kestra/Kestra.conf")); }
+    QStringList names() const
+    {
+        return QDir(config_.filePath(QStringLiteral("Kestra")))
+            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    }
+
+private:
+    QTemporaryDir config_;
+    QByteArray saved_;
+};
+
+// What `path` itself is (st_mode's file type), and where it links to.
+std::pair<mode_t, QString> nodeOf(const QString& path)
+{
+    struct stat st { };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return { 0, {} };
+    return { st.st_mode & S_IFMT, QFileInfo(path).symLinkTarget() };
+}
+
+// openProgramSettings, let go when it waits on a FIFO (a writer that opens
+// and closes at once ends its wait), which is then a failure of its own.
+std::unique_ptr<QSettings> openWithoutHanging(const QString& path, QString& warning)
+{
+    auto opening = std::async(std::launch::async, [&warning] { return openProgramSettings(&warning); });
+    if (opening.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ADD_FAILURE() << "opening the settings waits on " << path.toStdString();
+        while (opening.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    return opening.get();
+}
+
+// A settings file that is a link to a regular file is read and saved through
+// the link, which stays a link; the file it names is replaced, nothing is
+// left beside either.
+TEST(ProgramSettings, ALinkToARegularFileIsReadAndSavedThrough)
+{
+    const OwnConfigFolder config;
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("mine.conf"));
+    ASSERT_TRUE(QFile(real).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(real, config.settingsFile()));
+    const RememberedSettings written = unusualSettings();
+    QString warning;
+    {
+        const std::unique_ptr<QSettings> store = openProgramSettings(&warning);
+        ASSERT_NE(store, nullptr);
+        writeRememberedSettings(*store, written);
+    }
+    const std::unique_ptr<QSettings> store = openProgramSettings(&warning);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(readRememberedSettings(*store, RememberedSettings {}) == written);
+    EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
+    EXPECT_EQ(nodeOf(config.settingsFile()), (std::pair<mode_t, QString>(S_IFLNK, real)));
+    EXPECT_GT(QFileInfo(real).size(), 0);
+    EXPECT_EQ(config.names(), QStringList { QStringLiteral("Kestra.conf") });
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QStringList { QStringLiteral("mine.conf") });
+}
+
+// A settings file that is not a regular file, itself or through a link, is
+// never opened (a FIFO would hold the start-up), read or replaced (a device
+// would become a file of settings text when the window closes): the window
+// says so in its log, starts with its own settings, and leaves it as it was.
+TEST(ProgramSettings, ASettingsFileThatIsNoRegularFileIsIgnoredWithAWarning)
+{
+    const struct {
+        const char* what;
+        const char* says;
+        bool link;
+    } cases[] = { { "fifo", "a FIFO", false }, { "fifo", "a FIFO", true }, { "device", "a device", false },
+        { "device", "a device", true }, { "folder", "a folder", false }, { "nothing", "a link to nothing", true } };
+    for (const auto& c : cases) {
+        const OwnConfigFolder config;
+        QTemporaryDir elsewhere;
+        const QString node = c.link ? elsewhere.filePath(QStringLiteral("node")) : config.settingsFile();
+        const std::string label = std::string(c.what) + (c.link ? " through a link" : "");
+        const QByteArray name = QFile::encodeName(node);
+        if (std::string(c.what) == "fifo") {
+            ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+        } else if (std::string(c.what) == "device") {
+            // The null device's numbers, made in the test's own folder; only
+            // a process that may make device nodes (root) has this case.
+            if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                continue;
+        } else if (std::string(c.what) == "folder") {
+            ASSERT_TRUE(QDir().mkpath(node));
+        }
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(node, config.settingsFile()));
+        }
+        const auto before = nodeOf(config.settingsFile());
+        const auto nodeBefore = nodeOf(node);
+
+        QString warning;
+        EXPECT_EQ(openWithoutHanging(config.settingsFile(), warning), nullptr) << label;
+        const QString expected = QStringLiteral("The settings file %1 is %2: the settings are neither read nor saved.")
+                                     .arg(config.settingsFile(), QLatin1String(c.says));
+        EXPECT_EQ(warning, expected) << label;
+        {
+            std::vector<RecordingDialogs::Shown> shown;
+            MainWindow window(std::make_unique<RecordingDialogs>(shown));
+            EXPECT_TRUE(window.logLines().contains(expected)) << label;
+            window.close();
+        }
+        EXPECT_EQ(nodeOf(config.settingsFile()), before) << label;
+        EXPECT_EQ(nodeOf(node), nodeBefore) << label;
+        EXPECT_EQ(config.names(), QStringList { QStringLiteral("Kestra.conf") }) << label;
+    }
 }
 
 } // namespace

@@ -37,6 +37,10 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A window with 1000 white-FM values loaded and preprocessed.
@@ -192,6 +196,55 @@ TEST_F(ResultsOutput, ExportResultsWritesCsvOrTsvAfterProcess)
     EXPECT_EQ(shown[1].kind, "error");
     EXPECT_TRUE(shown[1].text.contains("Cannot write '")) << shown[1].text.toStdString();
     EXPECT_TRUE(shown[1].text.contains("No such file or directory")) << shown[1].text.toStdString();
+}
+
+// The window's exports onto a FIFO: written in place when a program reads it,
+// refused at once with a message when none does (the window never waits),
+// and the FIFO stays a FIFO.
+TEST_F(ResultsOutput, ExportsOntoAFifoAreWrittenInPlaceAndNeverWaitForAReader)
+{
+    process();
+    const QString fifo = folder.filePath("live.csv");
+    const QByteArray name = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    const auto isFifo = [](const QString& path) {
+        struct stat st { };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+    };
+    {
+        // A reader already there; the table fits in the pipe's buffer.
+        const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        dialogs->nextSaveFile = fifo;
+        window->actions().exportResults->trigger();
+        std::string got;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            got.append(buffer, std::size_t(n));
+        ::close(reader);
+        EXPECT_EQ(got, resultsFileText(window->workspace(), ','));
+        EXPECT_TRUE(shown.empty() || shown.back().kind != "error") << shown.back().text.toStdString();
+        EXPECT_TRUE(isFifo(fifo));
+    }
+    const QString refusal = QStringLiteral("Cannot write '%1': it is a FIFO that no program reads").arg(fifo);
+    shown.clear();
+    dialogs->nextSaveFile = fifo;
+    window->actions().exportResults->trigger();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().kind, "error");
+    EXPECT_TRUE(shown.back().text.contains(refusal)) << shown.back().text.toStdString();
+
+    const QString fifoPng = folder.filePath("live.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoPng).constData(), 0600), 0);
+    shown.clear();
+    savePlot(MainWindow::SigmaTauPage, QStringLiteral("live.png"), ChartPictureSettings {});
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().kind, "error");
+    EXPECT_TRUE(shown.back().text.contains(
+        QStringLiteral("Cannot write '%1': it is a FIFO that no program reads").arg(fifoPng)))
+        << shown.back().text.toStdString();
+    EXPECT_TRUE(isFifo(fifo));
+    EXPECT_TRUE(isFifo(fifoPng));
 }
 
 TEST_F(ResultsOutput, ViewMenuReachesEveryPageByItsShortcut)

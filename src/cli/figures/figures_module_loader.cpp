@@ -18,12 +18,17 @@ WriteFigureFilesFunction* loadFiguresModule()
             tried.append(" ").append(path.string());
             continue;
         }
-        // Never unloaded: Qt's widgets keep state until the program ends.
-        auto* library = new QLibrary(QString::fromStdString(path.string()));
-        if (auto* write = reinterpret_cast<WriteFigureFilesFunction*>(library->resolve(kWriteFigureFilesSymbol)))
+        // Never unloaded, as Qt's widgets keep state until the program ends:
+        // the hint keeps the module's code mapped when Qt releases the
+        // library at exit. The QLibrary lives as long as the program, and is
+        // released at its end like every other object.
+        static QLibrary library;
+        library.setFileName(QString::fromStdString(path.string()));
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        if (auto* write = reinterpret_cast<WriteFigureFilesFunction*>(library.resolve(kWriteFigureFilesSymbol)))
             return write;
         throw std::runtime_error(
-            "cannot load the figures module " + path.string() + ": " + library->errorString().toStdString());
+            "cannot load the figures module " + path.string() + ": " + library.errorString().toStdString());
     }
     throw std::runtime_error("the figures module is missing (looked for" + tried + ")");
 }

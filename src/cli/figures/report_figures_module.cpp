@@ -6,6 +6,7 @@
 #include "import/gui/file_date_text.h"
 #include "report/figures/analysis_report.h"
 #include "report/figures/chart_picture.h"
+#include "report/render/whole_files.h"
 
 #include <QApplication>
 
@@ -57,6 +58,9 @@ extern "C" Q_DECL_EXPORT int kestraWriteFigureFiles(
     // runtime folder, no display) would mix with the analysis' messages on
     // standard error; only its errors are passed on.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The module has its own copy of the file writing: it waits for a FIFO's
+    // reader as kestra-cli does.
+    setWaitForFifoReaders(true);
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "kestra-cli: %s\n", text.toLocal8Bit().constData());

@@ -92,6 +92,12 @@ QString writeSheetFiles(const PreparedReport& report, const QString& path, const
 {
     if (report.sheets.empty())
         return noSheets(path);
+    // Several sheets are several files named after `path`, which a FIFO or a
+    // device cannot give.
+    if (const QString kind = specialFileKind(path); !kind.isEmpty() && report.sheets.size() > 1)
+        return QStringLiteral("Cannot write '%1': it is %2, and a report of %3 pages is written as one file per page")
+            .arg(path, kind)
+            .arg(report.sheets.size());
     return writeFilesWhole(
         sheetFileNames(path, int(report.sheets.size())), [&report, &write](QIODevice& file, int index) {
             return write(report.sheets[std::size_t(index)], index, file);
