@@ -55,8 +55,8 @@ void resetPeakMemory()
 const std::string& dataFile()
 {
     static const struct File {
-        std::filesystem::path path = std::filesystem::temp_directory_path()
-            / ("kestra_window_bench_" + std::to_string(getpid()) + ".dat");
+        std::filesystem::path path
+            = std::filesystem::temp_directory_path() / ("kestra_window_bench_" + std::to_string(getpid()) + ".dat");
         File()
         {
             std::ofstream out(path);
@@ -78,10 +78,7 @@ public:
     void message(const QString&, const QString&) override { }
     void errorBox(const QString&, const QString&) override { }
     std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return nextOpenFile; }
-    std::optional<SaveChoice> saveFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
+    std::optional<SaveChoice> saveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
     std::optional<QColor> chooseColour(const QColor&) override { return std::nullopt; }
     bool choosePrinter(QPrinter&) override { return false; }
     int showModal(QDialog& dialog) override

@@ -14,6 +14,7 @@
 #include "common/progress_share.h"
 #include "common/progress_throttle.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -108,6 +109,17 @@ void storeLeading(const NamedVector& values, NamedVector& field)
         field(i) = values(i);
 }
 
+// The rows of a results table for the log, at most `limit` of them, then the
+// line that says where the others are.
+void appendTableRows(std::vector<std::string> rows, std::size_t limit, std::vector<std::string>& log)
+{
+    const std::size_t shown = std::min(rows.size(), limit);
+    for (std::size_t i = 0; i < shown; ++i)
+        log.push_back(std::move(rows[i]));
+    if (shown < rows.size())
+        log.push_back(cformat(kLogTableCutText, shown, rows.size()));
+}
+
 // Writes the results of a run to the workspace: the setting, the noise type in
 // force, mu, the deviations, the confidence intervals and the flags.
 void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std::span<const std::size_t> factors,
@@ -187,12 +199,10 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
     outcome.log.push_back(cformat("** The computation of the Error bars lasted %f seconds", ws.t_calbar.scalar()));
 
     outcome.log.push_back(kResultsTableHeader);
-    for (std::string& row : resultsTableRows(ws))
-        outcome.log.push_back(std::move(row));
+    appendTableRows(resultsTableRows(ws), settings.logTableRows, outcome.log);
     if (usesFurtherStatistics(settings)) {
         outcome.log.push_back(furtherResultsTableHeader(ws));
-        for (std::string& row : furtherResultsTableRows(ws))
-            outcome.log.push_back(std::move(row));
+        appendTableRows(furtherResultsTableRows(ws), settings.logTableRows, outcome.log);
     }
 
     ws.processed = true;

@@ -187,7 +187,8 @@ QWidget* MainWindow::createWelcomePage()
     progressBar_->setGeometry(184, 432, 281, 17);
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
-    progressBar_->setTextVisible(false);
+    progressBar_->setTextVisible(true);
+    progressBar_->setFormat(QStringLiteral("%p %"));
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), page);
     cancelButton_->setGeometry(473, 428, 75, 25);
     cancelButton_->setEnabled(false);
