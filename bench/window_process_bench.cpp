@@ -133,6 +133,10 @@ void BM_WindowProcessAllGrid(benchmark::State& state)
         if (window.workspace().n_tau < 1000)
             throw std::runtime_error("Process did not run on the all grid");
     });
+    // The Results page, filled with every row when it comes to the front.
+    const double before = statusMegabytes("VmRSS");
+    window.showPage(MainWindow::ResultsPage);
+    state.counters["results_page_MB"] = statusMegabytes("VmRSS") - before;
 }
 
 void BM_CliProcessAllGrid(benchmark::State& state)
