@@ -332,6 +332,17 @@ void MainWindow::loadData(const std::function<bool()>& load)
 {
     if (!load())
         return;
+    charts_->clearResults();
+    // The titles typed for the previous file's analysis go with it.
+    const std::pair<KestraChart*, const ChartOptions&> charts[]
+        = { { charts_->sigmaTauChart, startUpSettings_.sigmaTauChart },
+              { charts_->dataChart, startUpSettings_.dataChart },
+              { charts_->spectrumChart, startUpSettings_.spectrumChart } };
+    for (const auto& [chart, startUp] : charts) {
+        const ChartOptions options = withAnalysisTitles(chartOptions(*chart), startUp);
+        if (options != chartOptions(*chart))
+            setChartOptions(*chart, options);
+    }
     const QString path = QString::fromStdString(ws_.file_name);
     setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" :  ") + path);
     preprocessControls_->resetEdits(decimalSeparator_);
@@ -595,12 +606,14 @@ void MainWindow::beginCancellable()
 {
     shownBeforeCommand_ = { currentPage(), { statusText(0), statusText(1) }, banner_->isRunning() };
     cancelRequested_ = false;
+    setBusy(true);
     cancelButton_->setEnabled(true);
 }
 
 void MainWindow::endCancellable(bool cancelled)
 {
     cancelButton_->setEnabled(false);
+    setBusy(false);
     cancelRequested_ = false;
     setProgress(0);
     setProgressLabel(QString());
@@ -616,10 +629,34 @@ void MainWindow::endCancellable(bool cancelled)
         stopBanner();
 }
 
+void MainWindow::setBusy(bool busy)
+{
+    if (busy)
+        focusBeforeBusy_ = QApplication::focusWidget();
+    busy_ = busy;
+    showCommandEnablement();
+    // The settings were read when the command began; the curve boxes and
+    // swatches would only be refused.
+    for (QWidget* group : { static_cast<QWidget*>(preprocessControls_), static_cast<QWidget*>(processControls_),
+             static_cast<QWidget*>(fitControls_) })
+        group->setEnabled(!busy);
+    if (!busy && focusBeforeBusy_ && focusBeforeBusy_->isEnabled())
+        focusBeforeBusy_->setFocus();
+}
+
 void MainWindow::setCommandStage(int stage)
 {
-    const CommandEnablement on = commandEnablementAtStage(stage);
+    commandEnablementAtStage(stage); // a stage outside 0 … 3 throws here, with nothing changed
     stage_ = stage;
+    showCommandEnablement();
+}
+
+void MainWindow::showCommandEnablement()
+{
+    // While a command lets messages run, no other command can start: each
+    // of them is disabled rather than refused with a beep. Exit stays; the
+    // window closes once the command has finished.
+    const CommandEnablement on = busy_ ? CommandEnablement {} : commandEnablementAtStage(stage_);
     for (QAction* a : { actions_.loadData, actions_.loadReport })
         a->setEnabled(on.loadDataAndReport);
     actions_.recentFiles->setEnabled(on.loadDataAndReport);
@@ -628,6 +665,11 @@ void MainWindow::setCommandStage(int stage)
     for (QAction* a : { actions_.printPlot, actions_.copyAsMetafile, actions_.copyAsBitmap, actions_.plotOptions,
              actions_.plotPreview, actions_.savePlotAs })
         a->setEnabled(on.plotOutput);
+    // A curve to keep exists once Process has run on the file loaded.
+    actions_.keepForComparison->setEnabled(on.fit);
+    for (QAction* a : { actions_.clearComparisons, actions_.resetSettings, actions_.about, actions_.helpContents,
+             actions_.searchKeywords, actions_.fullTextSearch })
+        a->setEnabled(!busy_);
     preprocessControls_->preprocessButton->setEnabled(on.preProcess);
     processControls_->processButton->setEnabled(on.process);
     fitControls_->fitButton->setEnabled(on.fit);

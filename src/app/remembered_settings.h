@@ -12,8 +12,8 @@
 class QSettings;
 
 // What the window carries from one session to the next. The analysis settings
-// (τ₀, confidence, the options of each command) are not part of it: every load
-// starts from their defaults.
+// (τ₀, confidence, the options of each command) and the charts' own titles are
+// not part of it: every load starts from their defaults.
 struct RememberedSettings {
     FileFolders folders;
     QStringList recentFiles; // the most recent first
@@ -33,7 +33,7 @@ inline constexpr int kRecentFileCount = 8;
 // configuration folder (~/.config/Kestra/Kestra.conf).
 std::unique_ptr<QSettings> openProgramSettings();
 
-// The settings in `settings`; what they lack is taken from `defaults`.
+// The settings in `settings`; what they lack, and the charts' titles, are taken from `defaults`.
 RememberedSettings readRememberedSettings(const QSettings& settings, const RememberedSettings& defaults);
 void writeRememberedSettings(QSettings& settings, const RememberedSettings& remembered);
 

@@ -269,7 +269,9 @@ void AnalysisCharts::redrawAdevCurve(const AnalysisWorkspace& ws, const CurveSty
     const bool bars = adev.shown && errorBars;
     if (adev.shown) {
         setSeriesColour(adevCurve, adev.colour);
-        for (int i = 1; i <= ws.n_tau; ++i) {
+        // After a load the workspace still holds the previous file's numbers.
+        const int K = ws.processed ? ws.n_tau : 0;
+        for (int i = 1; i <= K; ++i) {
             const auto k = static_cast<std::size_t>(i);
             adevCurve->addData(ws.tau(k), ws.adev(k));
             if (bars) {
@@ -360,6 +362,27 @@ void AnalysisCharts::drawSigmaTau(const AnalysisWorkspace& ws, const SigmaTauSty
     else
         removeFitLine();
     AdjustSigmaAxis();
+}
+
+void AnalysisCharts::clearResults()
+{
+    for (QCPGraph* curve : { adevCurve, mdevCurve, tdevCurve, hdevCurve, totdevCurve, fitLine }) {
+        curve->data()->clear();
+        showInLegend(curve, false);
+    }
+    for (TSciErrorSeries* bounds : { lowerBounds, upperBounds }) {
+        bounds->clear();
+        showInLegend(bounds, false);
+    }
+    for (const BoundedCurve& bounded : boundedCurves_) {
+        bounded.bounds.lower->clear();
+        bounded.bounds.upper->clear();
+    }
+    for (QCPGraph* series : { dataCurve, periodogram, spectrumLine })
+        series->data()->clear();
+    AdjustSigmaAxis();
+    dataChart->replot();
+    spectrumChart->replot();
 }
 
 void AnalysisCharts::AdjustSigmaAxis()

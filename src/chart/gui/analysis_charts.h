@@ -51,7 +51,8 @@ public:
     void drawSpectrum(const AnalysisWorkspace& ws);
 
     // The ADEV curve and, when `errorBars`, its confidence bounds, from the
-    // last results; the bounds take the curve's colour.
+    // last results (none when the workspace holds no processed results); the
+    // bounds take the curve's colour.
     void redrawAdevCurve(const AnalysisWorkspace& ws, const CurveStyle& adev, bool errorBars);
     // MDEV, TDEV, HDEV or TOTDEV alike: `series` from `values` when
     // `style.shown` and the results hold the values (TOTDEV only where
@@ -67,6 +68,11 @@ public:
     // The whole sigma-tau chart afresh: every curve, the bounds, the fitted line
     // when the workspace holds a fit, and the axes.
     void drawSigmaTau(const AnalysisWorkspace& ws, const SigmaTauStyle& style);
+
+    // Empties every series of the three charts but the kept curves, for a
+    // newly loaded file whose analysis has not run yet: no curve of the
+    // previous file stays under the new file's name.
+    void clearResults();
 
     // The sigma-tau chart's axes fitted to the series shown, the vertical one
     // by the decade rule, and the chart redrawn.
