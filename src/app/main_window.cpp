@@ -63,6 +63,8 @@
 
 namespace {
 
+constexpr QSize kMinimumPageSize { 420, 240 };
+
 // The splash stays up this long after the main window is shown; tests shorten
 // it with KESTRA_SPLASH_MS.
 unsigned long splashWaitMs()
@@ -176,24 +178,48 @@ QWidget* MainWindow::createWelcomePage()
             QStringLiteral("Frequency stability analysis"), QStringLiteral("of oscillators and clocks"),
             QStringLiteral("Free software under the GNU GPL"), QStringLiteral("by the Kestra developers") },
         page);
-    banner_->setGeometry(128, 56, 385, 281);
     clock_ = new AnalogClock(page);
-    clock_->setGeometry(512, 8, 145, 137);
     setHelpContext(clock_, 1012);
     progressLabel_ = new QLabel(page);
-    progressLabel_->setGeometry(208, 400, 233, 25);
     progressLabel_->setAlignment(Qt::AlignCenter);
+    progressLabel_->setMinimumWidth(233);
+    progressLabel_->setFixedHeight(25);
     progressBar_ = new QProgressBar(page);
-    progressBar_->setGeometry(184, 432, 281, 17);
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
-    progressBar_->setTextVisible(true);
+    // The per cent shows on the bar while a command runs.
+    progressBar_->setTextVisible(false);
     progressBar_->setFormat(QStringLiteral("%p %"));
+    progressBar_->setFixedHeight(17);
+    progressBar_->setMinimumWidth(150);
+    progressBar_->setMaximumWidth(281);
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), page);
-    cancelButton_->setGeometry(473, 428, 75, 25);
+    cancelButton_->setFixedSize(75, 25);
     cancelButton_->setEnabled(false);
     // Straight to the flag, not through runCommand: it acts while a command runs.
     connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
+
+    // At 96 dots per inch and the window's size, the banner (385 x 281) stands
+    // in the middle with the clock (145 x 137) at its top right, the progress
+    // caption and bar below; on a smaller page (a scaled desktop, a small
+    // window) the banner and the clock shrink, never below what shows the
+    // banner's lines whole, and the caption and the bar stay in view.
+    auto* rows = new QVBoxLayout(page);
+    rows->setContentsMargins(8, 8, 8, 8);
+    rows->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    top->addWidget(banner_, 0, Qt::AlignVCenter);
+    top->addWidget(clock_, 0, Qt::AlignTop);
+    rows->addLayout(top, 1);
+    rows->addWidget(progressLabel_, 0, Qt::AlignHCenter);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    bar->addWidget(progressBar_, 1, Qt::AlignVCenter);
+    bar->addWidget(cancelButton_);
+    bar->addStretch(1);
+    rows->addLayout(bar);
+    rows->addSpacing(8);
     return page;
 }
 
@@ -205,6 +231,10 @@ QWidget* MainWindow::createDisplayArea()
     rows->setSpacing(0);
 
     notebook_ = new QStackedWidget;
+    // The pages keep room for a readable plot and the welcome page's lines on
+    // a small or scaled screen (at QT_SCALE_FACTOR=2 a 1366 x 768 screen is
+    // 683 x 384): the log pane gives way first, down to its three lines.
+    notebook_->setMinimumSize(kMinimumPageSize);
     notebook_->addWidget(charts_->sigmaTauChart);
     notebook_->addWidget(charts_->dataChart);
     notebook_->addWidget(createWelcomePage());
@@ -607,12 +637,14 @@ void MainWindow::beginCancellable()
     shownBeforeCommand_ = { currentPage(), { statusText(0), statusText(1) }, banner_->isRunning() };
     cancelRequested_ = false;
     setBusy(true);
+    progressBar_->setTextVisible(true);
     cancelButton_->setEnabled(true);
 }
 
 void MainWindow::endCancellable(bool cancelled)
 {
     cancelButton_->setEnabled(false);
+    progressBar_->setTextVisible(false);
     setBusy(false);
     cancelRequested_ = false;
     setProgress(0);

@@ -108,7 +108,10 @@ TEST(ProgressNews, TheLogShowsTheResultsTableUpToItsLimitAndTheResultsPageHoldsA
     process.analysisOptionsButton->click();
 
     QString barText;
-    QTimer::singleShot(0, &window, [&window, &barText] { barText = window.findChild<QProgressBar*>()->text(); });
+    QTimer::singleShot(0, &window, [&window, &barText] {
+        const QProgressBar* bar = window.findChild<QProgressBar*>();
+        barText = bar->isTextVisible() ? bar->text() : QStringLiteral("(no text shown)");
+    });
     window.positions.clear();
     const qsizetype before = window.logLines().size();
     process.processButton->click();
