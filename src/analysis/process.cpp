@@ -233,9 +233,12 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         }
         outcome.statuses.push_back({ 0, kStdStartStatus });
         const Clock::time_point start = Clock::now();
-        // The engine fills the bar, or its first part when TOTDEV follows;
-        // the identification of the noise is short beside either.
-        const int engineShare = settings.totalDeviation ? 50 : 100;
+        // The engine fills the bar, or its first half when TOTDEV follows,
+        // which costs about as much; the identification of the noise at each
+        // τ, about a tenth of the engine's time, takes the tenth of the
+        // engine's part that follows it, so that the bar never stands still.
+        const int enginePart = settings.totalDeviation ? 50 : 100;
+        const int engineShare = settings.identifyNoisePerTau ? enginePart - enginePart / 10 : enginePart;
         ProgressShare engineProgress(progress, 0, engineShare);
         const DeviationTable deviations
             = ComputeDeviations(z, settings.tau0, engineProgress, settings.tauGrid, NanSamples::AreGaps);
@@ -243,13 +246,13 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         const std::vector<std::size_t> factors = averagingFactors(settings.tauGrid, z.size());
         FurtherStatistics further;
         if (settings.identifyNoisePerTau) {
-            ProgressShare share(progress, engineShare, engineShare);
+            ProgressShare share(progress, engineShare, enginePart);
             ProgressThrottle stretchThrottle(share);
             further.identifiedNoise
                 = identifyNoisePerFactor(longestGapFreeStretch(z, { stretchThrottle, 0, 0 }), factors, share);
         }
         if (settings.totalDeviation) {
-            ProgressShare share(progress, engineShare, 100);
+            ProgressShare share(progress, enginePart, 100);
             further.totdev = totalDeviations(z, settings.tau0, factors, share);
         }
         // Nothing is written before this point, so a cancel leaves the workspace as it was.

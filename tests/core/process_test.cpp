@@ -252,6 +252,38 @@ TEST(Process, TheLogCutsEachResultsTableAtItsLimitAndSaysWhere)
     }
 }
 
+// Every pass of Process moves the bar through a part of its own, in order:
+// the bar never stands still while a pass works, nor goes back.
+TEST(Process, TheBarMovesThroughEveryPass)
+{
+    struct Case {
+        const char* passes;
+        bool perTau, totdev;
+        std::vector<std::pair<int, int>> parts; // [from, to] of the bar each pass must reach into
+    };
+    const Case cases[] = {
+        { "engine", false, false, { { 1, 99 } } },
+        { "engine, identification", true, false, { { 1, 89 }, { 91, 99 } } },
+        { "engine, TOTDEV", false, true, { { 1, 49 }, { 51, 99 } } },
+        { "engine, identification, TOTDEV", true, true, { { 1, 44 }, { 46, 49 }, { 51, 99 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.passes);
+        AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(3000, 8));
+        RecordingSink sink;
+        const ProcessOutcome outcome = runProcess(
+            { .tauGrid = { TauGrid::Kind::All }, .identifyNoisePerTau = c.perTau, .totalDeviation = c.totdev }, ws,
+            sink);
+        ASSERT_TRUE(outcome.completed);
+        EXPECT_TRUE(std::is_sorted(sink.positions.begin(), sink.positions.end()));
+        EXPECT_EQ(sink.positions.back(), 100);
+        for (const auto& [from, to] : c.parts)
+            EXPECT_TRUE(std::any_of(
+                sink.positions.begin(), sink.positions.end(), [from, to](int p) { return p >= from && p <= to; }))
+                << from << " … " << to;
+    }
+}
+
 TEST(Process, ThirteenPhaseSamplesGiveTwoAveragingTimes)
 {
     AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(13, 3));
