@@ -1,4 +1,5 @@
-// Process with the "all" τ grid (every averaging factor) on 1e5 white-FM values:
+// Process with the "all" τ grid (every averaging factor) on 1e5 white-FM values
+// (see valueCount):
 // in the window, through its Process button, against the batch tool's
 // pipeline on the same file. Each reports its seconds, the growth of the
 // resident memory over the run (VmRSS after less before) and the peak during
@@ -33,7 +34,15 @@
 
 namespace {
 
-constexpr std::size_t kValues = 100'000;
+// 1e5 values, or KESTRA_BENCH_ALL_GRID_VALUES of them (556987 give the
+// 185,662 factors of a long caesium record; a run then takes minutes).
+std::size_t valueCount()
+{
+    const QByteArray asked = qgetenv("KESTRA_BENCH_ALL_GRID_VALUES");
+    bool ok = false;
+    const qulonglong count = asked.toULongLong(&ok);
+    return ok && count >= 1000 ? static_cast<std::size_t>(count) : 100'000;
+}
 
 // A field of /proc/self/status, in MB.
 double statusMegabytes(const char* field)
@@ -61,7 +70,7 @@ const std::string& dataFile()
         {
             std::ofstream out(path);
             out.precision(17);
-            for (double v : whiteFrequencyNoise(kValues))
+            for (double v : whiteFrequencyNoise(valueCount()))
                 out << v << '\n';
         }
         ~File() { std::filesystem::remove(path); }

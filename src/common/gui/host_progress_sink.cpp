@@ -21,10 +21,13 @@ bool HostProgressSink::newsDue()
 void HostProgressSink::setProgress(int percent)
 {
     pending_ = percent;
-    // The first position and the end are shown at once; the steps between
-    // wait for the window's next news.
-    if (shown_ < 0 || percent >= 100)
-        showPending();
+    // The first position and the end are shown at once (the end also when
+    // the bar was moved since by someone else); the steps between wait for
+    // the window's next news.
+    if (shown_ < 0 || percent >= 100) {
+        host_.setProgress(percent);
+        shown_ = percent;
+    }
 }
 
 void HostProgressSink::showPending()
