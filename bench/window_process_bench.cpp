@@ -11,6 +11,7 @@
 #include "analysis/gui/process_controls.h"
 #include "app/main_window.h"
 #include "bench_data.h"
+#include "chart/gui/kestra_chart.h"
 #include "cli/batch_analysis.h"
 #include "common/gui/dialogs.h"
 #include "import/gui/load_data_dialog.h"
@@ -142,6 +143,11 @@ void BM_WindowProcessAllGrid(benchmark::State& state)
         if (window.workspace().n_tau < 1000)
             throw std::runtime_error("Process did not run on the all grid");
     });
+    // One redraw of the sigma-tau plot with every curve and bar.
+    const auto replotStart = std::chrono::steady_clock::now();
+    window.charts().sigmaTauChart->replot(QCustomPlot::rpImmediateRefresh);
+    state.counters["replot_ms"]
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - replotStart).count();
     // The Results page, filled with every row when it comes to the front.
     const double before = statusMegabytes("VmRSS");
     window.showPage(MainWindow::ResultsPage);
