@@ -30,6 +30,7 @@ bench: build
 	$(BUILD_DIR)/bench/kestra_bench --benchmark_counters_tabular=true
 	$(BUILD_DIR)/bench/kestra_gui_bench
 	$(BUILD_DIR)/bench/kestra_dialog_bench
+	$(BUILD_DIR)/bench/kestra_window_bench --benchmark_counters_tabular=true
 
 # The tests again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps

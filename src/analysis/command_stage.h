@@ -9,7 +9,7 @@ struct CommandEnablement {
     bool plotOutput; // Print Plot, Copy As MetaFile/BitMap, Plot Options, Plot Preview
     bool preProcess;
     bool process;
-    bool fit;
+    bool fit; // Fit, and Keep for comparison
 
     bool operator==(const CommandEnablement&) const = default;
 };

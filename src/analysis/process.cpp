@@ -14,6 +14,7 @@
 #include "common/progress_share.h"
 #include "common/progress_throttle.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -121,6 +122,17 @@ void storeLeading(const NamedVector& values, NamedVector& field)
         field(i) = values(i);
 }
 
+// The rows of a results table for the log, at most `limit` of them, then the
+// line that says where the others are.
+void appendTableRows(std::vector<std::string> rows, std::size_t limit, std::vector<std::string>& log)
+{
+    const std::size_t shown = std::min(rows.size(), limit);
+    for (std::size_t i = 0; i < shown; ++i)
+        log.push_back(std::move(rows[i]));
+    if (shown < rows.size())
+        log.push_back(cformat(kLogTableCutText, shown, rows.size()));
+}
+
 // Writes the results of a run to the workspace: the setting, the noise type in
 // force, mu, the deviations, the confidence intervals and the flags.
 void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std::size_t validN,
@@ -211,12 +223,10 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
         outcome.log.push_back(std::move(*notice));
 
     outcome.log.push_back(kResultsTableHeader);
-    for (std::string& row : resultsTableRows(ws))
-        outcome.log.push_back(std::move(row));
+    appendTableRows(resultsTableRows(ws), settings.logTableRows, outcome.log);
     if (usesFurtherStatistics(settings)) {
         outcome.log.push_back(furtherResultsTableHeader(ws));
-        for (std::string& row : furtherResultsTableRows(ws))
-            outcome.log.push_back(std::move(row));
+        appendTableRows(furtherResultsTableRows(ws), settings.logTableRows, outcome.log);
     }
 
     ws.processed = true;
@@ -248,9 +258,13 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         }
         outcome.statuses.push_back({ 0, kStdStartStatus });
         const Clock::time_point start = Clock::now();
-        // The engine fills the bar, or its first part when TOTDEV follows;
-        // the identification of the noise is short beside either.
-        const int engineShare = settings.totalDeviation ? 50 : 100;
+        // The engine fills the bar, or its first half when TOTDEV follows,
+        // which costs about as much; the identification of the noise at each
+        // τ (for the bars, or to check the one type in force), a few per cent
+        // of the engine's time, takes the tenth of the engine's part that
+        // follows it, so that the bar never stands still.
+        const int enginePart = settings.totalDeviation ? 50 : 100;
+        const int engineShare = enginePart - enginePart / 10;
         ProgressShare engineProgress(progress, 0, engineShare);
         const DeviationTable deviations
             = ComputeDeviations(z, settings.tau0, engineProgress, settings.tauGrid, NanSamples::AreGaps);
@@ -260,14 +274,14 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         {
             // Identified per τ for the bars, or else to check the one type in
             // force; a few per cent of the engine's time either way.
-            ProgressShare share(progress, engineShare, engineShare);
+            ProgressShare share(progress, engineShare, enginePart);
             ProgressThrottle stretchThrottle(share);
             std::vector<IdentifiedNoise> identified
                 = identifyNoisePerFactor(longestGapFreeStretch(z, { stretchThrottle, 0, 0 }), factors, share);
             (settings.identifyNoisePerTau ? further.identifiedNoise : further.noiseCheck) = std::move(identified);
         }
         if (settings.totalDeviation) {
-            ProgressShare share(progress, engineShare, 100);
+            ProgressShare share(progress, enginePart, 100);
             further.totdev = totalDeviations(z, settings.tau0, factors, share);
         }
         // Nothing is written before this point, so a cancel leaves the workspace as it was.

@@ -7,6 +7,7 @@
 #include "common/command_outcome.h"
 #include "common/progress_sink.h"
 
+#include <limits>
 #include <optional>
 
 // What the Process command reads from its controls.
@@ -21,7 +22,19 @@ struct ProcessSettings {
     ConfidenceMethod confidenceMethod = ConfidenceMethod::Simple;
     bool identifyNoisePerTau = false; // "Noise Type" entry "per τ (identified)"
     bool totalDeviation = false; // "TOTDEV": also compute the total deviation
+    // Rows of each results table that the log receives; a longer table stops
+    // there with kLogTableCutText (the workspace keeps every row). The batch
+    // tool prints every row, the window's log pane shows kWindowLogTableRows.
+    std::size_t logTableRows = std::numeric_limits<std::size_t>::max();
 };
+
+// What the window's log pane shows of each results table: enough for every
+// octave, decade or per-decade grid, far less than the 185,662 rows of the
+// "all" grid of a long record, which the Results page holds.
+inline constexpr std::size_t kWindowLogTableRows = 1000;
+// The line after a results table cut short in the log: the rows shown, the rows of the table.
+inline constexpr const char* kLogTableCutText
+    = "... the log shows the first %zu of the %zu rows; the Results page (View > Results) holds them all";
 
 // Whether a run uses a statistic beyond the default ones, so that the results
 // gain their further columns.

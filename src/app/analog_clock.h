@@ -11,6 +11,10 @@ class AnalogClock : public QWidget {
 public:
     explicit AnalogClock(QWidget* parent);
 
+    // 145 x 137 at 96 dots per inch; the face shrinks with the widget.
+    QSize sizeHint() const override { return { 145, 137 }; }
+    QSize minimumSizeHint() const override { return { 64, 64 }; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -64,6 +64,8 @@
 
 namespace {
 
+constexpr QSize kMinimumPageSize { 420, 240 };
+
 // The splash stays up this long after the main window is shown; tests shorten
 // it with KESTRA_SPLASH_MS.
 unsigned long splashWaitMs()
@@ -183,24 +185,49 @@ QWidget* MainWindow::createWelcomePage()
             QStringLiteral("Frequency stability analysis"), QStringLiteral("of oscillators and clocks"),
             QStringLiteral("Free software under the GNU GPL"), QStringLiteral("by the Kestra developers") },
         page);
-    banner_->setGeometry(128, 56, 385, 281);
     clock_ = new AnalogClock(page);
-    clock_->setGeometry(512, 8, 145, 137);
     setHelpContext(clock_, 1012);
     progressLabel_ = new QLabel(page);
     progressLabel_->setObjectName(QStringLiteral("Label1"));
-    progressLabel_->setGeometry(208, 400, 233, 25);
     progressLabel_->setAlignment(Qt::AlignCenter);
+    progressLabel_->setMinimumWidth(233);
+    progressLabel_->setFixedHeight(25);
     progressBar_ = new QProgressBar(page);
-    progressBar_->setGeometry(184, 432, 281, 17);
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
+    // The per cent shows on the bar while a command runs.
     progressBar_->setTextVisible(false);
+    progressBar_->setFormat(QStringLiteral("%p %"));
+    progressBar_->setFixedHeight(17);
+    progressBar_->setMinimumWidth(150);
+    progressBar_->setMaximumWidth(281);
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), page);
-    cancelButton_->setGeometry(473, 428, 75, 25);
+    cancelButton_->setFixedSize(75, 25);
     cancelButton_->setEnabled(false);
     // Straight to the flag, not through runCommand: it acts while a command runs.
     connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
+
+    // At 96 dots per inch and the window's size, the banner (385 x 281) stands
+    // in the middle with the clock (145 x 137) at its top right, the progress
+    // caption and bar below; on a smaller page (a scaled desktop, a small
+    // window) the banner and the clock shrink, never below what shows the
+    // banner's lines whole, and the caption and the bar stay in view.
+    auto* rows = new QVBoxLayout(page);
+    rows->setContentsMargins(8, 8, 8, 8);
+    rows->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    top->addWidget(banner_, 0, Qt::AlignVCenter);
+    top->addWidget(clock_, 0, Qt::AlignTop);
+    rows->addLayout(top, 1);
+    rows->addWidget(progressLabel_, 0, Qt::AlignHCenter);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    bar->addWidget(progressBar_, 1, Qt::AlignVCenter);
+    bar->addWidget(cancelButton_);
+    bar->addStretch(1);
+    rows->addLayout(bar);
+    rows->addSpacing(8);
     return page;
 }
 
@@ -212,6 +239,10 @@ QWidget* MainWindow::createDisplayArea()
     rows->setSpacing(0);
 
     notebook_ = new QStackedWidget;
+    // The pages keep room for a readable plot and the welcome page's lines on
+    // a small or scaled screen (at QT_SCALE_FACTOR=2 a 1366 x 768 screen is
+    // 683 x 384): the log pane gives way first, down to its three lines.
+    notebook_->setMinimumSize(kMinimumPageSize);
     notebook_->addWidget(charts_->sigmaTauChart);
     notebook_->addWidget(charts_->dataChart);
     notebook_->addWidget(createWelcomePage());
@@ -341,6 +372,17 @@ void MainWindow::loadData(const std::function<bool()>& load)
 {
     if (!load())
         return;
+    charts_->clearResults();
+    // The titles typed for the previous file's analysis go with it.
+    const std::pair<KestraChart*, const ChartOptions&> charts[]
+        = { { charts_->sigmaTauChart, startUpSettings_.sigmaTauChart },
+              { charts_->dataChart, startUpSettings_.dataChart },
+              { charts_->spectrumChart, startUpSettings_.spectrumChart } };
+    for (const auto& [chart, startUp] : charts) {
+        const ChartOptions options = withAnalysisTitles(chartOptions(*chart), startUp);
+        if (options != chartOptions(*chart))
+            setChartOptions(*chart, options);
+    }
     const QString path = QString::fromStdString(ws_.file_name);
     setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" :  ") + path);
     preprocessControls_->resetEdits(decimalSeparator_);
@@ -619,12 +661,16 @@ void MainWindow::beginCancellable()
 {
     shownBeforeCommand_ = { currentPage(), { statusText(0), statusText(1) }, banner_->isRunning() };
     cancelRequested_ = false;
+    setBusy(true);
+    progressBar_->setTextVisible(true);
     cancelButton_->setEnabled(true);
 }
 
 void MainWindow::endCancellable(bool cancelled)
 {
     cancelButton_->setEnabled(false);
+    progressBar_->setTextVisible(false);
+    setBusy(false);
     cancelRequested_ = false;
     setProgress(0);
     setProgressLabel(QString());
@@ -640,10 +686,34 @@ void MainWindow::endCancellable(bool cancelled)
         stopBanner();
 }
 
+void MainWindow::setBusy(bool busy)
+{
+    if (busy)
+        focusBeforeBusy_ = QApplication::focusWidget();
+    busy_ = busy;
+    showCommandEnablement();
+    // The settings were read when the command began; the curve boxes and
+    // swatches would only be refused.
+    for (QWidget* group : { static_cast<QWidget*>(preprocessControls_), static_cast<QWidget*>(processControls_),
+             static_cast<QWidget*>(fitControls_) })
+        group->setEnabled(!busy);
+    if (!busy && focusBeforeBusy_ && focusBeforeBusy_->isEnabled())
+        focusBeforeBusy_->setFocus();
+}
+
 void MainWindow::setCommandStage(int stage)
 {
-    const CommandEnablement on = commandEnablementAtStage(stage);
+    commandEnablementAtStage(stage); // a stage outside 0 … 3 throws here, with nothing changed
     stage_ = stage;
+    showCommandEnablement();
+}
+
+void MainWindow::showCommandEnablement()
+{
+    // While a command lets messages run, no other command can start: each
+    // of them is disabled rather than refused with a beep. Exit stays; the
+    // window closes once the command has finished.
+    const CommandEnablement on = busy_ ? CommandEnablement {} : commandEnablementAtStage(stage_);
     for (QAction* a : { actions_.loadData, actions_.loadReport })
         a->setEnabled(on.loadDataAndReport);
     actions_.recentFiles->setEnabled(on.loadDataAndReport);
@@ -652,6 +722,11 @@ void MainWindow::setCommandStage(int stage)
     for (QAction* a : { actions_.printPlot, actions_.copyAsMetafile, actions_.copyAsBitmap, actions_.plotOptions,
              actions_.plotPreview, actions_.savePlotAs })
         a->setEnabled(on.plotOutput);
+    // A curve to keep exists once Process has run on the file loaded.
+    actions_.keepForComparison->setEnabled(on.fit);
+    for (QAction* a : { actions_.clearComparisons, actions_.resetSettings, actions_.about, actions_.helpContents,
+             actions_.searchKeywords, actions_.fullTextSearch })
+        a->setEnabled(!busy_);
     preprocessControls_->preprocessButton->setEnabled(on.preProcess);
     processControls_->processButton->setEnabled(on.process);
     fitControls_->fitButton->setEnabled(on.fit);

@@ -119,6 +119,11 @@ protected:
 
 private:
     void finishStartUp();
+    // A command that lets messages run begins (true) or ends: every other
+    // command is disabled meanwhile, and the focus comes back where it was.
+    void setBusy(bool busy);
+    // Enables the commands of the stage, or none while a command runs.
+    void showCommandEnablement();
     void exit();
     void showAbout();
     // Load Data from the open dialog, a drop or the command line: after a load
@@ -159,6 +164,8 @@ private:
     QPointer<SplashWindow> splash_;
     QString startUpFile_;
     int stage_ = 0;
+    bool busy_ = false;
+    QPointer<QWidget> focusBeforeBusy_;
     bool shown_ = false;
     bool closeRequested_ = false;
 

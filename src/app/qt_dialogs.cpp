@@ -1,5 +1,7 @@
 #include "app/qt_dialogs.h"
 
+#include "common/gui/file_folders.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -57,7 +59,7 @@ std::optional<QColor> QtDialogs::chooseColour(const QColor& initial)
 
 std::optional<QString> QtDialogs::openFile(const QString& caption, const QString& filter, const QString& folder)
 {
-    const QString path = QFileDialog::getOpenFileName(dialogOwner(), caption, folder, filter);
+    const QString path = QFileDialog::getOpenFileName(dialogOwner(), caption, existingFolder(folder), filter);
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -68,7 +70,7 @@ std::optional<SaveChoice> QtDialogs::saveFile(const QString& caption, const QStr
     // An existing file is replaced without a question, as the commands expect.
     QString chosenFilter;
     const QString path = QFileDialog::getSaveFileName(
-        dialogOwner(), caption, folder, filter, &chosenFilter, QFileDialog::DontConfirmOverwrite);
+        dialogOwner(), caption, existingFolder(folder), filter, &chosenFilter, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     return SaveChoice { path, chosenFilter };

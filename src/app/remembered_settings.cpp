@@ -14,10 +14,8 @@ namespace {
 
 void writeChartOptions(QSettings& settings, const QString& group, const ChartOptions& options)
 {
+    // The chart's own titles belong to the analysis shown, not to the next session.
     settings.beginGroup(group);
-    settings.setValue(QStringLiteral("title"), options.title);
-    settings.setValue(QStringLiteral("subtitle"), options.subtitle);
-    settings.setValue(QStringLiteral("footer"), options.footer);
     settings.setValue(QStringLiteral("xAxisTitle"), options.xAxisTitle);
     settings.setValue(QStringLiteral("yAxisTitle"), options.yAxisTitle);
     settings.setValue(QStringLiteral("legendShown"), options.legendShown);
@@ -30,10 +28,8 @@ ChartOptions readChartOptions(const QSettings& settings, const QString& group, c
     auto value = [&](const char* key, const QVariant& fallback) {
         return settings.value(group + QLatin1Char('/') + QLatin1String(key), fallback);
     };
-    ChartOptions options;
-    options.title = value("title", defaults.title).toString();
-    options.subtitle = value("subtitle", defaults.subtitle).toString();
-    options.footer = value("footer", defaults.footer).toString();
+    // Titles that an earlier version stored are left where they are.
+    ChartOptions options = withAnalysisTitles({}, defaults);
     options.xAxisTitle = value("xAxisTitle", defaults.xAxisTitle).toString();
     options.yAxisTitle = value("yAxisTitle", defaults.yAxisTitle).toString();
     options.legendShown = value("legendShown", defaults.legendShown).toBool();

@@ -14,8 +14,8 @@
 class QSettings;
 
 // What the window carries from one session to the next. The analysis settings
-// (τ₀, confidence, the options of each command) are not part of it: every load
-// starts from their defaults.
+// (τ₀, confidence, the options of each command) and the charts' own titles are
+// not part of it: every load starts from their defaults.
 struct RememberedSettings {
     FileFolders folders;
     QStringList recentFiles; // the most recent first
@@ -42,7 +42,7 @@ QString programSettingsPath();
 // `warning`, when given, says so.
 std::unique_ptr<QSettings> openProgramSettings(QString* warning = nullptr);
 
-// The settings in `settings`; what they lack is taken from `defaults`.
+// The settings in `settings`; what they lack, and the charts' titles, are taken from `defaults`.
 RememberedSettings readRememberedSettings(const QSettings& settings, const RememberedSettings& defaults);
 void writeRememberedSettings(QSettings& settings, const RememberedSettings& remembered);
 

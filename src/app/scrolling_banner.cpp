@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 ScrollingBanner::ScrollingBanner(const QStringList& lines, QWidget* parent)
     : QWidget(parent)
     , lines_(lines)
@@ -14,6 +16,14 @@ ScrollingBanner::ScrollingBanner(const QStringList& lines, QWidget* parent)
     setBackgroundRole(QPalette::Button);
     timer_.setInterval(kStepMs);
     connect(&timer_, &QTimer::timeout, this, &ScrollingBanner::advance);
+}
+
+QSize ScrollingBanner::minimumSizeHint() const
+{
+    int widest = 0;
+    for (const QString& line : lines_)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+    return { widest + 2 * kShadowDepth + 4, 3 * fontMetrics().height() };
 }
 
 void ScrollingBanner::start()
@@ -48,7 +58,7 @@ void ScrollingBanner::paintEvent(QPaintEvent*)
         const QRect line(0, top + i * lineHeight, width(), lineHeight);
         // Extruded lettering: the shadow drawn a few pixels down and to the right.
         p.setPen(shadow);
-        for (int depth = 3; depth >= 1; --depth)
+        for (int depth = kShadowDepth; depth >= 1; --depth)
             p.drawText(line.translated(depth, depth), Qt::AlignHCenter | Qt::AlignVCenter, lines_[i]);
         p.setPen(text);
         p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, lines_[i]);

@@ -21,11 +21,17 @@ public:
     bool isRunning() const { return timer_.isActive(); }
     int step() const { return step_; }
 
+    // 385 x 281 at 96 dots per inch; at least as wide as the longest line
+    // with its shadow, and three lines high (the lines scroll through).
+    QSize sizeHint() const override { return { 385, 281 }; }
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void advance();
+    static constexpr int kShadowDepth = 3; // pixels of the extruded lettering
 
     QStringList lines_;
     QTimer timer_;

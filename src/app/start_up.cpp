@@ -16,6 +16,21 @@
 #include <cstring>
 #include <memory>
 
+namespace {
+
+constexpr const char* kUsage = "usage: kestra [FILE]\n"
+                               "Starts Kestra, the frequency-stability analysis of oscillators and clocks.\n"
+                               "FILE, when given, is opened once the window is up: a report file (.frp) in the\n"
+                               "report preview, any other file by Load Data (the Load Data File dialog opens on it).\n"
+                               "\n"
+                               "  --help, -h   print this text\n"
+                               "  --version    print the version of kestra\n"
+                               "\n"
+                               "The window needs a display; kestra-cli runs the same analysis without one\n"
+                               "(kestra-cli --help).\n";
+
+} // namespace
+
 int runKestra(int argc, char** argv)
 {
     // Under a file-size limit a write past it fails with EFBIG ("File too
@@ -25,6 +40,10 @@ int runKestra(int argc, char** argv)
     // Answered before any window or display is needed.
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::fputs("kestra " KESTRA_VERSION "\n", stdout);
+        return 0;
+    }
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
         return 0;
     }
     QApplication app(argc, argv);

@@ -114,11 +114,12 @@ ProcessSettings processSettings(const BatchRequest& request, const AnalysisWorks
 
 } // namespace
 
-BatchResult runBatchAnalysis(const BatchRequest& request)
+BatchResult runBatchAnalysis(const BatchRequest& request, ProgressSink& processProgress)
 {
     BatchResult result;
     if (loadData(request, result) && preProcess(request, result)
-        && recordOutcome(runProcess(processSettings(request, result.ws), result.ws), result) && request.fit)
+        && recordOutcome(runProcess(processSettings(request, result.ws), result.ws, processProgress), result)
+        && request.fit)
         recordOutcome(fitSigmaTau(*request.fit, result.ws), result);
     return result;
 }

@@ -4,6 +4,7 @@
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
 #include "analysis/workspace.h"
+#include "common/progress_sink.h"
 #include "import/data_file_scan.h"
 #include "import/reader_limits.h"
 
@@ -56,4 +57,5 @@ struct BatchResult {
 // at the first command the window would stop: a scan or read error, a load that
 // gave no value, fewer than 6 samples, a refused confidence, sampling period,
 // series length or fit. Faults of the numerical layer are left to the caller.
-BatchResult runBatchAnalysis(const BatchRequest& request);
+// Process reports its progress to `processProgress`.
+BatchResult runBatchAnalysis(const BatchRequest& request, ProgressSink& processProgress = noProgress());

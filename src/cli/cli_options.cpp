@@ -94,7 +94,8 @@ std::string cliUsage()
                    "An OUT that is a FIFO or a device (/dev/stdout) is written in place, streaming.\n"
                    "Numbers use \".\" as decimal point. Exit status: 0 done, 1 the analysis stopped\n"
                    "or the report was refused (the reason on standard error), 2 the command line is\n"
-                   "wrong.\n",
+                   "wrong. When standard error is a terminal, Process shows its progress there, and\n"
+                   "says first how long a run of a minute or more will take.\n",
         static_cast<long long>(ReaderLimits::kDefaultMaxSamples),
         static_cast<unsigned long long>(ReaderLimits::kTextBytesPerSample), kDefaultMultiplier.value,
         kDefaultAddedConstant.value, kDefaultOutlierK, kDefaultTau0.value, kDefaultConfidence.value,

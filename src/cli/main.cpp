@@ -7,6 +7,7 @@
 #include "cli/json_output.h"
 #include "cli/report_conversion.h"
 #include "common/numerical_fault.h"
+#include "common/terminal_progress.h"
 #include "common/version.h"
 #include "report/render/report_output.h"
 #include "report/render/whole_files.h"
@@ -19,6 +20,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,7 +43,14 @@ int analyse(const CliOptions& options, char* programName)
     const QString reportPath = QString::fromStdString(figures.reportPath);
     if (!figures.reportPath.empty() && !isReportOutputType(reportPath))
         throw UsageError("--report: '" + figures.reportPath + "' is not of a report type");
-    BatchResult result = runBatchAnalysis(options.request);
+    BatchResult result = [&options] {
+        // A person watching a terminal sees how far Process is; a file or a
+        // pipe gets the results only.
+        if (!isatty(fileno(stderr)))
+            return runBatchAnalysis(options.request);
+        TerminalProgress progress(stderr, "Process");
+        return runBatchAnalysis(options.request, progress);
+    }();
     for (const std::string& message : result.messages)
         std::fputs((message + "\n").c_str(), stderr);
     if (options.json) {

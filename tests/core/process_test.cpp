@@ -2,6 +2,8 @@
 #include "analysis/noise_selection.h"
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
+#include "analysis/results_table.h"
+#include "common/c_format.h"
 #include "support/direct_deviations.h"
 #include "support/random_series.h"
 #include "support/recording_sink.h"
@@ -234,6 +236,70 @@ TEST(Process, ATauGridOtherThanOctavesIsNamedInTheLogAndKept)
         }
         const std::string line = "τ grid: " + tauGridName(c.grid);
         EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), line), 1);
+    }
+}
+
+TEST(Process, TheLogCutsEachResultsTableAtItsLimitAndSaysWhere)
+{
+    // 1000 values on the "all" grid: 333 averaging factors. TOTDEV adds the
+    // further table, which is cut the same way.
+    struct Case {
+        std::size_t limit;
+        std::size_t rowsShown;
+        bool cut;
+    };
+    const Case cases[] = { { 10, 10, true }, { 332, 332, true }, { 333, 333, false },
+        { kWindowLogTableRows, 333, false }, { ProcessSettings {}.logTableRows, 333, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(1000, 8));
+        const ProcessOutcome outcome
+            = runProcess({ .tauGrid = { TauGrid::Kind::All }, .totalDeviation = true, .logTableRows = c.limit }, ws);
+        ASSERT_TRUE(outcome.completed);
+        ASSERT_EQ(ws.n_tau, 333); // the workspace keeps every row
+        const auto header = std::find(outcome.log.begin(), outcome.log.end(), std::string(kResultsTableHeader));
+        ASSERT_NE(header, outcome.log.end());
+        const std::string cutLine = cformat(kLogTableCutText, c.rowsShown, std::size_t { 333 });
+        // Header, rows, [cut line], further header, rows, [cut line].
+        const std::size_t tableLines = 1 + c.rowsShown + (c.cut ? 1 : 0);
+        ASSERT_EQ(static_cast<std::size_t>(outcome.log.end() - header), 2 * tableLines);
+        const auto further = header + static_cast<std::ptrdiff_t>(tableLines);
+        EXPECT_EQ(*further, furtherResultsTableHeader(ws));
+        EXPECT_EQ(header[1], resultsTableRows(ws)[0]);
+        EXPECT_EQ(further[static_cast<std::ptrdiff_t>(c.rowsShown)], furtherResultsTableRows(ws)[c.rowsShown - 1]);
+        EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), cutLine), c.cut ? 2 : 0);
+    }
+}
+
+// Every pass of Process moves the bar through a part of its own, in order:
+// the bar never stands still while a pass works, nor goes back.
+TEST(Process, TheBarMovesThroughEveryPass)
+{
+    struct Case {
+        const char* passes;
+        bool perTau, totdev;
+        std::vector<std::pair<int, int>> parts; // [from, to] of the bar each pass must reach into
+    };
+    const Case cases[] = {
+        { "engine", false, false, { { 1, 99 } } },
+        { "engine, identification", true, false, { { 1, 89 }, { 91, 99 } } },
+        { "engine, TOTDEV", false, true, { { 1, 49 }, { 51, 99 } } },
+        { "engine, identification, TOTDEV", true, true, { { 1, 44 }, { 46, 49 }, { 51, 99 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.passes);
+        AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(3000, 8));
+        RecordingSink sink;
+        const ProcessOutcome outcome = runProcess(
+            { .tauGrid = { TauGrid::Kind::All }, .identifyNoisePerTau = c.perTau, .totalDeviation = c.totdev }, ws,
+            sink);
+        ASSERT_TRUE(outcome.completed);
+        EXPECT_TRUE(std::is_sorted(sink.positions.begin(), sink.positions.end()));
+        EXPECT_EQ(sink.positions.back(), 100);
+        for (const auto& [from, to] : c.parts)
+            EXPECT_TRUE(std::any_of(
+                sink.positions.begin(), sink.positions.end(), [from, to](int p) { return p >= from && p <= to; }))
+                << from << " … " << to;
     }
 }
 

@@ -216,6 +216,48 @@ TEST_F(AnalysisCommands, EditBoxesTakeEitherDecimalSeparator)
     }
 }
 
+// The marks tip of a point of the sigma-tau chart names its curve and gives
+// τ, the value to 5 digits, the bounds and the terms behind it.
+TEST_F(AnalysisCommands, ThePointTipNamesTheCurveAndGivesTheBoundsAndTerms)
+{
+    MainWindow& w = *window;
+    w.preprocessControls().preprocessButton->click();
+    w.processControls().processButton->click();
+    AnalysisCharts& charts = w.charts();
+    KestraChart& chart = *charts.sigmaTauChart;
+    chart.resize(900, 700);
+    chart.replot();
+    const AnalysisWorkspace& ws = w.workspace();
+    ASSERT_EQ(ws.n_tau, 9);
+    const auto at = [&chart](const QCPGraph* curve, int index) {
+        return QPointF(chart.xAxis->coordToPixel(curve->data()->at(index)->key),
+            chart.yAxis->coordToPixel(curve->data()->at(index)->value));
+    };
+    struct Case {
+        const QCPGraph* curve;
+        int index; // 0-based point of the curve
+        std::string expected;
+    };
+    const Case cases[] = {
+        { charts.adevCurve, 2,
+            cformat("ADEV\nτ = 4 s: %.5g\nbounds %.5g to %.5g\n%zu terms", ws.adev(3), ws.siginf(3), ws.sigsup(3),
+                ws.terms[2].M1) },
+        { charts.mdevCurve, 5, cformat("MDEV\nτ = 32 s: %.5g\n%zu terms", ws.mdev(6), ws.terms[5].M2) },
+        { charts.hdevCurve, 8, cformat("HDEV\nτ = 256 s: %.5g\n%zu terms", ws.hdev(9), ws.terms[8].M3) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chart.marksTipAt(at(c.curve, c.index)).toStdString(), c.expected) << c.curve->name().toStdString();
+    // The kept curve, alone on the chart, tells of the run it was kept from.
+    w.actions().keepForComparison->trigger();
+    for (QCheckBox* box : { w.processControls().adevCheck, w.processControls().mdevCheck, w.processControls().tdevCheck,
+             w.processControls().hdevCheck })
+        box->click();
+    const QCPGraph* kept = charts.keptCurves().front();
+    EXPECT_EQ(chart.marksTipAt(at(kept, 2)).toStdString(),
+        cformat("white_fm.dat\nτ = 4 s: %.5g\nbounds %.5g to %.5g\n%zu terms", ws.adev(3), ws.siginf(3), ws.sigsup(3),
+            ws.terms[2].M1));
+}
+
 TEST_F(AnalysisCommands, AnalysisOptionsChooseTheTauGridOfProcess)
 {
     MainWindow& w = *window;

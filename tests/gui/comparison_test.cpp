@@ -52,10 +52,10 @@ struct Comparison : WindowFixture {
 
 TEST_F(Comparison, AKeptCurveStaysAsItWasThroughANewLoadAndProcess)
 {
+    // Nothing to keep before a Process: the command is off.
+    EXPECT_FALSE(window->actions().keepForComparison->isEnabled());
     keep();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "Kestra Warning");
-    EXPECT_EQ(shown[0].text, "You Must Process Before !!");
+    EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(window->charts().keptCurves().empty());
 
     loadAndProcess("first.dat", 11, 1e-11);

@@ -202,7 +202,7 @@ TEST_F(PlotPanel, MarksTipShowsTheValuesOfThePointUnderTheMouse)
     window->processControls().adevCheck->click();
     const QPointF onPoint(window->charts().sigmaTauChart->xAxis->coordToPixel(2),
         window->charts().sigmaTauChart->yAxis->coordToPixel(7e-12));
-    EXPECT_EQ(window->charts().sigmaTauChart->marksTipAt(onPoint), "2  7e-12");
+    EXPECT_EQ(window->charts().sigmaTauChart->marksTipAt(onPoint), "ADEV\nτ = 2 s: 7e-12");
     EXPECT_TRUE(window->charts().sigmaTauChart->marksTipAt(onPoint + QPointF(40, 40)).isEmpty());
 }
 

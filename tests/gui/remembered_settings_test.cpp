@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 #include "app/remembered_settings.h"
+#include "chart/gui/analysis_charts.h"
+#include "chart/gui/chart_options.h"
 #include "chart/gui/kestra_chart.h"
 #include "import/gui/load_data_dialog.h"
 #include "qstring_printer.h"
@@ -53,6 +55,16 @@ RememberedSettings unusualSettings()
     return r;
 }
 
+// What a store gives back of `written`: every field but the charts' own
+// titles, which belong to the analysis they were typed for: those are the
+// defaults'.
+RememberedSettings remembered(RememberedSettings written)
+{
+    for (ChartOptions* chart : { &written.sigmaTauChart, &written.dataChart, &written.spectrumChart })
+        *chart = withAnalysisTitles(*chart, ChartOptions {});
+    return written;
+}
+
 TEST(RememberedSettings, RoundTripThroughTheStore)
 {
     QTemporaryDir folder;
@@ -66,7 +78,10 @@ TEST(RememberedSettings, RoundTripThroughTheStore)
         writeRememberedSettings(store, written);
     }
     const QSettings store(file, QSettings::IniFormat);
-    EXPECT_TRUE(readRememberedSettings(store, RememberedSettings {}) == written);
+    EXPECT_TRUE(readRememberedSettings(store, RememberedSettings {}) == remembered(written));
+    for (const QString& key : store.allKeys())
+        for (const QString& title : { QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("F") })
+            EXPECT_NE(store.value(key), title) << key.toStdString();
 }
 
 TEST(RememberedSettings, UnreadableValuesFallBackToTheDefaults)
@@ -173,7 +188,9 @@ TEST_F(SettingsWindow, TheNextSessionStartsWhereThisOneEnded)
     emit window->processControls().adevSwatch->pressed();
     KestraChart& sigmaTau = *window->charts().sigmaTauChart;
     sigmaTau.setLegendSide(KestraChart::LegendSide::Bottom);
+    const QString startTitle = sigmaTau.title()->text();
     sigmaTau.title()->setText(QStringLiteral("Oscillator 7"));
+    sigmaTau.yAxis->setLabel(QStringLiteral("σ_y(τ) of the maser"));
     auto* splitter = window->findChild<QSplitter*>(QStringLiteral("LogSplitter"));
     ASSERT_NE(splitter, nullptr);
     window->show();
@@ -191,7 +208,9 @@ TEST_F(SettingsWindow, TheNextSessionStartsWhereThisOneEnded)
     EXPECT_EQ(window->folders().data, QFileInfo(path).absolutePath());
     EXPECT_EQ(window->processControls().adevSwatch->colour(), QColor(Qt::darkCyan));
     EXPECT_EQ(window->charts().sigmaTauChart->legendSide(), KestraChart::LegendSide::Bottom);
-    EXPECT_EQ(window->charts().sigmaTauChart->title()->text(), "Oscillator 7");
+    // The axis title is the user's taste and stays; the chart's title was the analysis's.
+    EXPECT_EQ(window->charts().sigmaTauChart->yAxis->label(), "σ_y(τ) of the maser");
+    EXPECT_EQ(window->charts().sigmaTauChart->title()->text(), startTitle);
     window->show();
     EXPECT_EQ(window->geometry(), place);
     EXPECT_EQ(window->findChild<QSplitter*>(QStringLiteral("LogSplitter"))->sizes(), splitSizes);
@@ -208,15 +227,44 @@ TEST_F(SettingsWindow, TheNextSessionStartsWhereThisOneEnded)
     EXPECT_EQ(window->commandStage(), 1);
 }
 
+TEST_F(SettingsWindow, ALoadPutsTheChartTitlesBackAndKeepsTheAxisTitlesAndLegend)
+{
+    dialogs->nextOpenFile = dataFile("ten_lines.dat");
+    window->actions().loadData->trigger();
+    AnalysisCharts& charts = window->charts();
+    std::vector<ChartOptions> startUp;
+    std::vector<ChartOptions> typed;
+    for (KestraChart* chart : { charts.sigmaTauChart, charts.dataChart, charts.spectrumChart }) {
+        startUp.push_back(chartOptions(*chart));
+        ChartOptions options = startUp.back();
+        options.title = QStringLiteral("Clock A vs maser");
+        options.subtitle = QStringLiteral("2024-05-01");
+        options.footer = QStringLiteral("lab 3");
+        options.xAxisTitle = QStringLiteral("τ of A");
+        options.legendShown = !options.legendShown;
+        setChartOptions(*chart, options);
+        typed.push_back(options);
+    }
+    window->actions().loadData->trigger();
+    ASSERT_EQ(window->commandStage(), 1);
+    std::size_t i = 0;
+    for (KestraChart* chart : { charts.sigmaTauChart, charts.dataChart, charts.spectrumChart }) {
+        const ChartOptions now = chartOptions(*chart);
+        EXPECT_EQ(now, withAnalysisTitles(typed[i], startUp[i])) << i;
+        EXPECT_EQ(now.title, startUp[i].title) << i;
+        ++i;
+    }
+}
+
 TEST_F(SettingsWindow, ResetSettingsForgetsWhatWasRemembered)
 {
     const QColor startColour = window->processControls().adevSwatch->colour();
-    const QString startTitle = window->charts().sigmaTauChart->title()->text();
+    const QString startAxisTitle = window->charts().sigmaTauChart->yAxis->label();
     dialogs->nextOpenFile = dataFile("ten_lines.dat");
     window->actions().loadData->trigger();
     dialogs->nextColour = QColor(Qt::darkCyan);
     emit window->processControls().adevSwatch->pressed();
-    window->charts().sigmaTauChart->title()->setText(QStringLiteral("Oscillator 7"));
+    window->charts().sigmaTauChart->yAxis->setLabel(QStringLiteral("σ of the maser"));
     startNextSession();
     ASSERT_EQ(window->processControls().adevSwatch->colour(), QColor(Qt::darkCyan));
 
@@ -227,7 +275,7 @@ TEST_F(SettingsWindow, ResetSettingsForgetsWhatWasRemembered)
     EXPECT_EQ(window->folders().report, documents);
     EXPECT_TRUE(recentFileEntries().isEmpty());
     EXPECT_EQ(window->processControls().adevSwatch->colour(), startColour);
-    EXPECT_EQ(window->charts().sigmaTauChart->title()->text(), startTitle);
+    EXPECT_EQ(window->charts().sigmaTauChart->yAxis->label(), startAxisTitle);
     startNextSession();
     EXPECT_EQ(window->processControls().adevSwatch->colour(), startColour);
     EXPECT_TRUE(recentFileEntries().isEmpty());
@@ -316,7 +364,7 @@ TEST(ProgramSettings, ALinkToARegularFileIsReadAndSavedThrough)
     }
     const std::unique_ptr<QSettings> store = openProgramSettings(&warning);
     ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(readRememberedSettings(*store, RememberedSettings {}) == written);
+    EXPECT_TRUE(readRememberedSettings(*store, RememberedSettings {}) == remembered(written));
     EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
     EXPECT_EQ(nodeOf(config.settingsFile()), (std::pair<mode_t, QString>(S_IFLNK, real)));
     EXPECT_GT(QFileInfo(real).size(), 0);

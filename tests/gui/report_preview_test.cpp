@@ -4,9 +4,14 @@
 #include "report/render/report_file.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -155,4 +160,41 @@ TEST(ReportPreviewCommands, AnExceptionEndsInTheErrorBox)
     EXPECT_EQ(shown[0].kind, "error");
     EXPECT_EQ(shown[0].text, "Internal Error out of memory.");
     EXPECT_EQ(preview.report().sheets.size(), 1u);
+}
+
+// Page Down and Page Up in the preview move through the sheets; the zoom
+// stays, also after a zoom was picked from its list.
+TEST(ReportPreviewKeys, PageDownMovesThePageAndLeavesTheZoom)
+{
+    std::vector<RecordingDialogs::Shown> shown;
+    RecordingDialogs dialogs(shown);
+    QString reportFolder;
+    PreparedReport report = oneSheetReport();
+    report.sheets.push_back(report.sheets.front());
+    report.sheets.push_back(report.sheets.front());
+    ReportPreview preview(std::move(report), dialogs, reportFolder, nullptr);
+    preview.show();
+    QApplication::processEvents();
+    auto* zoomList = preview.findChild<QComboBox*>();
+    ASSERT_NE(zoomList, nullptr);
+    QScrollBar* scroll = preview.findChild<QScrollArea*>()->verticalScrollBar();
+    for (const bool zoomPicked : { false, true }) {
+        SCOPED_TRACE(zoomPicked ? "after a zoom was picked" : "as the preview opens");
+        if (zoomPicked) {
+            zoomList->setFocus();
+            zoomList->setCurrentIndex(3);
+            emit zoomList->activated(3);
+        }
+        const double zoom = preview.zoom();
+        scroll->setValue(0);
+        QWidget* focus = preview.focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_PageDown);
+        EXPECT_EQ(preview.zoom(), zoom);
+        EXPECT_GT(scroll->value(), 0);
+        const int down = scroll->value();
+        QTest::keyClick(preview.focusWidget(), Qt::Key_PageUp);
+        EXPECT_LT(scroll->value(), down);
+        EXPECT_EQ(preview.zoom(), zoom);
+    }
 }

@@ -1,6 +1,16 @@
 #include "analysis/gui/fit_controls.h"
+#include "analysis/gui/preprocess_controls.h"
+#include "analysis/gui/process_controls.h"
+#include "app/scrolling_banner.h"
 #include "app/window_placement.h"
+#include "chart/gui/kestra_chart.h"
+#include "load_helpers.h"
 #include "window_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,4 +78,41 @@ TEST_F(WindowLayout, FullColumnNeedsNoScrollBarAndTheLogCanGrow)
     const int total = splitter()->sizes().value(0) + splitter()->sizes().value(1);
     splitter()->setSizes({ total - 300, 300 });
     EXPECT_EQ(log()->height(), 300);
+}
+
+// A desktop scaled by 2 on a 1366 x 768 screen gives the window 683 x 370
+// pixels: the welcome page keeps its banner's lines whole and its progress
+// caption, bar and Cancel button in view, and the sigma-tau plot keeps a
+// plot area to read, with τ in seconds.
+TEST_F(WindowLayout, ASmallScaledScreenKeepsTheWelcomePageAndThePlotReadable)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("white_fm.dat");
+    writeWhiteFmFile(path, 10000, 11);
+    window->setDecimalSeparator('.');
+    window->resize(683, 370);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_EQ(window->currentPage(), MainWindow::WelcomePage);
+    const ScrollingBanner* banner = window->banner();
+    const QWidget* page = banner->parentWidget();
+    for (const QWidget* part :
+        { static_cast<const QWidget*>(banner), static_cast<const QWidget*>(page->findChild<QLabel*>()),
+            static_cast<const QWidget*>(page->findChild<QProgressBar*>()),
+            static_cast<const QWidget*>(window->cancelButton()) })
+        EXPECT_TRUE(page->rect().contains(part->geometry()))
+            << part->metaObject()->className() << " at " << part->geometry().x() << "," << part->geometry().y() << " "
+            << part->width() << "x" << part->height() << " in " << page->width() << "x" << page->height();
+    EXPECT_GE(banner->width(), banner->fontMetrics().horizontalAdvance(QStringLiteral("Frequency stability analysis")));
+
+    loadValidated(*window, *dialogs, path);
+    window->preprocessControls().preprocessButton->click();
+    window->processControls().processButton->click();
+    QApplication::processEvents();
+    KestraChart& chart = *window->charts().sigmaTauChart;
+    ASSERT_EQ(window->currentPage(), MainWindow::SigmaTauPage);
+    const QRect plotArea = chart.axisRect()->rect();
+    EXPECT_GE(plotArea.height(), 100) << "a flat strip";
+    EXPECT_GE(plotArea.width(), 150);
+    EXPECT_EQ(chart.xAxis->label(), QStringLiteral("τ (s)"));
 }

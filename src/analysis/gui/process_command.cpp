@@ -7,27 +7,16 @@
 #include "common/gui/host_progress_sink.h"
 #include "common/gui/outcome_rendering.h"
 
-#include <QThread>
-
 namespace {
 
 // Progress of the deviation engine. Its first report means the settings were
 // accepted and the computation starts: the window then shows the welcome page
-// with the progress bar, the banner and the hourglass. After every averaging
-// factor the window pauses a millisecond, so that the bar is seen to move
-// even on short series.
+// with the progress bar, the banner and the hourglass.
 class ProcessProgress : public WelcomePageProgress {
 public:
     explicit ProcessProgress(CommandHost& host)
         : WelcomePageProgress(host, kComputingVariancesCaption)
     {
-    }
-
-    void setProgress(int percent) override
-    {
-        if (hasStarted())
-            QThread::msleep(1);
-        WelcomePageProgress::setProgress(percent);
     }
 
 private:
@@ -42,7 +31,8 @@ private:
 
 void runProcessCommand(AnalysisPanel& panel)
 {
-    const ProcessSettings settings = panel.process.settings(panel.host.decimalSeparator());
+    ProcessSettings settings = panel.process.settings(panel.host.decimalSeparator());
+    settings.logTableRows = kWindowLogTableRows;
     CancellableCommand run(panel.host);
     ProcessProgress progress(panel.host);
     const ProcessOutcome outcome = runProcess(settings, panel.ws, progress);

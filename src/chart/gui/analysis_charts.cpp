@@ -10,6 +10,7 @@
 #include "chart/gui/sci_error_series.h"
 #include "chart/gui/series_data.h"
 #include "chart/gui/series_legend_item.h"
+#include "common/c_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,7 @@ AnalysisCharts::AnalysisCharts()
     sigmaTauChart = new KestraChart(QStringLiteral("Allan STD DEV"));
     styleLogAxis(sigmaTauChart->xAxis, Qt::gray);
     styleLogAxis(sigmaTauChart->yAxis, QColor(192, 192, 192));
-    sigmaTauChart->xAxis->setLabel(QStringLiteral("τ"));
+    sigmaTauChart->xAxis->setLabel(QStringLiteral("τ (s)"));
     sigmaTauChart->xAxis->setLabelFont(pixelFont(21, true));
     sigmaTauChart->yAxis->setLabel(QStringLiteral("σ(τ)"));
     sigmaTauChart->yAxis->setLabelFont(pixelFont(24));
@@ -111,6 +112,8 @@ AnalysisCharts::AnalysisCharts()
     sigmaTauChart->setLegendShown(true);
     sigmaTauChart->setPrintMargins({ 16, 15, 14, 29 });
     sigmaTauChart->setMarksTip(true);
+    sigmaTauChart->setPointTip(
+        [this](const QCPAbstractPlottable* series, int index) { return pointTip(series, index); });
     sigmaTauChart->setFullView([this] { AdjustSigmaAxis(); });
     adevCurve = lineSeries(sigmaTauChart, QStringLiteral("ADEV"), Qt::red, QCPScatterStyle::ssSquare, 3);
     mdevCurve = lineSeries(sigmaTauChart, QStringLiteral("MDEV"), Qt::blue, QCPScatterStyle::ssTriangle, 6);
@@ -199,6 +202,7 @@ bool AnalysisCharts::keepAdevCurve(const AnalysisWorkspace& ws, const QString& n
         kept.lowerBounds->AddErrorPoint(ws.tau(k), ws.adev(k), ws.lbar(k));
         kept.upperBounds->AddErrorPoint(ws.tau(k), ws.adev(k), ws.hbar(k));
     }
+    notes_[kept.curve] = pointNotes(ws, &ws.siginf, &ws.sigsup, Terms::M1);
     kept_.push_back(kept);
     showInLegend(kept.curve, true);
     return true;
@@ -207,6 +211,8 @@ bool AnalysisCharts::keepAdevCurve(const AnalysisWorkspace& ws, const QString& n
 void AnalysisCharts::clearKeptCurves()
 {
     const std::vector<KeptCurve> kept = std::exchange(kept_, {});
+    for (const KeptCurve& curve : kept)
+        notes_.erase(curve.curve);
     for (const KeptCurve& curve : kept)
         for (QCPAbstractPlottable* series :
             std::initializer_list<QCPAbstractPlottable*> { curve.curve, curve.lowerBounds, curve.upperBounds })
@@ -269,7 +275,9 @@ void AnalysisCharts::redrawAdevCurve(const AnalysisWorkspace& ws, const CurveSty
     const bool bars = adev.shown && errorBars;
     if (adev.shown) {
         setSeriesColour(adevCurve, adev.colour);
-        for (int i = 1; i <= ws.n_tau; ++i) {
+        // After a load the workspace still holds the previous file's numbers.
+        const int K = ws.processed ? ws.n_tau : 0;
+        for (int i = 1; i <= K; ++i) {
             const auto k = static_cast<std::size_t>(i);
             adevCurve->addData(ws.tau(k), ws.adev(k));
             if (bars) {
@@ -278,9 +286,61 @@ void AnalysisCharts::redrawAdevCurve(const AnalysisWorkspace& ws, const CurveSty
             }
         }
     }
+    notes_[adevCurve] = pointNotes(ws, &ws.siginf, &ws.sigsup, Terms::M1);
     showInLegend(adevCurve, adev.shown);
     showInLegend(lowerBounds, bars);
     showInLegend(upperBounds, bars);
+}
+
+std::vector<AnalysisCharts::PointNote> AnalysisCharts::pointNotes(
+    const AnalysisWorkspace& ws, const NamedVector* lower, const NamedVector* upper, Terms terms)
+{
+    const std::size_t K = ws.processed ? static_cast<std::size_t>(std::max(ws.n_tau, 0)) : 0;
+    std::vector<PointNote> notes(K);
+    const bool bounded = lower && upper && lower->size() >= K && upper->size() >= K;
+    for (std::size_t k = 1; k <= K; ++k) {
+        PointNote& note = notes[k - 1];
+        if (bounded) {
+            note.lower = (*lower)(k);
+            note.upper = (*upper)(k);
+        }
+        if (terms != Terms::None && ws.terms.size() >= K) {
+            const DeviationTermCounts& m = ws.terms[k - 1];
+            note.terms = terms == Terms::M1 ? m.M1 : terms == Terms::M2 ? m.M2 : m.M3;
+        }
+    }
+    return notes;
+}
+
+const QCPAbstractPlottable* AnalysisCharts::curveOf(const QCPAbstractPlottable* series) const
+{
+    if (series == lowerBounds || series == upperBounds)
+        return adevCurve;
+    for (const BoundedCurve& bounded : boundedCurves_)
+        if (series == bounded.bounds.lower || series == bounded.bounds.upper)
+            return bounded.curve;
+    for (const KeptCurve& kept : kept_)
+        if (series == kept.lowerBounds || series == kept.upperBounds)
+            return kept.curve;
+    return series;
+}
+
+QString AnalysisCharts::pointTip(const QCPAbstractPlottable* series, int index) const
+{
+    const QCPAbstractPlottable* curve = curveOf(series);
+    const auto found = notes_.find(curve);
+    // interface1D() is not const in QCustomPlot, though it changes nothing.
+    QCPPlottableInterface1D* points = const_cast<QCPAbstractPlottable*>(curve)->interface1D();
+    if (found == notes_.end() || !points || index < 0 || index >= points->dataCount()
+        || static_cast<std::size_t>(index) >= found->second.size())
+        return {};
+    const PointNote& note = found->second[static_cast<std::size_t>(index)];
+    std::string tip = cformat("\nτ = %.5g s: %.5g", points->dataMainKey(index), points->dataMainValue(index));
+    if (!std::isnan(note.lower) || !std::isnan(note.upper))
+        tip += cformat("\nbounds %.5g to %.5g", note.lower, note.upper);
+    if (note.terms > 0)
+        tip += cformat("\n%zu terms", note.terms);
+    return curve->name() + QString::fromStdString(tip);
 }
 
 const AnalysisCharts::BoundedCurve* AnalysisCharts::boundedCurve(const QCPGraph* series) const
@@ -321,6 +381,12 @@ void AnalysisCharts::redrawDeviationCurve(
             }
         }
     }
+    const Terms terms = series == mdevCurve || series == tdevCurve ? Terms::M2
+        : series == hdevCurve                                      ? Terms::M3
+                                                                   : Terms::None;
+    notes_[series] = shown
+        ? pointNotes(ws, intervals ? &intervals->lower : nullptr, intervals ? &intervals->upper : nullptr, terms)
+        : std::vector<PointNote> {};
     showInLegend(series, shown);
 }
 
@@ -360,6 +426,28 @@ void AnalysisCharts::drawSigmaTau(const AnalysisWorkspace& ws, const SigmaTauSty
     else
         removeFitLine();
     AdjustSigmaAxis();
+}
+
+void AnalysisCharts::clearResults()
+{
+    for (QCPGraph* curve : { adevCurve, mdevCurve, tdevCurve, hdevCurve, totdevCurve, fitLine }) {
+        curve->data()->clear();
+        notes_.erase(curve);
+        showInLegend(curve, false);
+    }
+    for (TSciErrorSeries* bounds : { lowerBounds, upperBounds }) {
+        bounds->clear();
+        showInLegend(bounds, false);
+    }
+    for (const BoundedCurve& bounded : boundedCurves_) {
+        bounded.bounds.lower->clear();
+        bounded.bounds.upper->clear();
+    }
+    for (QCPGraph* series : { dataCurve, periodogram, spectrumLine })
+        series->data()->clear();
+    AdjustSigmaAxis();
+    dataChart->replot();
+    spectrumChart->replot();
 }
 
 void AnalysisCharts::AdjustSigmaAxis()

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include <limits>
+#include <map>
 #include <vector>
 
 class KestraChart;
@@ -51,7 +53,8 @@ public:
     void drawSpectrum(const AnalysisWorkspace& ws);
 
     // The ADEV curve and, when `errorBars`, its confidence bounds, from the
-    // last results; the bounds take the curve's colour.
+    // last results (none when the workspace holds no processed results); the
+    // bounds take the curve's colour.
     void redrawAdevCurve(const AnalysisWorkspace& ws, const CurveStyle& adev, bool errorBars);
     // MDEV, TDEV, HDEV or TOTDEV alike: `series` from `values` when
     // `style.shown` and the results hold the values (TOTDEV only where
@@ -67,6 +70,11 @@ public:
     // The whole sigma-tau chart afresh: every curve, the bounds, the fitted line
     // when the workspace holds a fit, and the axes.
     void drawSigmaTau(const AnalysisWorkspace& ws, const SigmaTauStyle& style);
+
+    // Empties every series of the three charts but the kept curves, for a
+    // newly loaded file whose analysis has not run yet: no curve of the
+    // previous file stays under the new file's name.
+    void clearResults();
 
     // The sigma-tau chart's axes fitted to the series shown, the vertical one
     // by the decade rule, and the chart redrawn.
@@ -114,7 +122,30 @@ public:
     // The bounds of MDEV, TDEV, HDEV or TOTDEV; none for another series.
     CurveBounds boundsOf(const QCPGraph* series) const;
 
+    // The marks tip of a point of the sigma-tau chart: the curve's name, τ in
+    // seconds and the value to 5 significant digits, then the confidence
+    // bounds and the number of terms behind the value where the results hold
+    // them; a bound series' point tells of its curve's point. Empty for a
+    // series that is not a curve of results.
+    QString pointTip(const QCPAbstractPlottable* series, int index) const;
+
 private:
+    // What the tip tells of a point beyond its τ and value.
+    struct PointNote {
+        double lower = std::numeric_limits<double>::quiet_NaN();
+        double upper = std::numeric_limits<double>::quiet_NaN();
+        std::size_t terms = 0; // 0: not known
+    };
+    // Which term count stands behind a curve's values.
+    enum class Terms { None, M1, M2, M3 };
+    // The notes of a curve's points from the results in `ws`: the bounds
+    // `lower` and `upper` where they hold a value for every τ, and the terms.
+    static std::vector<PointNote> pointNotes(
+        const AnalysisWorkspace& ws, const NamedVector* lower, const NamedVector* upper, Terms terms);
+    // The curve whose points a series shows: itself, or the curve of a bound series.
+    const QCPAbstractPlottable* curveOf(const QCPAbstractPlottable* series) const;
+    std::map<const QCPAbstractPlottable*, std::vector<PointNote>> notes_;
+
     // A curve other than ADEV with its bounds and the workspace's intervals they show.
     struct BoundedCurve {
         QCPGraph* curve;

@@ -17,3 +17,11 @@ void setChartOptions(KestraChart& chart, const ChartOptions& options)
     chart.setLegendSide(options.legendSide);
     chart.replot();
 }
+
+ChartOptions withAnalysisTitles(ChartOptions options, const ChartOptions& analysis)
+{
+    options.title = analysis.title;
+    options.subtitle = analysis.subtitle;
+    options.footer = analysis.footer;
+    return options;
+}

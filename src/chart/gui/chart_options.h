@@ -4,9 +4,12 @@
 
 #include <QString>
 
-// What the user sets in a chart's Plot Options and the window remembers from
-// one session to the next: the titles and the legend. The axes' ranges follow
-// the data and are not part of it.
+// What the user sets in a chart's Plot Options: the titles and the legend.
+// The chart's title, subtitle and footer describe one analysis (the clock, the
+// run): a load puts the start-up ones back and the window does not remember
+// them; the axis titles and the legend are the user's taste, and are
+// remembered from one session to the next. The axes' ranges follow the data
+// and are not part of it.
 struct ChartOptions {
     QString title;
     QString subtitle;
@@ -20,5 +23,7 @@ struct ChartOptions {
 };
 
 ChartOptions chartOptions(const KestraChart& chart);
+// `options` with the title, subtitle and footer of `analysis`.
+ChartOptions withAnalysisTitles(ChartOptions options, const ChartOptions& analysis);
 // Gives `chart` the options and redraws it.
 void setChartOptions(KestraChart& chart, const ChartOptions& options);

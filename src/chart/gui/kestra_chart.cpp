@@ -233,6 +233,11 @@ QString KestraChart::marksTipAt(const QPointF& pos)
     }
     if (!nearest)
         return {};
+    if (pointTip_) {
+        const QString tip = pointTip_(nearest, nearestIndex);
+        if (!tip.isEmpty())
+            return tip;
+    }
     QCPPlottableInterface1D* points = nearest->interface1D();
     return QString::fromStdString(cformat("%5.5g", points->dataMainKey(nearestIndex))).trimmed() + QStringLiteral("  ")
         + formatValue(nearest, points->dataMainValue(nearestIndex));

@@ -59,6 +59,10 @@ public:
     void setLegendSide(LegendSide side);
 
     void setMarksTip(bool enabled) { marksTip_ = enabled; }
+    // The text of the marks tip for point `index` of `series`; an empty text
+    // leaves the chart's own ("X  Y").
+    using PointTip = std::function<QString(const QCPAbstractPlottable* series, int index)>;
+    void setPointTip(PointTip tip) { pointTip_ = std::move(tip); }
     // The text of the marks tip at a widget position, empty when no point is near.
     QString marksTipAt(const QPointF& pos);
 
@@ -84,4 +88,5 @@ private:
     QCPTextElement* footer_;
     std::function<void()> fullView_;
     bool marksTip_ = false;
+    PointTip pointTip_;
 };

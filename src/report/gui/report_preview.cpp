@@ -121,6 +121,12 @@ ReportPreview::ReportPreview(PreparedReport report, Dialogs& dialogs, QString& r
     });
     tools->addAction(QStringLiteral("Exit"), this, &QDialog::accept);
     connect(zoomBox_, &QComboBox::currentIndexChanged, this, [this] { setZoom(zoomBox_->currentData().toDouble()); });
+    // The keys of reading (Page Down, Page Up, the arrows, Home, End) belong to
+    // the sheets: the zoom list takes the focus only when clicked, and gives it
+    // back once a zoom is picked, so that Page Down moves the page and never
+    // steps the zoom.
+    zoomBox_->setFocusPolicy(Qt::ClickFocus);
+    connect(zoomBox_, &QComboBox::activated, this, [this] { scroll_->setFocus(); });
 
     scroll_ = new QScrollArea;
     scroll_->setAlignment(Qt::AlignHCenter);
@@ -129,6 +135,7 @@ ReportPreview::ReportPreview(PreparedReport report, Dialogs& dialogs, QString& r
     layout->addWidget(tools);
     layout->addWidget(scroll_);
     showSheets();
+    scroll_->setFocus();
     resize(900, 760);
 }
 
