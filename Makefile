@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 600
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all deps configure build run test bench test-sanitize fuzz fuzz-configure fuzz-data fuzz-report fuzz-figure clean
+.PHONY: all deps configure build run test golden bench test-sanitize fuzz fuzz-configure fuzz-data fuzz-report fuzz-figure clean
 
 all: build
 
@@ -25,6 +25,11 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# Writes kestra-cli's golden files (tests/data/golden) again from today's
+# outputs, for a change meant to change them; review them with git diff.
+golden: build
+	KESTRA_UPDATE_GOLDEN=1 $(BUILD_DIR)/tests/cli/kestra_cli_tests --gtest_filter='Golden/*'
 
 bench: build
 	$(BUILD_DIR)/bench/kestra_bench --benchmark_counters_tabular=true
