@@ -29,7 +29,7 @@ test: build
 # Writes kestra-cli's golden files (tests/data/golden) again from today's
 # outputs, for a change meant to change them; review them with git diff.
 golden: build
-	KESTRA_UPDATE_GOLDEN=1 $(BUILD_DIR)/tests/cli/kestra_cli_tests --gtest_filter='Golden/*'
+	cd $(BUILD_DIR) && KESTRA_UPDATE_GOLDEN=1 ctest -R 'cli\.Golden/' -j$(JOBS)
 
 bench: build
 	$(BUILD_DIR)/bench/kestra_bench --benchmark_counters_tabular=true

@@ -7,9 +7,9 @@
 // and both are compared to the same files: no output depends on the locale.
 //
 // After a change that is meant to change an output, the files are written
-// again (from the C runs) with
-//   KESTRA_UPDATE_GOLDEN=1 build/tests/cli/kestra_cli_tests --gtest_filter='Golden/*'
-// (or `make golden`), and the difference is reviewed with git diff.
+// again (from the C runs) with `make golden`, or
+//   cd build && KESTRA_UPDATE_GOLDEN=1 ctest -R 'cli\.Golden/'
+// and the difference is reviewed with git diff.
 
 #include "cli_runner.h"
 
@@ -248,7 +248,6 @@ protected:
 
     const GoldenCase& goldenCase() const { return goldenCases()[std::get<0>(GetParam())]; }
     const char* locale() const { return std::get<1>(GetParam()); }
-    std::string environment() const { return std::string("LC_ALL=") + locale() + " TZ=UTC"; }
 
     std::vector<std::string> args(std::initializer_list<std::string> more) const
     {
@@ -258,43 +257,64 @@ protected:
         return all;
     }
 
-    // Compares `actual` with the golden file of that suffix, or writes it when
-    // updating from the C run. An output that is empty has no file.
-    void check(const std::string& suffix, const std::string& actual) const
+    // Every output of the case's run under `locale`, by the suffix of its
+    // golden file. An output that is empty (no messages) has no file.
+    std::vector<std::pair<std::string, std::string>> outputs(const char* locale) const
     {
-        const fs::path golden = kGoldenDir / (std::string(goldenCase().name) + suffix);
-        if (updating() && std::string(locale()) == "C") {
-            if (actual.empty())
-                fs::remove(golden);
-            else
-                std::ofstream(golden, std::ios::binary) << actual;
-            return;
-        }
-        if (!fs::exists(golden)) {
-            EXPECT_EQ(actual, "") << golden << " does not exist; KESTRA_UPDATE_GOLDEN=1 writes it";
-            return;
-        }
-        const std::string expected = fileText(golden);
-        EXPECT_TRUE(actual == expected) << golden << " differs under LC_ALL=" << locale() << ", "
-                                        << firstDifference(expected, actual);
+        const std::string environment = std::string("LC_ALL=") + locale + " TZ=UTC";
+        const CliRun json = runCliIn(folder_, args({ "--json" }), environment);
+        EXPECT_EQ(json.status, 0) << json.err;
+        const CliRun log = runCliIn(folder_, args({ "--csv", "results.csv", "--report", "report.frp" }), environment);
+        EXPECT_EQ(log.status, 0) << log.err;
+        EXPECT_EQ(log.err, json.err) << "the messages of a run do not depend on --json";
+        return {
+            { ".json", json.out },
+            { ".log", maskedDurations(log.out) },
+            { ".stderr", log.err },
+            { ".csv", fileText(folder_ / "results.csv") },
+            { ".report", templateDump(folder_, args({}), locale) + sheetsDump(folder_ / "report.frp") },
+        };
     }
+
+    fs::path golden(const std::string& suffix) const { return kGoldenDir / (goldenCase().name + suffix); }
 
     fs::path folder_;
 };
 
 TEST_P(Golden, OutputsMatchTheGoldenFiles)
 {
-    const CliRun json = runCliIn(folder_, args({ "--json" }), environment());
-    EXPECT_EQ(json.status, 0) << json.err;
-    check(".json", json.out);
-
-    const CliRun log = runCliIn(folder_, args({ "--csv", "results.csv", "--report", "report.frp" }), environment());
-    EXPECT_EQ(log.status, 0) << log.err;
-    EXPECT_EQ(log.err, json.err) << "the messages of a run do not depend on --json";
-    check(".log", maskedDurations(log.out));
-    check(".stderr", log.err);
-    check(".csv", fileText(folder_ / "results.csv"));
-    check(".report", templateDump(folder_, args({}), locale()) + sheetsDump(folder_ / "report.frp"));
+    const auto actual = outputs(locale());
+    if (updating()) {
+        // The C run writes the files (each replaced whole, never half
+        // written); any other locale is held to the C run's outputs made here,
+        // so that the update needs no order among the tests.
+        if (std::string(locale()) == "C") {
+            for (const auto& [suffix, text] : actual) {
+                fs::remove(golden(suffix));
+                if (text.empty())
+                    continue;
+                const fs::path part = golden(suffix + ".part");
+                std::ofstream(part, std::ios::binary) << text;
+                fs::rename(part, golden(suffix));
+            }
+            return;
+        }
+        const auto reference = outputs("C");
+        for (std::size_t i = 0; i < actual.size(); ++i)
+            EXPECT_TRUE(actual[i].second == reference[i].second)
+                << actual[i].first << " under LC_ALL=" << locale() << " differs from the C run, "
+                << firstDifference(reference[i].second, actual[i].second);
+        return;
+    }
+    for (const auto& [suffix, text] : actual) {
+        if (!fs::exists(golden(suffix))) {
+            EXPECT_EQ(text, "") << golden(suffix) << " does not exist; KESTRA_UPDATE_GOLDEN=1 writes it";
+            continue;
+        }
+        const std::string expected = fileText(golden(suffix));
+        EXPECT_TRUE(text == expected) << golden(suffix) << " differs under LC_ALL=" << locale() << ", "
+                                      << firstDifference(expected, text);
+    }
 }
 
 std::string caseName(const ::testing::TestParamInfo<Golden::ParamType>& info)
