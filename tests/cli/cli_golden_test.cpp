@@ -154,7 +154,9 @@ std::string templateDump(const fs::path& folder, const std::vector<std::string>&
 {
     const fs::path here = fs::current_path();
     fs::current_path(folder);
-    std::setlocale(LC_ALL, locale);
+    // A locale that is not installed would leave the child in C unnoticed.
+    if (!std::setlocale(LC_ALL, locale))
+        ADD_FAILURE() << "the locale " << locale << " is not installed (scripts/install-deps.sh builds it)";
     const CliOptions options = parseCliOptions(args);
     const BatchResult result = runBatchAnalysis(options.request);
     ReportTemplate report = kestraReportTemplate();
