@@ -62,6 +62,8 @@ const std::vector<GoldenCase>& goldenCases()
         { "taus_decade", "frequency.dat", { "--taus", "decade" } },
         { "taus_all", "frequency.dat", { "--to", "200", "--taus", "all" } },
         { "taus_per_decade", "frequency.dat", { "--taus", "per-decade:5" } },
+        { "tau0", "frequency.dat", { "--tau0", "0.5" } },
+        { "confidence", "frequency.dat", { "--confidence", "0.95" } },
         { "ci_greenhall", "frequency.dat", { "--ci", "greenhall" } },
         { "noise_per_tau", "frequency.dat", { "--noise", "per-tau" } },
         { "noise_fixed", "frequency.dat", { "--noise", "flicker-fm" } },
