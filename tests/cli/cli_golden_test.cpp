@@ -129,11 +129,18 @@ std::string maskedReportDates(const QString& itemText)
     return text.toStdString();
 }
 
+// Each line of `text` indented on a line of its own, an empty last line (a
+// text that ends in a line feed) included, so that the dump keeps every byte.
 void appendIndented(std::string& dump, const std::string& text)
 {
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        dump += "    " + line + "\n";
+    if (text.empty())
+        return;
+    std::size_t from = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
+        dump += "    " + text.substr(from, end - from) + "\n";
+        from = end + 1;
+    }
+    dump += "    " + text.substr(from) + "\n";
 }
 
 const char* kindName(ObjectKind kind)
