@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 600
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all deps configure build run test bench test-sanitize test-sanitize-batch fuzz fuzz-configure fuzz-data fuzz-pipeline fuzz-report fuzz-figure clean
+.PHONY: all deps configure build run test golden bench test-sanitize test-sanitize-batch fuzz fuzz-configure fuzz-data fuzz-pipeline fuzz-report fuzz-figure clean
 
 all: build
 
@@ -25,6 +25,11 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# Writes kestra-cli's golden files (tests/data/golden) again from today's
+# outputs, for a change meant to change them; review them with git diff.
+golden: build
+	cd $(BUILD_DIR) && KESTRA_UPDATE_GOLDEN=1 ctest -R 'cli\.Golden/' -j$(JOBS)
 
 bench: build
 	$(BUILD_DIR)/bench/kestra_bench --benchmark_counters_tabular=true

@@ -45,8 +45,15 @@ CliRun runCommand(const std::string& command)
 
 CliRun runCli(const std::vector<std::string>& args, const std::string& environment)
 {
+    return runCliIn({}, args, environment);
+}
+
+CliRun runCliIn(
+    const std::filesystem::path& folder, const std::vector<std::string>& args, const std::string& environment)
+{
     const TempFile errFile("", "stderr.txt");
-    std::string command = environment;
+    std::string command = folder.empty() ? std::string() : "cd " + shellQuoted(folder.string()) + " && ";
+    command += environment;
     command += ' ';
     command += shellQuoted(KESTRA_CLI);
     for (const std::string& arg : args) {

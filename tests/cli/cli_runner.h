@@ -18,6 +18,11 @@ CliRun runCommand(const std::string& command);
 // and `environment` assignments ("LC_ALL=de_DE.UTF-8") in front.
 CliRun runCli(const std::vector<std::string>& args, const std::string& environment = {});
 
+// The same, run from `folder`, so that relative file names in `args` are read
+// and written there.
+CliRun runCliIn(
+    const std::filesystem::path& folder, const std::vector<std::string>& args, const std::string& environment = {});
+
 // A file in the temporary folder, removed at the end of its scope. `name` goes
 // into the file name as it is (quotes, line feeds and other bytes included).
 class TempFile {

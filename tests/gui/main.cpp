@@ -28,6 +28,10 @@ int main(int argc, char** argv)
     // Widget tests need no display; so does listing them for ctest.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A main window's splash waits 3 s after the window is shown; the tests
+    // do not wait for it, unless a run asks for the wait with its own value.
+    if (!qEnvironmentVariableIsSet("KESTRA_SPLASH_MS"))
+        qputenv("KESTRA_SPLASH_MS", "0");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     // No test reads or writes the user's settings: each test process keeps

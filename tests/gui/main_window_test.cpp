@@ -46,6 +46,14 @@ TEST_F(MainWindowTest, StartUpState)
     EXPECT_FALSE(window->fitControls().fitButton->isEnabled());
 }
 
+// A shown main window blocks for the splash's wait (3 s by default) before it
+// goes on; every test that shows one, under ctest or run by hand, starts with
+// no wait.
+TEST(GuiTestSetUp, MainWindowsDoNotWaitForTheSplash)
+{
+    EXPECT_EQ(qgetenv("KESTRA_SPLASH_MS"), "0");
+}
+
 TEST_F(MainWindowTest, StagesEnableTheirCommands)
 {
     for (int stage = kFirstCommandStage; stage <= kLastCommandStage; ++stage) {
