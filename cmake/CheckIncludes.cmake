@@ -4,6 +4,8 @@
 # would slip through the link line.
 #   core (common, analysis, import, report; not their gui/, render/, figures/):
 #     no Qt, no header of a gui/, render/ or figures/ folder;
+#   common and common/gui, the bottom that every subsystem shares: no header
+#     of another subsystem;
 #   report/render: no widget layer;
 #   every folder but app: no header of app/;
 #   cli (but its figures/ module): no widget layer.
@@ -28,6 +30,13 @@ foreach(file IN LISTS sources)
       string(REGEX REPLACE "^#include +" "" header "${line}")
       string(REPLACE "^\"" "\"" pattern "${forbidden}")
       if(header MATCHES "${pattern}")
+        list(APPEND faults "${file}: ${line}")
+      endif()
+    endforeach()
+  endif()
+  if(file MATCHES "^common/")
+    foreach(line IN LISTS includes)
+      if(line MATCHES "^#include +\"([^/\"]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "common")
         list(APPEND faults "${file}: ${line}")
       endif()
     endforeach()

@@ -11,6 +11,7 @@
 // which both its ways (line by line, and counting the rest) must meet at the
 // same line.
 
+#include "common/number_text.h"
 #include "import/data_fields.h"
 #include "import/data_file_scan.h"
 #include "import/data_file_texts.h"

@@ -11,3 +11,12 @@ constexpr std::string_view withoutLeadingPlus(std::string_view text)
         text.remove_prefix(1);
     return text;
 }
+
+// Strict conversion of a whole field (of a data file, or an edit box's text)
+// written with `decimalSeparator`: an
+// optional sign, digits with at most one separator among them (at least one
+// digit), an optional exponent ("E" or "e", an optional sign, digits), and
+// nothing else. Thousands separators, "inf", "nan" and hexadecimal numbers are
+// refused. Independent of the process locale. Magnitudes beyond the range of a
+// double give ±infinity or ±0 (or a subnormal), as strtod gives them.
+bool convertField(std::string_view field, char decimalSeparator, double& value);

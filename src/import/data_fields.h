@@ -60,16 +60,9 @@ std::string_view withoutByteOrderMark(std::string_view line);
 // tells data lines from header lines and picks the lines the read converts.
 bool beginsWithNumber(std::string_view field);
 
-// Strict conversion of a whole field written with `decimalSeparator`: an
-// optional sign, digits with at most one separator among them (at least one
-// digit), an optional exponent ("E" or "e", an optional sign, digits), and
-// nothing else. Thousands separators, "inf", "nan" and hexadecimal numbers are
-// refused. Independent of the process locale. Magnitudes beyond the range of a
-// double give ±infinity or ±0 (or a subnormal), as strtod gives them.
-bool convertField(std::string_view field, char decimalSeparator, double& value);
-
 // What a line gives the read: no such field, a first field that does not begin
-// with a number (the line gives no value), a field converted by convertField, or
+// with a number (the line gives no value), a field converted by convertField
+// (common/number_text.h), or
 // a field that does not convert (a conversion error).
 enum class FieldValue { Missing, NotANumber, Converted, NotConvertible };
 

@@ -1,5 +1,6 @@
 #include "import/data_file_scan.h"
 
+#include "common/number_text.h"
 #include "common/progress_throttle.h"
 #include "import/data_fields.h"
 #include "import/data_file_texts.h"

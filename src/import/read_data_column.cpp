@@ -1,6 +1,7 @@
 #include "import/read_data_column.h"
 
 #include "common/large_memory.h"
+#include "common/number_text.h"
 #include "common/progress_throttle.h"
 #include "import/data_fields.h"
 #include "import/data_file_texts.h"

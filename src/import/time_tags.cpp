@@ -3,6 +3,7 @@
 #include "analysis/basic_statistics.h"
 #include "common/c_format.h"
 #include "common/large_memory.h"
+#include "common/number_text.h"
 #include "import/data_fields.h"
 #include "import/data_file_texts.h"
 

@@ -1,3 +1,4 @@
+#include "common/number_text.h"
 #include "data_file_cases.h"
 #include "import/data_fields.h"
 #include "import/data_file_scan.h"

@@ -1,7 +1,6 @@
 #include "common/gui/edit_values.h"
 
 #include "common/number_text.h"
-#include "import/data_fields.h"
 
 #include <QLineEdit>
 
