@@ -6,6 +6,7 @@
 #     no Qt, no header of a gui/, render/ or figures/ folder;
 #   common and common/gui, the bottom that every subsystem shares: no header
 #     of another subsystem;
+#   common/qtcore: no QtGui, no widget layer;
 #   report/render: no widget layer;
 #   every folder but app: no header of app/;
 #   cli (but its figures/ module): no widget layer.
@@ -16,6 +17,8 @@ foreach(file IN LISTS sources)
   set(forbidden)
   if(file MATCHES "^(common|analysis|import|report)/[^/]+$")
     set(forbidden "<Q|/gui/|report/render/|report/figures/|^\"app/|^\"cli/")
+  elseif(file MATCHES "^common/qtcore/")
+    set(forbidden "<QtGui|<QGui|<QtWidgets|<QWidget|<QApplication|/gui/|\"app/")
   elseif(file MATCHES "^report/render/")
     set(forbidden "<QtWidgets|<QWidget|<QPrint|/gui/|report/figures/|\"app/")
   elseif(file MATCHES "^cli/figures/")

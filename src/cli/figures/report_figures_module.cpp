@@ -3,7 +3,7 @@
 #include "analysis/workspace.h"
 #include "chart/gui/analysis_charts.h"
 #include "chart/gui/kestra_chart.h"
-#include "import/gui/file_date_text.h"
+#include "common/qtcore/file_date_text.h"
 #include "report/figures/analysis_report.h"
 #include "report/figures/chart_picture.h"
 #include "report/render/whole_files.h"

@@ -8,7 +8,7 @@
 #include "common/gui/host_progress_sink.h"
 #include "common/gui/outcome_rendering.h"
 #include "common/message_titles.h"
-#include "import/gui/file_date_text.h"
+#include "common/qtcore/file_date_text.h"
 #include "import/gui/load_data_dialog.h"
 #include "import/load_data.h"
 

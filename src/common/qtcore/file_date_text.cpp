@@ -1,4 +1,4 @@
-#include "import/gui/file_date_text.h"
+#include "common/qtcore/file_date_text.h"
 
 #include <QDateTime>
 #include <QFileInfo>
