@@ -1,0 +1,2 @@
+#include "chart/gui/chart.h"
+#include "common/gui/swatch.h"

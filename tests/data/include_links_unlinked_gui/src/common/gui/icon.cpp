@@ -1,0 +1,2 @@
+#include "app/window.h"
+#include "common/gui/swatch.h"
