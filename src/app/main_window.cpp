@@ -11,16 +11,12 @@
 #include "analysis/gui/process_controls.h"
 #include "analysis/gui/results_grid.h"
 #include "app/about_box.h"
-#include "app/analog_clock.h"
 #include "app/column_scroll_area.h"
-#include "app/qt_dialogs.h"
-#include "app/scrolling_banner.h"
 #include "app/splash_window.h"
 #include "app/window_placement.h"
 #include "chart/gui/kestra_chart.h"
 #include "common/app_texts.h"
 #include "common/gui/colour_swatch.h"
-#include "common/gui/help_context.h"
 #include "common/gui/program_icon.h"
 #include "help/gui/context_help.h"
 #include "help/gui/help_router.h"
@@ -29,24 +25,17 @@
 #include "report/report_texts.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -54,7 +43,6 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextBlock>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -79,12 +67,6 @@ unsigned long splashWaitMs()
     return 3000;
 }
 
-// The system's decimal separator, where it is one of the two a data file can use.
-char systemDecimalSeparator()
-{
-    return QLocale::system().decimalPoint() == QStringLiteral(",") ? ',' : '.';
-}
-
 QStringList localFiles(const QMimeData* mime)
 {
     QStringList files;
@@ -98,16 +80,15 @@ QStringList localFiles(const QMimeData* mime)
 
 MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     : QMainWindow(parent)
-    , dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
-    , guard_(*dialogs_)
+    , WindowCommandHost(this, std::move(dialogs))
+    , guard_(WindowCommandHost::dialogs())
     , charts_(std::make_unique<AnalysisCharts>())
-    , decimalSeparator_(systemDecimalSeparator())
 {
     setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption));
     setWindowIcon(programIcon(64));
     actions_ = createMainActions(*this);
     addMenusAndToolBar(*this, actions_);
-    helpRouter_ = new HelpRouter(*dialogs_, this);
+    helpRouter_ = new HelpRouter(WindowCommandHost::dialogs(), this);
 
     auto* frame = new QFrame;
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -177,60 +158,6 @@ QWidget* MainWindow::createControlColumn()
     return new ColumnScrollArea(column);
 }
 
-QWidget* MainWindow::createWelcomePage()
-{
-    auto* page = new QWidget;
-    banner_ = new ScrollingBanner(
-        { QStringLiteral("Welcome to Kestra"), QString(), QString::fromLatin1(AppTexts::kBannerVersion), QString(),
-            QStringLiteral("Frequency stability analysis"), QStringLiteral("of oscillators and clocks"),
-            QStringLiteral("Free software under the GNU GPL"), QStringLiteral("by the Kestra developers") },
-        page);
-    clock_ = new AnalogClock(page);
-    setHelpContext(clock_, 1012);
-    progressLabel_ = new QLabel(page);
-    progressLabel_->setObjectName(QStringLiteral("Label1"));
-    progressLabel_->setAlignment(Qt::AlignCenter);
-    progressLabel_->setMinimumWidth(233);
-    progressLabel_->setFixedHeight(25);
-    progressBar_ = new QProgressBar(page);
-    progressBar_->setRange(0, 100);
-    progressBar_->setValue(0);
-    // The per cent shows on the bar while a command runs.
-    progressBar_->setTextVisible(false);
-    progressBar_->setFormat(QStringLiteral("%p %"));
-    progressBar_->setFixedHeight(17);
-    progressBar_->setMinimumWidth(150);
-    progressBar_->setMaximumWidth(281);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), page);
-    cancelButton_->setFixedSize(75, 25);
-    cancelButton_->setEnabled(false);
-    // Straight to the flag, not through runCommand: it acts while a command runs.
-    connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
-
-    // At 96 dots per inch and the window's size, the banner (385 x 281) stands
-    // in the middle with the clock (145 x 137) at its top right, the progress
-    // caption and bar below; on a smaller page (a scaled desktop, a small
-    // window) the banner and the clock shrink, never below what shows the
-    // banner's lines whole, and the caption and the bar stay in view.
-    auto* rows = new QVBoxLayout(page);
-    rows->setContentsMargins(8, 8, 8, 8);
-    rows->setSpacing(6);
-    auto* top = new QHBoxLayout;
-    top->addStretch(1);
-    top->addWidget(banner_, 0, Qt::AlignVCenter);
-    top->addWidget(clock_, 0, Qt::AlignTop);
-    rows->addLayout(top, 1);
-    rows->addWidget(progressLabel_, 0, Qt::AlignHCenter);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch(1);
-    bar->addWidget(progressBar_, 1, Qt::AlignVCenter);
-    bar->addWidget(cancelButton_);
-    bar->addStretch(1);
-    rows->addLayout(bar);
-    rows->addSpacing(8);
-    return page;
-}
-
 QWidget* MainWindow::createDisplayArea()
 {
     auto* area = new QWidget;
@@ -238,17 +165,12 @@ QWidget* MainWindow::createDisplayArea()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
 
-    notebook_ = new QStackedWidget;
+    QStackedWidget* notebook
+        = createNotebook(charts_->sigmaTauChart, charts_->dataChart, charts_->spectrumChart, new ResultsGrid(ws_));
     // The pages keep room for a readable plot and the welcome page's lines on
     // a small or scaled screen (at QT_SCALE_FACTOR=2 a 1366 x 768 screen is
     // 683 x 384): the log pane gives way first, down to its three lines.
-    notebook_->setMinimumSize(kMinimumPageSize);
-    notebook_->addWidget(charts_->sigmaTauChart);
-    notebook_->addWidget(charts_->dataChart);
-    notebook_->addWidget(createWelcomePage());
-    notebook_->addWidget(charts_->spectrumChart);
-    resultsGrid_ = new ResultsGrid(ws_);
-    notebook_->addWidget(resultsGrid_);
+    notebook->setMinimumSize(kMinimumPageSize);
     // A right click on a chart offers Save Plot As for it.
     for (KestraChart* chart : { charts_->sigmaTauChart, charts_->dataChart, charts_->spectrumChart }) {
         chart->addAction(actions_.savePlotAs);
@@ -260,28 +182,8 @@ QWidget* MainWindow::createDisplayArea()
     auto* splitter = logSplitter_ = new QSplitter(Qt::Vertical);
     splitter->setObjectName(QStringLiteral("LogSplitter"));
     splitter->setChildrenCollapsible(false);
-    splitter->addWidget(notebook_);
-    logView_ = new QPlainTextEdit;
-    logView_->setObjectName(QStringLiteral("Memo1"));
-    logView_->setReadOnly(true);
-    logView_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    logView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont fixed(QStringLiteral("DejaVu Sans Mono"));
-    fixed.setStyleHint(QFont::Monospace);
-    fixed.setPixelSize(11);
-    logView_->setFont(fixed);
-    // The results table writes "%12.8g" fields (12 to 15 characters) separated
-    // by tabs, under a header that opens with a one-character cell: both are
-    // laid out for a stop every 8 characters, so that each value starts on a
-    // multiple of 16 characters and each label stands over its column.
-    logView_->setTabStopDistance(8 * QFontMetricsF(logView_->font()).horizontalAdvance(QLatin1Char('0')));
-    QPalette logColours = logView_->palette();
-    logColours.setColor(QPalette::Base, QColor(240, 251, 255));
-    logColours.setColor(QPalette::Text, Qt::black);
-    logView_->setPalette(logColours);
-    logView_->setMinimumHeight(QFontMetrics(logView_->font()).lineSpacing() * 3);
-    splitter->addWidget(logView_);
+    splitter->addWidget(notebook);
+    splitter->addWidget(createLogView());
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
     splitter->setSizes({ 717, 147 });
@@ -295,13 +197,7 @@ void MainWindow::createStatusBar()
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(25);
     bar->setToolTip(QString::fromLatin1(AppTexts::kStatusBarHint));
-    for (QLabel*& panel : statusPanels_) {
-        panel = new QLabel;
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    }
-    statusPanels_[0]->setFixedWidth(200);
-    bar->addWidget(statusPanels_[0]);
-    bar->addWidget(statusPanels_[1], 1);
+    addStatusPanels(bar);
 }
 
 void MainWindow::connectControls()
@@ -385,9 +281,9 @@ void MainWindow::loadData(const std::function<bool()>& load)
     }
     const QString path = QString::fromStdString(ws_.file_name);
     setWindowTitle(QString::fromLatin1(AppTexts::kMainCaption) + QStringLiteral(" :  ") + path);
-    preprocessControls_->resetEdits(decimalSeparator_);
-    processControls_->resetEdits(decimalSeparator_, ws_.tau0_proposed);
-    fitControls_->resetEdits(decimalSeparator_);
+    preprocessControls_->resetEdits(decimalSeparator());
+    processControls_->resetEdits(decimalSeparator(), ws_.tau0_proposed);
+    fitControls_->resetEdits(decimalSeparator());
     recentFiles_ = withRecentFile(recentFiles_, QFileInfo(path).absoluteFilePath());
     showRecentFiles();
     saveSettings();
@@ -446,7 +342,7 @@ void MainWindow::applyRememberedSettings(const RememberedSettings& remembered)
 void MainWindow::chooseLargestSeries()
 {
     LargestSeriesDialog dialog(this, readerLimits_.maxSamples);
-    if (dialogs_->showModal(dialog) != QDialog::Accepted)
+    if (dialogs().showModal(dialog) != QDialog::Accepted)
         return;
     readerLimits_.maxSamples = dialog.maxSamples();
     saveSettings();
@@ -509,7 +405,7 @@ bool MainWindow::event(QEvent* event)
 void MainWindow::showAbout()
 {
     AboutBox box(this);
-    dialogs_->showModal(box);
+    dialogs().showModal(box);
 }
 
 void MainWindow::exit()
@@ -525,7 +421,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // window closes once it has returned.
     if (guard_.running()) {
         closeRequested_ = true;
-        cancelRequested_ = true;
+        requestCancel();
         event->ignore();
         return;
     }
@@ -539,7 +435,7 @@ void MainWindow::runCommand(const std::function<void()>& command)
         return;
     // Whatever the command changed, the Results page shows the workspace as it is now.
     if (currentPage() == ResultsPage)
-        resultsGrid_->showResults();
+        resultsGrid().showResults();
     if (closeRequested_) {
         closeRequested_ = false;
         QTimer::singleShot(0, this, &QWidget::close);
@@ -570,142 +466,13 @@ void MainWindow::dropEvent(QDropEvent* event)
     runCommand([this, files] { dropFiles(files); });
 }
 
-void MainWindow::appendLog(const QString& line)
+void MainWindow::enableControlGroups(bool enabled)
 {
-    if (logView_->document()->isEmpty())
-        logView_->setPlainText(line);
-    else
-        logView_->appendPlainText(line);
-}
-
-void MainWindow::clearLog()
-{
-    logView_->clear();
-}
-
-QStringList MainWindow::logLines() const
-{
-    QStringList lines;
-    if (logView_->document()->isEmpty())
-        return lines;
-    for (QTextBlock block = logView_->document()->begin(); block.isValid(); block = block.next())
-        lines << block.text();
-    return lines;
-}
-
-void MainWindow::setStatusText(int panel, const QString& text)
-{
-    statusPanels_[panel]->setText(text);
-    statusPanels_[panel]->repaint();
-}
-
-QString MainWindow::statusText(int panel) const
-{
-    return statusPanels_[panel]->text();
-}
-
-void MainWindow::setProgress(int percent)
-{
-    progressBar_->setValue(percent);
-    progressBar_->repaint();
-}
-
-void MainWindow::setProgressLabel(const QString& text)
-{
-    progressLabel_->setText(text);
-    progressLabel_->repaint();
-}
-
-void MainWindow::showPage(Page page)
-{
-    // The results table is filled when its page comes to the front; behind
-    // the charts it would be refilled for nothing.
-    if (page == ResultsPage)
-        resultsGrid_->showResults();
-    notebook_->setCurrentIndex(page);
-}
-
-int MainWindow::currentPage() const
-{
-    return notebook_->currentIndex();
-}
-
-void MainWindow::setHourglass()
-{
-    if (!QApplication::overrideCursor())
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void MainWindow::setArrow()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
-
-void MainWindow::letMessagesRun()
-{
-    QCoreApplication::processEvents();
-}
-
-void MainWindow::startBanner()
-{
-    banner_->start();
-}
-
-void MainWindow::stopBanner()
-{
-    banner_->stop();
-}
-
-void MainWindow::beginCancellable()
-{
-    shownBeforeCommand_ = { currentPage(), { statusText(0), statusText(1) }, banner_->isRunning() };
-    cancelRequested_ = false;
-    setBusy(true);
-    progressBar_->setTextVisible(true);
-    cancelButton_->setEnabled(true);
-}
-
-void MainWindow::endCancellable(bool cancelled)
-{
-    cancelButton_->setEnabled(false);
-    progressBar_->setTextVisible(false);
-    setBusy(false);
-    cancelRequested_ = false;
-    setProgress(0);
-    setProgressLabel(QString());
-    if (!cancelled)
-        return;
-    const ShownBeforeCommand& shown = shownBeforeCommand_;
-    showPage(static_cast<Page>(shown.page));
-    for (int panel = 0; panel < 2; ++panel)
-        setStatusText(panel, shown.statuses[panel]);
-    if (shown.bannerRunning && !banner_->isRunning())
-        startBanner();
-    else if (!shown.bannerRunning)
-        stopBanner();
-}
-
-void MainWindow::setBusy(bool busy)
-{
-    if (busy)
-        focusBeforeBusy_ = QApplication::focusWidget();
-    busy_ = busy;
-    showCommandEnablement();
     // The settings were read when the command began; the curve boxes and
     // swatches would only be refused.
     for (QWidget* group : { static_cast<QWidget*>(preprocessControls_), static_cast<QWidget*>(processControls_),
              static_cast<QWidget*>(fitControls_) })
-        group->setEnabled(!busy);
-    if (!busy && focusBeforeBusy_ && focusBeforeBusy_->isEnabled())
-        focusBeforeBusy_->setFocus();
-}
-
-void MainWindow::setCommandStage(int stage)
-{
-    commandEnablementAtStage(stage); // a stage outside 0 … 3 throws here, with nothing changed
-    stage_ = stage;
-    showCommandEnablement();
+        group->setEnabled(enabled);
 }
 
 void MainWindow::showCommandEnablement()
@@ -713,7 +480,7 @@ void MainWindow::showCommandEnablement()
     // While a command lets messages run, no other command can start: each
     // of them is disabled rather than refused with a beep. Exit stays; the
     // window closes once the command has finished.
-    const CommandEnablement on = busy_ ? CommandEnablement {} : commandEnablementAtStage(stage_);
+    const CommandEnablement on = busy() ? CommandEnablement {} : commandEnablementAtStage(commandStage());
     for (QAction* a : { actions_.loadData, actions_.loadReport })
         a->setEnabled(on.loadDataAndReport);
     actions_.recentFiles->setEnabled(on.loadDataAndReport);
@@ -726,7 +493,7 @@ void MainWindow::showCommandEnablement()
     actions_.keepForComparison->setEnabled(on.fit);
     for (QAction* a : { actions_.clearComparisons, actions_.resetSettings, actions_.about, actions_.helpContents,
              actions_.searchKeywords, actions_.fullTextSearch })
-        a->setEnabled(!busy_);
+        a->setEnabled(!busy());
     preprocessControls_->preprocessButton->setEnabled(on.preProcess);
     processControls_->processButton->setEnabled(on.process);
     fitControls_->fitButton->setEnabled(on.fit);

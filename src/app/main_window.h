@@ -4,8 +4,8 @@
 #include "analysis/workspace.h"
 #include "app/main_actions.h"
 #include "app/remembered_settings.h"
+#include "app/window_command_host.h"
 #include "common/gui/command_guard.h"
-#include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
 #include "common/gui/file_folders.h"
 #include "import/gui/load_data_command.h"
@@ -18,28 +18,21 @@
 #include <functional>
 #include <memory>
 
-class AnalogClock;
 class ContextHelp;
 class FitControls;
 class HelpRouter;
 class PreprocessControls;
 class ProcessControls;
-class QLabel;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
 class QSplitter;
-class QStackedWidget;
-class ResultsGrid;
-class ScrollingBanner;
 class SplashWindow;
 
 // The main window: the control column, the notebook with the analysis charts
-// and the results table, the log pane and the status bar, which it lends to
-// the commands as their host, and the one AnalysisWorkspace they share. It
-// composes the control groups, the charts and the commands and wires each
-// control to its command.
-class MainWindow : public QMainWindow, public CommandHost {
+// and the results table, the log pane and the status bar, and the one
+// AnalysisWorkspace the commands share. Its command host half
+// (WindowCommandHost) makes the log, the status panels, the progress and the
+// notebook; the window lays them out, composes the control groups, the charts
+// and the commands, and wires each control to its command.
+class MainWindow : public QMainWindow, public WindowCommandHost {
     Q_OBJECT
 
 public:
@@ -69,38 +62,8 @@ public:
     PreprocessControls& preprocessControls() { return *preprocessControls_; }
     ProcessControls& processControls() { return *processControls_; }
     FitControls& fitControls() { return *fitControls_; }
-    ResultsGrid& resultsGrid() { return *resultsGrid_; }
     HelpRouter* helpRouter() { return helpRouter_; }
     ContextHelp* contextHelp() { return contextHelp_; }
-    const ScrollingBanner* banner() const { return banner_; }
-    // Beside the progress bar; stops a running Load Data, PreProcess or Process.
-    QPushButton* cancelButton() { return cancelButton_; }
-
-    // --- the commands' host ----------------------------------------------------
-    Dialogs& dialogs() override { return *dialogs_; }
-    QWidget* dialogParent() override { return this; }
-    char decimalSeparator() const override { return decimalSeparator_; }
-    void setDecimalSeparator(char separator) override { decimalSeparator_ = separator; }
-    void appendLog(const QString& line) override;
-    void clearLog() override;
-    void setStatusText(int panel, const QString& text) override;
-    void setProgress(int percent) override;
-    void setProgressLabel(const QString& text) override;
-    void showPage(Page page) override;
-    int currentPage() const override;
-    void startBanner() override;
-    void stopBanner() override;
-    void setHourglass() override;
-    void setArrow() override;
-    void letMessagesRun() override;
-    void setCommandStage(int stage) override;
-    void beginCancellable() override;
-    void endCancellable(bool cancelled) override;
-    bool cancelRequested() const override { return cancelRequested_; }
-
-    QStringList logLines() const;
-    QString statusText(int panel) const;
-    int commandStage() const { return stage_; }
 
     // Files dropped on the window: one is loaded, several are refused.
     void dropFiles(const QStringList& files);
@@ -119,11 +82,8 @@ protected:
 
 private:
     void finishStartUp();
-    // A command that lets messages run begins (true) or ends: every other
-    // command is disabled meanwhile, and the focus comes back where it was.
-    void setBusy(bool busy);
-    // Enables the commands of the stage, or none while a command runs.
-    void showCommandEnablement();
+    void showCommandEnablement() override;
+    void enableControlGroups(bool enabled) override;
     void exit();
     void showAbout();
     // Load Data from the open dialog, a drop or the command line: after a load
@@ -138,7 +98,6 @@ private:
 
     QWidget* createControlColumn();
     QWidget* createDisplayArea();
-    QWidget* createWelcomePage();
     void createStatusBar();
     void connectControls();
     void connectActions();
@@ -149,7 +108,6 @@ private:
     }
 
     AnalysisWorkspace ws_;
-    std::unique_ptr<Dialogs> dialogs_;
     CommandGuard guard_;
     // The charts live in the notebook but belong to this object; they go
     // before the window's own widgets.
@@ -160,12 +118,8 @@ private:
     // The window's own settings before any were read: what Reset settings
     // puts back.
     RememberedSettings startUpSettings_;
-    char decimalSeparator_;
     QPointer<SplashWindow> splash_;
     QString startUpFile_;
-    int stage_ = 0;
-    bool busy_ = false;
-    QPointer<QWidget> focusBeforeBusy_;
     bool shown_ = false;
     bool closeRequested_ = false;
 
@@ -173,23 +127,7 @@ private:
     PreprocessControls* preprocessControls_ = nullptr;
     ProcessControls* processControls_ = nullptr;
     FitControls* fitControls_ = nullptr;
-    QStackedWidget* notebook_ = nullptr;
     QSplitter* logSplitter_ = nullptr;
-    ResultsGrid* resultsGrid_ = nullptr;
-    QPlainTextEdit* logView_ = nullptr;
-    QLabel* statusPanels_[2] = { nullptr, nullptr };
-    QLabel* progressLabel_ = nullptr;
-    QProgressBar* progressBar_ = nullptr;
-    QPushButton* cancelButton_ = nullptr;
-    bool cancelRequested_ = false;
-    // What the window showed when the command that may be cancelled began.
-    struct ShownBeforeCommand {
-        int page = WelcomePage;
-        QString statuses[2];
-        bool bannerRunning = false;
-    } shownBeforeCommand_;
-    ScrollingBanner* banner_ = nullptr;
-    AnalogClock* clock_ = nullptr;
     HelpRouter* helpRouter_ = nullptr;
     ContextHelp* contextHelp_ = nullptr;
 
