@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -228,6 +229,8 @@ class Golden : public ::testing::TestWithParam<std::tuple<std::size_t, const cha
 protected:
     // Reading a report file makes fonts, which need an application (that
     // opens no window and needs no display).
+    // It ends with the suite, so that what the fonts hold is freed before
+    // the process ends (LeakSanitizer reports it otherwise).
     static void SetUpTestSuite()
     {
         if (!QGuiApplication::instance()) {
@@ -235,10 +238,11 @@ protected:
             static int argc = 1;
             static char name[] = "kestra_cli_tests";
             static char* argv[] = { name, nullptr };
-            new QGuiApplication(argc, argv);
+            application_ = std::make_unique<QGuiApplication>(argc, argv);
             std::setlocale(LC_ALL, "C");
         }
     }
+    static void TearDownTestSuite() { application_.reset(); }
 
     void SetUp() override
     {
@@ -290,6 +294,8 @@ protected:
     fs::path golden(const std::string& suffix) const { return kGoldenDir / (goldenCase().name + suffix); }
 
     fs::path folder_;
+
+    static inline std::unique_ptr<QGuiApplication> application_;
 };
 
 TEST_P(Golden, OutputsMatchTheGoldenFiles)
