@@ -535,7 +535,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::runCommand(const std::function<void()>& command)
 {
-    if (!guard_.run(command))
+    // The Results page reads the workspace cell by cell: it holds no rows
+    // while the command may rewrite them, and shows them again after it.
+    if (!guard_.run([this, &command] {
+            resultsGrid_->clearResults();
+            command();
+        }))
         return;
     // Whatever the command changed, the Results page shows the workspace as it is now.
     if (currentPage() == ResultsPage)
@@ -620,7 +625,8 @@ void MainWindow::showPage(Page page)
 {
     // The results table is filled when its page comes to the front; behind
     // the charts it would be refilled for nothing.
-    if (page == ResultsPage)
+    // While a command runs the page stays empty; the command refills it when it ends.
+    if (page == ResultsPage && !guard_.running())
         resultsGrid_->showResults();
     notebook_->setCurrentIndex(page);
 }

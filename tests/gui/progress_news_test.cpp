@@ -125,7 +125,7 @@ TEST(ProgressNews, TheLogShowsTheResultsTableUpToItsLimitAndTheResultsPageHoldsA
     EXPECT_EQ(log[header + 1], QString::fromStdString(resultsTableRows(window.workspace())[0]));
 
     window.showPage(MainWindow::ResultsPage);
-    EXPECT_EQ(window.resultsGrid().rowCount(), 1001);
+    EXPECT_EQ(window.resultsGrid().model()->rowCount(), 1001);
 
     // The bar moved through the work, with its position written on it.
     EXPECT_GT(window.positions.size(), 50u);

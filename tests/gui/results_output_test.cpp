@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -98,29 +99,30 @@ QString commandOutput(const QString& program, const QStringList& arguments)
 TEST_F(ResultsOutput, ResultsPageShowsTheWorkspaceAfterProcessOnly)
 {
     ResultsGrid& page = window->resultsGrid();
-    ASSERT_EQ(page.columnCount(), int(kResultsColumnHeaders.size()));
-    for (int c = 0; c < page.columnCount(); ++c)
-        EXPECT_EQ(page.horizontalHeaderItem(c)->text(), kResultsColumnHeaders[std::size_t(c)]);
+    const QAbstractItemModel& table = *page.model();
+    ASSERT_EQ(table.columnCount(), int(kResultsColumnHeaders.size()));
+    for (int c = 0; c < table.columnCount(); ++c)
+        EXPECT_EQ(table.headerData(c, Qt::Horizontal).toString(), kResultsColumnHeaders[std::size_t(c)]);
     window->showPage(MainWindow::ResultsPage);
-    EXPECT_EQ(page.rowCount(), 0) << "nothing before Process";
+    EXPECT_EQ(table.rowCount(), 0) << "nothing before Process";
 
     process();
     window->actions().viewPages[4]->trigger();
     const AnalysisWorkspace& ws = window->workspace();
-    ASSERT_EQ(page.rowCount(), ws.n_tau);
+    ASSERT_EQ(table.rowCount(), ws.n_tau);
     ASSERT_GT(ws.n_tau, 5);
     for (int i = 1; i <= ws.n_tau; ++i) {
         const std::vector<std::string> cells = resultsRowCells(ws, i, ResultsPrecision::Shown);
-        for (int c = 0; c < page.columnCount(); ++c)
-            EXPECT_EQ(page.item(i - 1, c)->text(), QString::fromStdString(cells[std::size_t(c)]))
+        for (int c = 0; c < table.columnCount(); ++c)
+            EXPECT_EQ(table.index(i - 1, c).data().toString(), QString::fromStdString(cells[std::size_t(c)]))
                 << "row " << i << " column " << c;
     }
-    EXPECT_EQ(page.item(0, 4)->text(), QString::asprintf("%.6e", ws.adev(1)));
+    EXPECT_EQ(table.index(0, 4).data().toString(), QString::asprintf("%.6e", ws.adev(1)));
 
     // A new PreProcess makes the results stale: the page empties.
     window->preprocessControls().preprocessButton->click();
     window->showPage(MainWindow::ResultsPage);
-    EXPECT_EQ(page.rowCount(), 0);
+    EXPECT_EQ(table.rowCount(), 0);
 }
 
 TEST_F(ResultsOutput, CopyGivesTheSelectionOrTheWholeTableInFullPrecision)
@@ -140,8 +142,9 @@ TEST_F(ResultsOutput, CopyGivesTheSelectionOrTheWholeTableInFullPrecision)
     EXPECT_EQ(whole->html().count("<th>"), int(kResultsColumnHeaders.size()));
 
     // Rows 2 and 3 of Tau and ADEV: the header names those two columns only.
-    page.setRangeSelected(QTableWidgetSelectionRange(1, 4, 2, 4), true);
-    page.setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 0), true);
+    const QAbstractItemModel& table = *page.model();
+    page.selectionModel()->select(QItemSelection(table.index(1, 4), table.index(2, 4)), QItemSelectionModel::Select);
+    page.selectionModel()->select(QItemSelection(table.index(1, 0), table.index(2, 0)), QItemSelectionModel::Select);
     page.copyAction()->trigger();
     const QString text = QGuiApplication::clipboard()->mimeData()->text();
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
