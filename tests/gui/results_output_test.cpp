@@ -1,6 +1,7 @@
 // The results taken away from the window: the Results page and its copy,
 // Export Results, the View menu's pages and Save Plot As in each format.
 
+#include "analysis/deviation_engine.h"
 #include "analysis/gui/results_grid.h"
 #include "analysis/results_columns.h"
 #include "app/main_window.h"
@@ -157,6 +158,68 @@ TEST_F(ResultsOutput, CopyGivesTheSelectionOrTheWholeTableInFullPrecision)
         EXPECT_EQ(cells[1].toDouble(), ws.adev(std::size_t(r) + 1)) << "every digit, not the %.6e shown";
     }
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->html().count("<td>"), 4);
+}
+
+// An all grid of 18,661 rows, τ = 1000 n. The page reads each cell from the
+// workspace, down to the last row; its columns are as wide as their widest
+// cells at either end (τ = 1.8661e+07 at the bottom, wider than any of the
+// first thousand rows), and Copy gives any part of the table, or all of it
+// after Select All, in full precision.
+TEST(ResultsPage, AnAllGridOfALongRecordIsShownToItsLastRowAndCopied)
+{
+    AnalysisWorkspace ws;
+    constexpr std::size_t K = 18661;
+    for (NamedVector* v : { &ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.siginf, &ws.sigsup })
+        v->assign(K, 0.0);
+    for (std::size_t i = 1; i <= K; ++i) {
+        const double n = static_cast<double>(i);
+        ws.tau(i) = 1000.0 * n;
+        ws.adev(i) = 3e-11 / std::sqrt(n) * (1.0 + 1e-3 * static_cast<double>(i % 7));
+        ws.siginf(i) = 0.9 * ws.adev(i);
+        ws.sigsup(i) = i == K ? std::nan("") : 1.1 * ws.adev(i);
+        ws.mdev(i) = 0.7 * ws.adev(i);
+        ws.tdev(i) = ws.tau(i) * ws.mdev(i);
+        ws.hdev(i) = 1.01 * ws.adev(i);
+        ws.terms.push_back(deviationTermCounts(556987, i));
+    }
+    ws.n_tau = static_cast<int>(K);
+    ws.processed = true;
+
+    ResultsGrid page(ws);
+    page.resize(800, 400);
+    EXPECT_EQ(page.model()->rowCount(), 0) << "filled when shown";
+    page.showResults();
+    const QAbstractItemModel& table = *page.model();
+    ASSERT_EQ(table.rowCount(), int(K));
+    for (const int row : { 0, 999, int(K) - 2, int(K) - 1 }) {
+        const std::vector<std::string> cells = resultsRowCells(ws, row + 1, ResultsPrecision::Shown);
+        ASSERT_EQ(std::size_t(table.columnCount()), cells.size());
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const QModelIndex index = table.index(row, c);
+            EXPECT_EQ(index.data().toString(), QString::fromStdString(cells[std::size_t(c)]))
+                << "row " << row << " column " << c;
+            EXPECT_GE(page.columnWidth(c), page.sizeHintForIndex(index).width()) << "row " << row << " column " << c;
+        }
+    }
+    EXPECT_EQ(table.index(int(K) - 1, 0).data().toString(), "1.8661e+07");
+    EXPECT_EQ(table.index(int(K) - 1, 6).data().toString(), kMissingValueText);
+
+    // The last two rows of Tau, ADEV_Max and HDEV: the missing bound an empty cell.
+    page.selectionModel()->select(
+        QItemSelection(table.index(int(K) - 2, 0), table.index(int(K) - 1, 0)), QItemSelectionModel::Select);
+    page.selectionModel()->select(
+        QItemSelection(table.index(int(K) - 2, 6), table.index(int(K) - 1, 6)), QItemSelectionModel::Select);
+    page.selectionModel()->select(table.index(int(K) - 1, 9), QItemSelectionModel::Select);
+    const std::vector<int> rows { int(K) - 1, int(K) };
+    const std::vector<int> columns { 0, 6, 9 };
+    EXPECT_EQ(page.copyText(), QString::fromStdString(resultsDelimitedText(ws, '\t', rows, columns)));
+    const QStringList lines = page.copyText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "Tau\tADEV_Max\tHDEV");
+    EXPECT_TRUE(lines[2].split('\t')[1].isEmpty()) << lines[2].toStdString();
+
+    page.selectAll();
+    EXPECT_EQ(page.copyText(), QString::fromStdString(resultsDelimitedText(ws, '\t')));
 }
 
 TEST_F(ResultsOutput, ExportResultsWritesCsvOrTsvAfterProcess)

@@ -8,16 +8,21 @@ ResultsTableModel::ResultsTableModel(const AnalysisWorkspace& ws, QObject* paren
     : QAbstractTableModel(parent)
     , ws_(ws)
 {
-    refresh();
+    takeColumns();
+}
+
+void ResultsTableModel::takeColumns()
+{
+    headers_.clear();
+    for (const std::string& header : resultsColumnHeaders(ws_))
+        headers_ << QString::fromStdString(header);
+    further_ = furtherResultsColumns(ws_);
 }
 
 void ResultsTableModel::refresh()
 {
     beginResetModel();
-    headers_.clear();
-    for (const std::string& header : resultsColumnHeaders(ws_))
-        headers_ << QString::fromStdString(header);
-    further_ = furtherResultsColumns(ws_);
+    takeColumns();
     rows_ = ws_.processed ? ws_.n_tau : 0;
     endResetModel();
 }

@@ -18,7 +18,8 @@ class ResultsTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    // The model reads `ws`, which must outlive it.
+    // The model reads `ws`, which must outlive it. It starts with the
+    // columns of `ws` and no rows.
     explicit ResultsTableModel(const AnalysisWorkspace& ws, QObject* parent = nullptr);
 
     // Takes the workspace as it is now: the results of the last Process, no
@@ -34,6 +35,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // The headers and the further columns of the results of ws_ now.
+    void takeColumns();
     const AnalysisWorkspace& ws_;
     int rows_ = 0;
     QStringList headers_;
