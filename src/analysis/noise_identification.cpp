@@ -1,11 +1,13 @@
 #include "analysis/noise_identification.h"
 
+#include "analysis/exact_scaling.h"
 #include "common/named_vector.h"
 #include "common/progress_throttle.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 
@@ -15,6 +17,18 @@ namespace {
 // latest: two differences make every noise of α ≥ −2 in frequency stationary.
 constexpr double kDeltaLimit = 0.25;
 constexpr int kMaxDifferences = 2;
+
+// Every estimate below is a ratio of sums of the same degree in y (the lag-1
+// r1 = Σ w_t w_(t+1) / Σ w_t², B1 = N-sample over Allan variance, R(n) =
+// MVAR/AVAR), and y · 2^s is exact, so the identification of y · 2^s is that
+// of y bit for bit while no sum leaves the range of double. With |y| < 2^(e+1)
+// and N ≤ 2^40 values the largest of them, the sum of the squared MVAR terms
+// (D ≤ 6 n |y|, Σ D² ≤ 36 N² 2^(2e+2)), stays below 2^1023 for e ≤ 460; the
+// squares of differences near the 2^(e−53) resolution of the data stay
+// normal (≥ 2^−1022) for e ≥ −460. Beyond ±kSafeMagnitudeExponent the series
+// is scaled into [1, 2) first, so that data at 1e307 or 1e−300 are identified
+// as the same data near 1.
+constexpr int kSafeMagnitudeExponent = 400;
 
 // The d-th difference of z at t (d = 0, 1, 2).
 template <int d> double difference(const double* z, std::size_t t)
@@ -412,8 +426,13 @@ std::vector<IdentifiedNoise> identifyNoisePerFactor(
     std::vector<std::vector<double>> averages(K);
     std::vector<std::optional<IdentifiedNoise>> found(K);
     std::vector<std::size_t> averageCounts(K);
-    ModRatio modRatio(y);
     ProgressThrottle throttle(progress);
+    std::vector<double> scaled;
+    if (const int e = magnitudeExponent(y); std::abs(e) > kSafeMagnitudeExponent) {
+        scaled = scaledCopy(y, -e, throttle);
+        y = scaled;
+    }
+    ModRatio modRatio(y);
     for (std::size_t i = 0; i < K; ++i) {
         throttle.report(static_cast<int>(100 * i / K));
         const std::size_t n = factors[i];

@@ -62,6 +62,10 @@ inline constexpr std::size_t kMinB1Averages = 4;
 // factor at all can be identified (y too short or constant), every element is
 // white FM (α = 0) with a NaN estimate and the method B1.
 //
+// The estimates are ratios, so y · 2^s is identified as y, bit for bit: data
+// whose sums of squares would leave the range of double (near 1e307 or
+// 1e−300) are scaled by a power of two into [1, 2) first.
+//
 // Before each factor i (0-based) of K the sink receives floor(100 i / K), at
 // the end 100. Cancel requests of the sink throw CommandCancelled.
 std::vector<IdentifiedNoise> identifyNoisePerFactor(

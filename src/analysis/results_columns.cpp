@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 std::string resultsNumberCell(double value, ResultsPrecision precision)
 {
@@ -106,19 +107,47 @@ std::vector<std::string> resultsColumnHeaders(const AnalysisWorkspace& ws)
 
 std::vector<std::string> resultsRowCells(const AnalysisWorkspace& ws, int i, ResultsPrecision precision)
 {
-    const auto k = static_cast<std::size_t>(i);
-    const DeviationTermCounts& m = ws.terms.at(k - 1);
-    // The page shows the averaging time as "%g" (1, 2.5, 1024): it is a
-    // multiple of tau0, not a measured value.
-    const std::string tau
-        = precision == ResultsPrecision::Shown ? cformat("%g", ws.tau(k)) : resultsNumberCell(ws.tau(k), precision);
-    std::vector<std::string> cells { tau, cformat("%zu", m.M1), cformat("%zu", m.M2), cformat("%zu", m.M3),
-        resultsNumberCell(ws.adev(k), precision), resultsNumberCell(ws.siginf(k), precision),
-        resultsNumberCell(ws.sigsup(k), precision), resultsNumberCell(ws.mdev(k), precision),
-        resultsNumberCell(ws.tdev(k), precision), resultsNumberCell(ws.hdev(k), precision) };
-    for (const FurtherResultsColumn& column : furtherResultsColumns(ws))
-        cells.push_back(column.cell(k, precision));
+    const std::vector<FurtherResultsColumn> further = furtherResultsColumns(ws);
+    std::vector<std::string> cells;
+    cells.reserve(kResultsColumnHeaders.size() + further.size());
+    for (std::size_t column = 0; column < kResultsColumnHeaders.size() + further.size(); ++column)
+        cells.push_back(resultsCell(ws, further, i, column, precision));
     return cells;
+}
+
+std::string resultsCell(const AnalysisWorkspace& ws, std::span<const FurtherResultsColumn> further, int i,
+    std::size_t column, ResultsPrecision precision)
+{
+    const auto k = static_cast<std::size_t>(i);
+    switch (column) {
+    case 0:
+        // The page shows the averaging time as "%g" (1, 2.5, 1024): it is a
+        // multiple of tau0, not a measured value.
+        return precision == ResultsPrecision::Shown ? cformat("%g", ws.tau(k))
+                                                    : resultsNumberCell(ws.tau(k), precision);
+    case 1:
+        return cformat("%zu", ws.terms.at(k - 1).M1);
+    case 2:
+        return cformat("%zu", ws.terms.at(k - 1).M2);
+    case 3:
+        return cformat("%zu", ws.terms.at(k - 1).M3);
+    case 4:
+        return resultsNumberCell(ws.adev(k), precision);
+    case 5:
+        return resultsNumberCell(ws.siginf(k), precision);
+    case 6:
+        return resultsNumberCell(ws.sigsup(k), precision);
+    case 7:
+        return resultsNumberCell(ws.mdev(k), precision);
+    case 8:
+        return resultsNumberCell(ws.tdev(k), precision);
+    case 9:
+        return resultsNumberCell(ws.hdev(k), precision);
+    default:
+        if (column - kResultsColumnHeaders.size() >= further.size())
+            throw std::out_of_range("no such results column");
+        return further[column - kResultsColumnHeaders.size()].cell(k, precision);
+    }
 }
 
 std::string resultsDelimitedText(

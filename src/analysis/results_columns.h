@@ -54,6 +54,12 @@ std::vector<std::string> resultsColumnHeaders(const AnalysisWorkspace& ws);
 // resultsColumnHeaders; the term counts are whole numbers in either precision.
 std::vector<std::string> resultsRowCells(const AnalysisWorkspace& ws, int i, ResultsPrecision precision);
 
+// One of those cells: row `i` (1 … n_tau), `column` (0-based, an index of
+// resultsColumnHeaders), `further` the columns furtherResultsColumns(ws)
+// gives, so that a table read cell by cell makes them once.
+std::string resultsCell(const AnalysisWorkspace& ws, std::span<const FurtherResultsColumn> further, int i,
+    std::size_t column, ResultsPrecision precision);
+
 // The results as delimited text in full precision: one header row, then one
 // row per averaging time, the cells separated by `separator` (',' for CSV,
 // '\t' for TSV), every line ended by '\n'. `rows` (1-based) and `columns`

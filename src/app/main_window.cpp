@@ -431,7 +431,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::runCommand(const std::function<void()>& command)
 {
-    if (!guard_.run(command))
+    // The Results page reads the workspace cell by cell: it holds no rows
+    // while the command may rewrite them, and shows them again after it.
+    if (!guard_.run([this, &command] {
+            resultsGrid().clearResults();
+            command();
+        }))
         return;
     // Whatever the command changed, the Results page shows the workspace as it is now.
     if (currentPage() == ResultsPage)

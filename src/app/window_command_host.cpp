@@ -197,8 +197,9 @@ void WindowCommandHost::setProgressLabel(const QString& text)
 void WindowCommandHost::showPage(Page page)
 {
     // The results table is filled when its page comes to the front; behind
-    // the charts it would be refilled for nothing.
-    if (page == ResultsPage)
+    // the charts it would be refilled for nothing. While a command runs the
+    // page stays empty; the command refills it when it ends.
+    if (page == ResultsPage && !busy_)
         resultsGrid_->showResults();
     notebook_->setCurrentIndex(page);
 }

@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,6 +159,69 @@ TEST(FurtherStatistics, TheNoiseIdentifiedAtEachTauSetsTheCodeOfEveryBound)
         // The mixture is told apart: white PM first, random-walk FM last.
         EXPECT_EQ(ws.identified_noise.front().alpha, 2);
         EXPECT_EQ(ws.identified_noise.back().alpha, -2);
+    }
+}
+
+// Frequency and phase data times 2^1000 (1e301) or 2^−1000 (1e−301): Process
+// identifies the noise per τ exactly as for the data themselves, lag-1 and
+// α = −1 at long τ for flicker FM, where the sums of squares once left the
+// range of double and every τ fell back to B1 and white FM.
+TEST(FurtherStatistics, TheNoiseIdentifiedPerTauDoesNotDependOnAPowerOfTwoScale)
+{
+    // Flicker FM, and its phase (the running sum), each with its largest
+    // value in [1, 2).
+    const auto normalised = [](std::vector<double> values) {
+        double largest = 0.0;
+        for (const double v : values)
+            largest = std::max(largest, std::abs(v));
+        for (double& v : values)
+            v = std::ldexp(v, -std::ilogb(largest));
+        return values;
+    };
+    const std::vector<double> frequency = normalised(powerLawNoise(8192, -1.0, 31));
+    std::vector<double> phase(frequency.size() + 1, 0.0);
+    for (std::size_t k = 0; k < frequency.size(); ++k)
+        phase[k + 1] = phase[k] + frequency[k];
+    phase = normalised(phase);
+    struct Case {
+        const char* name;
+        const std::vector<double>& data;
+        bool phaseToFrequency;
+    };
+    const Case cases[] = { { "frequency", frequency, false }, { "phase", phase, true } };
+    for (const Case& c : cases) {
+        const auto identified = [&c](int shift) {
+            std::vector<double> data(c.data.size());
+            for (std::size_t k = 0; k < data.size(); ++k) {
+                data[k] = std::ldexp(c.data[k], shift);
+                EXPECT_EQ(std::ldexp(data[k], -shift), c.data[k]) << "the scaled data are exact at " << k;
+            }
+            AnalysisWorkspace ws = preprocessedWorkspace(std::move(data));
+            const ProcessSettings settings {
+                .tau0 = 1.0, .phaseToFrequency = c.phaseToFrequency, .identifyNoisePerTau = true
+            };
+            EXPECT_TRUE(runProcess(settings, ws).completed);
+            return ws.identified_noise;
+        };
+        const std::vector<IdentifiedNoise> unscaled = identified(0);
+        ASSERT_FALSE(unscaled.empty()) << c.name;
+        const auto longest = std::find_if(unscaled.rbegin(), unscaled.rend(),
+            [](const IdentifiedNoise& noise) { return noise.method == NoiseIdMethod::Lag1; });
+        ASSERT_NE(longest, unscaled.rend()) << c.name;
+        EXPECT_EQ(longest->alpha, -1) << c.name << ": flicker FM at the longest lag-1 τ";
+        for (const int shift : { 1000, -1000 }) {
+            SCOPED_TRACE(std::string(c.name) + " times 2^" + std::to_string(shift));
+            const std::vector<IdentifiedNoise> noises = identified(shift);
+            ASSERT_EQ(noises.size(), unscaled.size());
+            for (std::size_t i = 0; i < noises.size(); ++i) {
+                EXPECT_EQ(noises[i].alpha, unscaled[i].alpha) << i;
+                EXPECT_EQ(noises[i].method, unscaled[i].method) << i;
+                EXPECT_EQ(noises[i].averages, unscaled[i].averages) << i;
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(noises[i].estimate),
+                    std::bit_cast<std::uint64_t>(unscaled[i].estimate))
+                    << i << ": " << noises[i].estimate << " against " << unscaled[i].estimate;
+            }
+        }
     }
 }
 

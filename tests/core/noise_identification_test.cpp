@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -272,6 +273,51 @@ TEST(NoiseIdentification, FactorsWithTooFewAveragesTakeTheNearestIdentifiedResul
         }
     }
     EXPECT_TRUE(identifyNoisePerFactor(y, Factors {}).empty());
+}
+
+// The estimates are ratios: the series times 2^s, s = ±1000 or 1020 (1e301,
+// 1e−301, 1e307), is identified as the series itself, bit for bit, by the
+// lag-1 method and by B1 alike. Unscaled near 1e307 the sums of squares
+// overflowed, near 1e−301 they underflowed, and every factor fell back to B1
+// and white FM.
+TEST(NoiseIdentification, APowerOfTwoScaleLeavesTheIdentificationBitForBit)
+{
+    const Factors factors = averagingFactors({}, 8192);
+    for (const double alpha : { 2.0, 0.0, -1.0, -2.0 }) {
+        // The record with its largest value in [1, 2), so that 2^1020 stays finite.
+        std::vector<double> y = powerLawNoise(8192, alpha, 21);
+        double largest = 0.0;
+        for (const double v : y)
+            largest = std::max(largest, std::abs(v));
+        for (double& v : y)
+            v = std::ldexp(v, -std::ilogb(largest));
+        const std::vector<IdentifiedNoise> unscaled = identifyNoisePerFactor(y, factors);
+        const auto uses = [&unscaled](NoiseIdMethod method) {
+            return std::count_if(
+                unscaled.begin(), unscaled.end(), [method](const auto& n) { return n.method == method; });
+        };
+        ASSERT_GT(uses(NoiseIdMethod::Lag1), 0) << alpha;
+        ASSERT_GT(uses(NoiseIdMethod::B1), 0) << alpha;
+        for (const int shift : { 1000, -1000, 1020 }) {
+            SCOPED_TRACE("alpha " + std::to_string(alpha) + ", 2^" + std::to_string(shift));
+            std::vector<double> scaledY(y.size());
+            for (std::size_t k = 0; k < y.size(); ++k) {
+                scaledY[k] = std::ldexp(y[k], shift);
+                ASSERT_EQ(std::ldexp(scaledY[k], -shift), y[k]) << "the scaled record is exact";
+            }
+            const std::vector<IdentifiedNoise> noises = identifyNoisePerFactor(scaledY, factors);
+            ASSERT_EQ(noises.size(), unscaled.size());
+            for (std::size_t i = 0; i < noises.size(); ++i) {
+                SCOPED_TRACE("n = " + std::to_string(factors[i]));
+                EXPECT_EQ(noises[i].alpha, unscaled[i].alpha);
+                EXPECT_EQ(noises[i].method, unscaled[i].method);
+                EXPECT_EQ(noises[i].averages, unscaled[i].averages);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(noises[i].estimate),
+                    std::bit_cast<std::uint64_t>(unscaled[i].estimate))
+                    << noises[i].estimate << " against " << unscaled[i].estimate;
+            }
+        }
+    }
 }
 
 TEST(NoiseIdentification, ReportsEachFactorAndStopsOnCancel)

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -50,6 +51,24 @@ public:
 
 private:
     std::chrono::milliseconds interval_;
+};
+
+// A window that, at every position a command's progress reaches, notes the
+// rows of the Results page; at the first it also brings the page to the front
+// and draws it, as a user may while Process runs.
+class ResultsWatchingWindow : public CountingWindow {
+public:
+    using CountingWindow::CountingWindow;
+    void setProgress(int percent) override
+    {
+        CountingWindow::setProgress(percent);
+        if (rowsSeen.empty()) {
+            showPage(MainWindow::ResultsPage);
+            resultsGrid().grab();
+        }
+        rowsSeen.push_back(resultsGrid().model()->rowCount());
+    }
+    std::vector<int> rowsSeen;
 };
 
 } // namespace
@@ -125,10 +144,41 @@ TEST(ProgressNews, TheLogShowsTheResultsTableUpToItsLimitAndTheResultsPageHoldsA
     EXPECT_EQ(log[header + 1], QString::fromStdString(resultsTableRows(window.workspace())[0]));
 
     window.showPage(MainWindow::ResultsPage);
-    EXPECT_EQ(window.resultsGrid().rowCount(), 1001);
+    EXPECT_EQ(window.resultsGrid().model()->rowCount(), 1001);
 
     // The bar moved through the work, with its position written on it.
     EXPECT_GT(window.positions.size(), 50u);
     EXPECT_TRUE(std::is_sorted(window.positions.begin(), window.positions.end() - 1));
     EXPECT_TRUE(barText.endsWith(QStringLiteral("%"))) << barText.toStdString();
+}
+
+// The Results page reads its cells from the workspace, which Process rewrites:
+// while a command runs the page holds no rows, also when brought to the front
+// then, and when it ends the page shows the new results.
+TEST(ProgressNews, TheResultsPageHoldsNoRowsWhileACommandRewritesTheResults)
+{
+    std::vector<RecordingDialogs::Shown> shown;
+    auto owned = std::make_unique<RecordingDialogs>(shown);
+    RecordingDialogs& dialogs = *owned;
+    ResultsWatchingWindow window(std::move(owned), std::chrono::milliseconds(0));
+    window.setDecimalSeparator('.');
+    QTemporaryDir folder;
+    const QString path = folder.filePath("white_fm.dat");
+    writeWhiteFmFile(path, 3006, 4);
+    loadValidated(window, dialogs, path);
+    window.preprocessControls().preprocessButton->click();
+    window.processControls().processButton->click();
+    window.showPage(MainWindow::ResultsPage);
+    const int rows = window.workspace().n_tau;
+    ASSERT_GT(rows, 5);
+    ASSERT_EQ(window.resultsGrid().model()->rowCount(), rows);
+
+    window.rowsSeen.clear();
+    window.processControls().processButton->click();
+    ASSERT_FALSE(window.rowsSeen.empty());
+    EXPECT_EQ(std::count(window.rowsSeen.begin(), window.rowsSeen.end(), 0), std::ssize(window.rowsSeen));
+    window.showPage(MainWindow::ResultsPage);
+    const QAbstractItemModel& table = *window.resultsGrid().model();
+    ASSERT_EQ(table.rowCount(), window.workspace().n_tau);
+    EXPECT_EQ(table.index(0, 4).data().toString(), QString::asprintf("%.6e", window.workspace().adev(1)));
 }

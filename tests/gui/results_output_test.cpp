@@ -1,6 +1,7 @@
 // The results taken away from the window: the Results page and its copy,
 // Export Results, the View menu's pages and Save Plot As in each format.
 
+#include "analysis/deviation_engine.h"
 #include "analysis/gui/results_grid.h"
 #include "analysis/results_columns.h"
 #include "app/main_window.h"
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -98,29 +100,30 @@ QString commandOutput(const QString& program, const QStringList& arguments)
 TEST_F(ResultsOutput, ResultsPageShowsTheWorkspaceAfterProcessOnly)
 {
     ResultsGrid& page = window->resultsGrid();
-    ASSERT_EQ(page.columnCount(), int(kResultsColumnHeaders.size()));
-    for (int c = 0; c < page.columnCount(); ++c)
-        EXPECT_EQ(page.horizontalHeaderItem(c)->text(), kResultsColumnHeaders[std::size_t(c)]);
+    const QAbstractItemModel& table = *page.model();
+    ASSERT_EQ(table.columnCount(), int(kResultsColumnHeaders.size()));
+    for (int c = 0; c < table.columnCount(); ++c)
+        EXPECT_EQ(table.headerData(c, Qt::Horizontal).toString(), kResultsColumnHeaders[std::size_t(c)]);
     window->showPage(MainWindow::ResultsPage);
-    EXPECT_EQ(page.rowCount(), 0) << "nothing before Process";
+    EXPECT_EQ(table.rowCount(), 0) << "nothing before Process";
 
     process();
     window->actions().viewPages[4]->trigger();
     const AnalysisWorkspace& ws = window->workspace();
-    ASSERT_EQ(page.rowCount(), ws.n_tau);
+    ASSERT_EQ(table.rowCount(), ws.n_tau);
     ASSERT_GT(ws.n_tau, 5);
     for (int i = 1; i <= ws.n_tau; ++i) {
         const std::vector<std::string> cells = resultsRowCells(ws, i, ResultsPrecision::Shown);
-        for (int c = 0; c < page.columnCount(); ++c)
-            EXPECT_EQ(page.item(i - 1, c)->text(), QString::fromStdString(cells[std::size_t(c)]))
+        for (int c = 0; c < table.columnCount(); ++c)
+            EXPECT_EQ(table.index(i - 1, c).data().toString(), QString::fromStdString(cells[std::size_t(c)]))
                 << "row " << i << " column " << c;
     }
-    EXPECT_EQ(page.item(0, 4)->text(), QString::asprintf("%.6e", ws.adev(1)));
+    EXPECT_EQ(table.index(0, 4).data().toString(), QString::asprintf("%.6e", ws.adev(1)));
 
     // A new PreProcess makes the results stale: the page empties.
     window->preprocessControls().preprocessButton->click();
     window->showPage(MainWindow::ResultsPage);
-    EXPECT_EQ(page.rowCount(), 0);
+    EXPECT_EQ(table.rowCount(), 0);
 }
 
 TEST_F(ResultsOutput, CopyGivesTheSelectionOrTheWholeTableInFullPrecision)
@@ -140,8 +143,9 @@ TEST_F(ResultsOutput, CopyGivesTheSelectionOrTheWholeTableInFullPrecision)
     EXPECT_EQ(whole->html().count("<th>"), int(kResultsColumnHeaders.size()));
 
     // Rows 2 and 3 of Tau and ADEV: the header names those two columns only.
-    page.setRangeSelected(QTableWidgetSelectionRange(1, 4, 2, 4), true);
-    page.setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 0), true);
+    const QAbstractItemModel& table = *page.model();
+    page.selectionModel()->select(QItemSelection(table.index(1, 4), table.index(2, 4)), QItemSelectionModel::Select);
+    page.selectionModel()->select(QItemSelection(table.index(1, 0), table.index(2, 0)), QItemSelectionModel::Select);
     page.copyAction()->trigger();
     const QString text = QGuiApplication::clipboard()->mimeData()->text();
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
@@ -154,6 +158,68 @@ TEST_F(ResultsOutput, CopyGivesTheSelectionOrTheWholeTableInFullPrecision)
         EXPECT_EQ(cells[1].toDouble(), ws.adev(std::size_t(r) + 1)) << "every digit, not the %.6e shown";
     }
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->html().count("<td>"), 4);
+}
+
+// An all grid of 18,661 rows, τ = 1000 n. The page reads each cell from the
+// workspace, down to the last row; its columns are as wide as their widest
+// cells at either end (τ = 1.8661e+07 at the bottom, wider than any of the
+// first thousand rows), and Copy gives any part of the table, or all of it
+// after Select All, in full precision.
+TEST(ResultsPage, AnAllGridOfALongRecordIsShownToItsLastRowAndCopied)
+{
+    AnalysisWorkspace ws;
+    constexpr std::size_t K = 18661;
+    for (NamedVector* v : { &ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.siginf, &ws.sigsup })
+        v->assign(K, 0.0);
+    for (std::size_t i = 1; i <= K; ++i) {
+        const double n = static_cast<double>(i);
+        ws.tau(i) = 1000.0 * n;
+        ws.adev(i) = 3e-11 / std::sqrt(n) * (1.0 + 1e-3 * static_cast<double>(i % 7));
+        ws.siginf(i) = 0.9 * ws.adev(i);
+        ws.sigsup(i) = i == K ? std::nan("") : 1.1 * ws.adev(i);
+        ws.mdev(i) = 0.7 * ws.adev(i);
+        ws.tdev(i) = ws.tau(i) * ws.mdev(i);
+        ws.hdev(i) = 1.01 * ws.adev(i);
+        ws.terms.push_back(deviationTermCounts(556987, i));
+    }
+    ws.n_tau = static_cast<int>(K);
+    ws.processed = true;
+
+    ResultsGrid page(ws);
+    page.resize(800, 400);
+    EXPECT_EQ(page.model()->rowCount(), 0) << "filled when shown";
+    page.showResults();
+    const QAbstractItemModel& table = *page.model();
+    ASSERT_EQ(table.rowCount(), int(K));
+    for (const int row : { 0, 999, int(K) - 2, int(K) - 1 }) {
+        const std::vector<std::string> cells = resultsRowCells(ws, row + 1, ResultsPrecision::Shown);
+        ASSERT_EQ(std::size_t(table.columnCount()), cells.size());
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const QModelIndex index = table.index(row, c);
+            EXPECT_EQ(index.data().toString(), QString::fromStdString(cells[std::size_t(c)]))
+                << "row " << row << " column " << c;
+            EXPECT_GE(page.columnWidth(c), page.sizeHintForIndex(index).width()) << "row " << row << " column " << c;
+        }
+    }
+    EXPECT_EQ(table.index(int(K) - 1, 0).data().toString(), "1.8661e+07");
+    EXPECT_EQ(table.index(int(K) - 1, 6).data().toString(), kMissingValueText);
+
+    // The last two rows of Tau, ADEV_Max and HDEV: the missing bound an empty cell.
+    page.selectionModel()->select(
+        QItemSelection(table.index(int(K) - 2, 0), table.index(int(K) - 1, 0)), QItemSelectionModel::Select);
+    page.selectionModel()->select(
+        QItemSelection(table.index(int(K) - 2, 6), table.index(int(K) - 1, 6)), QItemSelectionModel::Select);
+    page.selectionModel()->select(table.index(int(K) - 1, 9), QItemSelectionModel::Select);
+    const std::vector<int> rows { int(K) - 1, int(K) };
+    const std::vector<int> columns { 0, 6, 9 };
+    EXPECT_EQ(page.copyText(), QString::fromStdString(resultsDelimitedText(ws, '\t', rows, columns)));
+    const QStringList lines = page.copyText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "Tau\tADEV_Max\tHDEV");
+    EXPECT_TRUE(lines[2].split('\t')[1].isEmpty()) << lines[2].toStdString();
+
+    page.selectAll();
+    EXPECT_EQ(page.copyText(), QString::fromStdString(resultsDelimitedText(ws, '\t')));
 }
 
 TEST_F(ResultsOutput, ExportResultsWritesCsvOrTsvAfterProcess)

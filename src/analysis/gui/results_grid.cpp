@@ -1,5 +1,6 @@
 #include "analysis/gui/results_grid.h"
 
+#include "analysis/gui/results_table_model.h"
 #include "analysis/results_columns.h"
 #include "analysis/workspace.h"
 
@@ -7,8 +8,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMimeData>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,11 +36,12 @@ QString tableAsHtml(const QString& text)
 } // namespace
 
 ResultsGrid::ResultsGrid(const AnalysisWorkspace& ws, QWidget* parent)
-    : QTableWidget(parent)
+    : QTableView(parent)
     , ws_(ws)
+    , model_(new ResultsTableModel(ws, this))
 {
     setObjectName(QStringLiteral("ResultsTable"));
-    showHeaders();
+    setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     verticalHeader()->setVisible(false);
@@ -54,45 +58,47 @@ ResultsGrid::ResultsGrid(const AnalysisWorkspace& ws, QWidget* parent)
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-void ResultsGrid::showHeaders()
-{
-    const std::vector<std::string> headers = resultsColumnHeaders(ws_);
-    setColumnCount(static_cast<int>(headers.size()));
-    QStringList labels;
-    for (const std::string& header : headers)
-        labels << QString::fromStdString(header);
-    setHorizontalHeaderLabels(labels);
-}
-
 void ResultsGrid::showResults()
 {
-    const int rows = ws_.processed ? ws_.n_tau : 0;
     clearSelection();
-    showHeaders();
-    setRowCount(rows);
-    for (int i = 1; i <= rows; ++i) {
-        const std::vector<std::string> cells = resultsRowCells(ws_, i, ResultsPrecision::Shown);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(cells[c]));
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            setItem(i - 1, static_cast<int>(c), item);
-        }
+    model_->refresh();
+    fitColumns();
+}
+
+void ResultsGrid::clearResults()
+{
+    model_->clear();
+}
+
+void ResultsGrid::fitColumns()
+{
+    constexpr int kSampledRows = 500; // at each end
+    const int rows = model_->rowCount();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int width = horizontalHeader()->sectionSizeHint(c);
+        const auto measure = [&](int row) { width = std::max(width, sizeHintForIndex(model_->index(row, c)).width()); };
+        for (int row = 0; row < std::min(rows, kSampledRows); ++row)
+            measure(row);
+        for (int row = std::max(kSampledRows, rows - kSampledRows); row < rows; ++row)
+            measure(row);
+        setColumnWidth(c, width);
     }
-    resizeColumnsToContents();
 }
 
 QString ResultsGrid::copyText() const
 {
     std::set<int> rows;
     std::set<int> columns;
-    for (const QModelIndex& index : selectedIndexes()) {
-        rows.insert(index.row() + 1);
-        columns.insert(index.column());
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.insert(row + 1);
+        for (int column = range.left(); column <= range.right(); ++column)
+            columns.insert(column);
     }
     if (rows.empty()) {
-        for (int i = 1; i <= rowCount(); ++i)
+        for (int i = 1; i <= model_->rowCount(); ++i)
             rows.insert(i);
-        for (int c = 0; c < columnCount(); ++c)
+        for (int c = 0; c < model_->columnCount(); ++c)
             columns.insert(c);
     }
     const std::vector<int> pickedRows(rows.begin(), rows.end());

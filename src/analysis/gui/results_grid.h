@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <QTableWidget>
+#include <QTableView>
 
 class QAction;
 class QMimeData;
+class ResultsTableModel;
 struct AnalysisWorkspace;
 
 // The notebook's Results page: one row per averaging time with the columns of
@@ -12,8 +13,9 @@ struct AnalysisWorkspace;
 // dash. Copy (Ctrl+C, or the right-click menu) puts the selected cells, or the
 // whole table when none is selected, on the clipboard in full precision (a
 // missing value an empty cell): tab-separated text with one header row over
-// the columns copied, and the same table as HTML for office programs.
-class ResultsGrid : public QTableWidget {
+// the columns copied, and the same table as HTML for office programs. The
+// cells are read from the workspace as they are drawn (ResultsTableModel).
+class ResultsGrid : public QTableView {
     Q_OBJECT
 
 public:
@@ -25,6 +27,9 @@ public:
     // The window calls it whenever the page comes to the front, and after a
     // command that ran while the page was in front.
     void showResults();
+    // Empties the page until the next showResults: the window calls it when a
+    // command starts, which may rewrite the results its cells read.
+    void clearResults();
 
     // What Copy puts on the clipboard: the text and the HTML described above.
     QString copyText() const;
@@ -34,9 +39,10 @@ public:
     QAction* copyAction() const { return copyAction_; }
 
 private:
-    // The headers of the columns the results hold: the ten, then those of the
-    // further statistics of the last run.
-    void showHeaders();
+    // Each column as wide as its header and the widest of its first and last
+    // rows (the term counts are widest at the top, τ mostly at the bottom).
+    void fitColumns();
     const AnalysisWorkspace& ws_;
+    ResultsTableModel* model_;
     QAction* copyAction_;
 };
