@@ -79,6 +79,25 @@ inline double nextWindowSum(const double* y, const double* S, std::size_t n, std
     runningW = W;
 }
 
+// S_j = Σ y[j+n … j+2n−1] − Σ y[j … j+n−1], formed afresh from its 2n samples:
+// the opening sum of every factor, and the restart after a gap.
+double windowSumAfresh(const double* y, std::size_t n, std::size_t j, ProgressThrottle& throttle)
+{
+    double earlier = 0.0;
+    double later = 0.0;
+    inPlaceBlocks(throttle, j, j + n, [&](std::size_t begin, std::size_t end) {
+        double e = earlier;
+        double l = later;
+        for (std::size_t k = begin; k < end; ++k) {
+            e += y[k];
+            l += y[n + k];
+        }
+        earlier = e;
+        later = l;
+    });
+    return later - earlier;
+}
+
 // One pass over the window-sum differences S_1 … S_M1, kept in S (0-based), with
 // every running value updated in the order of the formulas. D_j = S_{j+n} − S_j
 // needs S_{j+n}, so the MDEV and HDEV sums trail the ADEV sum by n terms; the
@@ -89,22 +108,10 @@ FactorSums factorSums(const double* y, std::size_t n, std::size_t M1, double* S,
     // The opening sums span up to 2n values, most of the series for the last
     // factors; the bar stays where the factor starts until the main pass.
     const SeriesPass opening { pass.throttle, pass.from, pass.from };
-    double earlier = 0.0;
-    double later = 0.0;
-    opening.forEachBlock(n, [&earlier, &later, y, n](std::size_t begin, std::size_t end) {
-        double e = earlier;
-        double l = later;
-        for (std::size_t k = begin; k < end; ++k) {
-            e += y[k];
-            l += y[n + k];
-        }
-        earlier = e;
-        later = l;
-    });
+    const double S1 = windowSumAfresh(y, n, 0, pass.throttle);
 
     FactorSums sums { 0.0, 0.0, 0.0 };
     double W = 0.0;
-    const double S1 = later - earlier;
     opening.forEachBlock(
         n, [&](std::size_t begin, std::size_t end) { firstDifferences(sums.A, W, y, n, S, S1, begin, end); });
     sums.B = W * W;
@@ -129,25 +136,6 @@ struct GapAwareRun {
     std::size_t M1 = 0, M2 = 0, M3 = 0;
     std::size_t afterGap = 0;
 };
-
-// S_j formed afresh from its 2n samples, in the order of the plain pass's
-// opening sums.
-double windowSumAfresh(const double* y, std::size_t n, std::size_t j, ProgressThrottle& throttle)
-{
-    double earlier = 0.0;
-    double later = 0.0;
-    inPlaceBlocks(throttle, j, j + n, [&](std::size_t begin, std::size_t end) {
-        double e = earlier;
-        double l = later;
-        for (std::size_t k = begin; k < end; ++k) {
-            e += y[k];
-            l += y[n + k];
-        }
-        earlier = e;
-        later = l;
-    });
-    return later - earlier;
-}
 
 // W_{j−n+1} = S_{j−n+1} + … + S_j formed afresh.
 double slidingSumAfresh(const double* S, std::size_t n, std::size_t j, ProgressThrottle& throttle)
