@@ -9,6 +9,8 @@
 
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 // What the Process command reads from its controls.
 struct ProcessSettings {
@@ -22,6 +24,9 @@ struct ProcessSettings {
     ConfidenceMethod confidenceMethod = ConfidenceMethod::Simple;
     bool identifyNoisePerTau = false; // "Noise Type" entry "per τ (identified)"
     bool totalDeviation = false; // "TOTDEV": also compute the total deviation
+    // Keys of the optional statistics of the registry to compute as well
+    // (statistic_registry.h); totalDeviation asks for "totdev" too.
+    std::vector<std::string> statistics {};
     // Rows of each results table that the log receives; a longer table stops
     // there with kLogTableCutText (the workspace keeps every row). The batch
     // tool prints every row, the window's log pane shows kWindowLogTableRows.
