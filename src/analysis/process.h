@@ -41,6 +41,10 @@ inline constexpr std::size_t kWindowLogTableRows = 1000;
 inline constexpr const char* kLogTableCutText
     = "... the log shows the first %zu of the %zu rows; the Results page (View > Results) holds them all";
 
+// The keys of the optional statistics a run asks for: statistics, and
+// "totdev" with totalDeviation.
+std::vector<std::string> requestedStatisticKeys(const ProcessSettings& settings);
+
 // Whether a run uses a statistic beyond the default ones, so that the results
 // gain their further columns.
 bool usesFurtherStatistics(const ProcessSettings& settings);
@@ -88,8 +92,12 @@ struct ProcessOutcome : CommandOutcome {
 //   stretch of z without a gap (identifyNoisePerFactor) sets bruit there;
 //   Greenhall: siginf, sigsup and degl from Greenhall's EDF, and the
 //   intervals of MDEV, TDEV and HDEV too, all for the noise at each τ;
-//   totalDeviation: TOTDEV at the same factors, divided by the bias of the
-//   noise at each τ where the handbook gives one.
+//   totalDeviation, or each key of statistics: the optional statistic of the
+//   registry (statistic_registry.h) at the factors it has, over |mu| with
+//   relative where it allows, divided by its bias for the noise at each τ
+//   where it has one, with its term counts and, under Greenhall, intervals
+//   from its EDF; one log line each, in registry order. A key that names no
+//   optional statistic is refused like a bad confidence.
 // Refused before anything changes, with a "Kestra Warning": a confidence not
 // strictly between 0 and 1, a tau0 that is not a positive finite number, or
 // fewer than 4 values reaching the deviation engine. The passes over the series
