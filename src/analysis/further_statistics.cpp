@@ -111,6 +111,24 @@ StatisticResult computeOptionalStatistic(const StatisticDescriptor& statistic, s
     return result;
 }
 
+std::vector<double> phaseSeries(std::span<const double> z, double tau0, const SeriesPass& pass)
+{
+    std::vector<double> x = reserveValues("x", z.size() + 1);
+    x.push_back(0.0);
+    double last = 0.0;
+    pass.forEachBlock(z.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            if (std::isnan(z[k])) {
+                x.push_back(z[k]);
+                continue;
+            }
+            last += tau0 * z[k];
+            x.push_back(last);
+        }
+    });
+    return x;
+}
+
 void clearOptionalStatistics(AnalysisWorkspace& ws)
 {
     for (const StatisticDescriptor* entry : optionalStatistics()) {

@@ -3,6 +3,7 @@
 #include "analysis/noise_identification.h"
 #include "analysis/statistic_registry.h"
 #include "analysis/workspace.h"
+#include "common/progress_throttle.h"
 
 #include <cstddef>
 #include <optional>
@@ -38,6 +39,13 @@ std::vector<std::size_t> statisticRows(
 // at the rows it does not have).
 StatisticResult computeOptionalStatistic(const StatisticDescriptor& statistic, std::span<const double> input,
     double tau0, std::span<const std::size_t> factors, ProgressSink& progress);
+
+// The phase of the frequency series z for the statistics that take phase
+// (StatisticInput::Phase): x_0 = 0, x_{k+1} = x_k + tau0 z_k, N + 1 values in
+// the time unit of tau0. A gap z_k makes x_{k+1} a gap; the sum goes on from
+// the last phase before it, so the phase of each gap-free stretch carries a
+// constant offset, which every difference within the stretch cancels.
+std::vector<double> phaseSeries(std::span<const double> z, double tau0, const SeriesPass& pass);
 
 // Clears the fields of every optional statistic of ws.
 void clearOptionalStatistics(AnalysisWorkspace& ws);

@@ -109,29 +109,6 @@ std::vector<double> frequencySeries(
     return z;
 }
 
-// The phase of the frequency series z for the statistics that take phase:
-// x_0 = 0, x_{k+1} = x_k + tau0 z_k, in the time unit of tau0. A gap z_k makes
-// x_{k+1} a gap; the sum goes on from the last phase before it, so the phase
-// of each gap-free stretch carries a constant offset, which every difference
-// within the stretch cancels.
-std::vector<double> phaseSeries(std::span<const double> z, double tau0, const SeriesPass& pass)
-{
-    std::vector<double> x = reserveValues("x", z.size() + 1);
-    x.push_back(0.0);
-    double last = 0.0;
-    pass.forEachBlock(z.size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            if (std::isnan(z[k])) {
-                x.push_back(z[k]);
-                continue;
-            }
-            last += tau0 * z[k];
-            x.push_back(last);
-        }
-    });
-    return x;
-}
-
 // The noise type in force follows from the selected one at every run, so that
 // a second run with the same settings gives the same code (and the same bars).
 // A run that identifies the noise per τ leaves the list on that entry.

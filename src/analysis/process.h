@@ -17,7 +17,7 @@ struct ProcessSettings {
     double tau0 = kDefaultTau0.value; // "Tau(0)": sampling period
     double confidence = kDefaultConfidence.value; // "Confidence": level c, 0 < c < 1
     bool phaseToFrequency = false; // "Phase to Frequency": difference phase samples into frequency
-    bool relative = false; // "Compute Relative Sigma ": divide the four deviations by |mu|
+    bool relative = false; // "Compute Relative Sigma ": divide every deviation (statistic_registry.h) by |mu|
     TauGrid tauGrid {}; // "τ grid" of Analysis Options: the averaging factors of the deviations
     // "Confidence intervals" of Analysis Options: simple EDF on ADEV, or
     // Greenhall's EDF on every deviation.

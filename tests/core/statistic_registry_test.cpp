@@ -1,7 +1,13 @@
 #include "analysis/statistic_registry.h"
 
+#include "analysis/further_statistics.h"
+#include "analysis/process.h"
+#include "support/random_series.h"
+#include "support/test_workspaces.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -106,4 +112,146 @@ TEST(StatisticRegistry, FieldsReachTheWorkspace)
     ws.terms = { { 5, 4, 3 } };
     EXPECT_EQ(statisticTerms(*findStatistic("mdev"), ws, 1), 4u);
     EXPECT_EQ(statisticTerms(*findStatistic("hdev"), ws, 1), 3u);
+}
+
+namespace {
+
+// The kernel of the test's own statistic: each value is its factor, each term
+// count twice it, so that where the store puts a value shows which factor it
+// came from; it records the length of the series it was given.
+std::size_t gLastInputLength = 0;
+StatisticResult factorEcho(
+    std::span<const double> input, double tau0, std::span<const std::size_t> factors, ProgressSink&)
+{
+    gLastInputLength = input.size();
+    StatisticResult result;
+    for (const std::size_t m : factors) {
+        result.tau.push_back(0.75 * static_cast<double>(m) * tau0);
+        result.values.push_back(static_cast<double>(m));
+        result.terms.push_back(2 * m);
+    }
+    return result;
+}
+
+double halfBias(int, double, double)
+{
+    return 0.25;
+}
+
+bool biasForWhiteFm(int alpha)
+{
+    return alpha == 0;
+}
+
+// A statistic with every option the generic store handles and no fields of
+// its own: phase input, even factors from 4 on, τ = 0.75 m τ0, a bias for
+// white FM, Greenhall intervals.
+StatisticDescriptor testStatistic()
+{
+    StatisticDescriptor s;
+    s.key = "echo";
+    s.column = "ECHO";
+    s.family = StatisticKernelFamily::OwnPass;
+    s.compute = factorEcho;
+    s.input = StatisticInput::Phase;
+    s.factors.evenOnly = true;
+    s.factors.tauPerFactor = 0.75;
+    s.factors.minFactor = [](std::size_t) -> std::size_t { return 4; };
+    s.intervals = IntervalMethod::Greenhall;
+    s.greenhallVariance = OverlappingVariance::Allan;
+    s.bias = halfBias;
+    s.hasBias = biasForWhiteFm;
+    return s;
+}
+
+} // namespace
+
+// The store every optional statistic goes through: rows the statistic does not
+// have are missing with no terms, the others hold the kernel's value over the
+// relative scale and the square root of the bias where the noise has one,
+// their terms, and under Greenhall the chi-square bounds of Greenhall's EDF;
+// an entry without fields of its own is kept under its key until the next
+// clear.
+TEST(StatisticRegistry, TheGenericStoreScalesCorrectsAndBoundsAtTheStatisticsOwnFactors)
+{
+    const StatisticDescriptor s = testStatistic();
+    const std::vector<std::size_t> factors { 1, 2, 4, 5, 8, 16 };
+    const std::vector<double> z(40, 1.0);
+    StatisticResult result = computeOptionalStatistic(s, z, 0.5, factors, noProgress());
+    ASSERT_EQ(result.values.size(), factors.size());
+    EXPECT_EQ(gLastInputLength, z.size());
+    EXPECT_EQ(result.terms, (std::vector<std::size_t> { 0, 0, 8, 0, 16, 32 }));
+    EXPECT_DOUBLE_EQ(result.tau[2], 0.75 * 4 * 0.5);
+
+    AnalysisWorkspace ws;
+    ws.tau0 = 0.5;
+    ws.ci_method = ConfidenceMethod::Greenhall;
+    // White FM (code −1, α = 0) at the first four rows, random-walk FM after.
+    ws.bruit = NamedVector("bruit", { -1, -1, -1, -1, 1, 1 });
+    const double scale = 2.0;
+    storeOptionalStatistic(s, std::move(result), factors, scale, 40, 40, 0.9, ws);
+    const StoredStatistic& stored = ws.statistics.at("echo");
+    EXPECT_EQ(stored.values.name(), "echo");
+    EXPECT_EQ(stored.intervals.lower.name(), "echo_lo");
+    EXPECT_EQ(stored.intervals.edf.name(), "edf_echo");
+    EXPECT_TRUE(stored.biasCorrected);
+    for (const std::size_t row : { 1u, 2u, 4u })
+        EXPECT_TRUE(std::isnan(stored.values(row))) << row;
+    EXPECT_DOUBLE_EQ(stored.values(3), 4.0 / scale / std::sqrt(0.25));
+    EXPECT_DOUBLE_EQ(stored.values(5), 8.0 / scale);
+    EXPECT_DOUBLE_EQ(stored.values(6), 16.0 / scale);
+    EXPECT_EQ(statisticTerms(s, ws, 5), 16u);
+    for (const std::size_t row : { 3u, 5u }) {
+        const int alpha = row == 3 ? 0 : -2;
+        const double edf = greenhallEdf(OverlappingVariance::Allan, alpha, static_cast<long>(factors[row - 1]), 40);
+        const DeviationInterval expected = chiSquareInterval(stored.values(row), edf, 0.9);
+        EXPECT_DOUBLE_EQ(stored.intervals.edf(row), edf) << row;
+        EXPECT_DOUBLE_EQ(stored.intervals.lower(row), expected.lower) << row;
+        EXPECT_DOUBLE_EQ(stored.intervals.upper(row), expected.upper) << row;
+    }
+    EXPECT_TRUE(statisticComputed(s, ws));
+    clearOptionalStatistics(ws);
+    EXPECT_FALSE(statisticComputed(s, ws));
+}
+
+// A statistic that takes phase gets the running sum of the frequency, τ0 per
+// sample, one value longer, a gap where the frequency has one, and the same
+// first differences within each stretch.
+TEST(StatisticRegistry, PhaseInputIsTheRunningSumOfTheFrequency)
+{
+    std::vector<double> z = whiteNoise(50, 7);
+    z[10] = z[11] = z[49] = std::nan("");
+    ProgressThrottle throttle(noProgress());
+    const std::vector<double> x = phaseSeries(z, 0.25, { throttle, 0, 0 });
+    ASSERT_EQ(x.size(), z.size() + 1);
+    EXPECT_EQ(x[0], 0.0);
+    for (std::size_t k = 0; k < z.size(); ++k) {
+        EXPECT_EQ(std::isnan(x[k + 1]), std::isnan(z[k])) << k;
+        if (!std::isnan(x[k]) && !std::isnan(x[k + 1])) {
+            EXPECT_NEAR(x[k + 1] - x[k], 0.25 * z[k], 1e-15) << k;
+        }
+    }
+}
+
+// Process takes the optional statistics by key as it takes TOTDEV's flag, and
+// refuses a key that names none before anything changes.
+TEST(StatisticRegistry, ProcessTakesStatisticsByKeyAndRefusesUnknownOnes)
+{
+    AnalysisWorkspace byFlag = preprocessedWorkspace(whiteNoise(500, 9), 2);
+    AnalysisWorkspace byKey = byFlag;
+    ASSERT_TRUE(runProcess({ .tau0 = 1.0, .confidence = 0.68, .totalDeviation = true }, byFlag).completed);
+    ASSERT_TRUE(runProcess({ .tau0 = 1.0, .confidence = 0.68, .statistics = { "totdev" } }, byKey).completed);
+    ASSERT_EQ(byKey.totdev.size(), byFlag.totdev.size());
+    for (std::size_t i = 1; i <= byKey.totdev.size(); ++i)
+        EXPECT_EQ(byKey.totdev(i), byFlag.totdev(i)) << i;
+    EXPECT_EQ(byKey.totdev_terms, byFlag.totdev_terms);
+    EXPECT_EQ(byKey.totdev_terms.front(), 499u);
+
+    for (const char* key : { "adev", "nosuch", "" }) {
+        AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(500, 9), 2);
+        const ProcessOutcome outcome = runProcess({ .tau0 = 1.0, .confidence = 0.68, .statistics = { key } }, ws);
+        EXPECT_FALSE(outcome.completed) << key;
+        ASSERT_TRUE(outcome.warning.has_value()) << key;
+        EXPECT_FALSE(ws.processed) << key;
+    }
 }
