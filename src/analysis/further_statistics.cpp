@@ -6,6 +6,8 @@
 #include "analysis/total_deviation.h"
 #include "common/c_format.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -31,42 +33,151 @@ ConfidenceIntervals storeGreenhallIntervals(
     std::span<const std::size_t> factors, long N, double c, AnalysisWorkspace& ws)
 {
     const std::size_t K = factors.size();
-    std::vector<double> allan(K), modified(K), hadamard(K);
-    for (std::size_t i = 0; i < K; ++i) {
-        const int alpha = alphaOfCode(ws.bruit(i + 1));
-        const auto m = static_cast<long>(factors[i]);
-        allan[i] = greenhallEdf(OverlappingVariance::Allan, alpha, m, N);
-        modified[i] = greenhallEdf(OverlappingVariance::Modified, alpha, m, N);
-        hadamard[i] = greenhallEdf(OverlappingVariance::Hadamard, alpha, m, N);
-    }
-    storeIntervalsFromEdf(ws.mdev, modified, c, ws.mdev_ci);
-    storeIntervalsFromEdf(ws.tdev, modified, c, ws.tdev_ci);
-    storeIntervalsFromEdf(ws.hdev, hadamard, c, ws.hdev_ci);
+    // One EDF per variance kind: TDEV takes that of MDEV.
+    std::array<std::vector<double>, 3> edfOfKind;
+    auto edfOf = [&](OverlappingVariance kind) -> const std::vector<double>& {
+        std::vector<double>& edf = edfOfKind.at(static_cast<std::size_t>(kind));
+        if (edf.empty()) {
+            edf.resize(K);
+            for (std::size_t i = 0; i < K; ++i)
+                edf[i] = greenhallEdf(kind, alphaOfCode(ws.bruit(i + 1)), static_cast<long>(factors[i]), N);
+        }
+        return edf;
+    };
     ConfidenceIntervals adev;
-    storeIntervalsFromEdf(ws.adev, allan, c, adev);
+    for (const StatisticDescriptor& entry : statisticRegistry()) {
+        if (entry.optional())
+            continue;
+        if (entry.intervals == IntervalMethod::SimpleAdevEdf) {
+            storeIntervalsFromEdf(*statisticFields(entry, ws).values, edfOf(entry.greenhallVariance), c, adev);
+            continue;
+        }
+        if (entry.intervals != IntervalMethod::Greenhall)
+            continue;
+        const StatisticFields f = statisticFields(entry, ws);
+        ConfidenceIntervals intervals { NamedVector(f.lower->name()), NamedVector(f.upper->name()),
+            NamedVector(f.edf->name()) };
+        storeIntervalsFromEdf(*f.values, edfOf(entry.greenhallVariance), c, intervals);
+        *f.lower = std::move(intervals.lower);
+        *f.upper = std::move(intervals.upper);
+        *f.edf = std::move(intervals.edf);
+    }
     return adev;
 }
 
-void storeTotalDeviation(std::vector<double> totdev, double scale, long N, long validN, double c, AnalysisWorkspace& ws)
+std::vector<const StatisticDescriptor*> requestedStatistics(const std::vector<std::string>& keys)
 {
-    const std::size_t K = totdev.size();
+    std::vector<const StatisticDescriptor*> entries;
+    for (const StatisticDescriptor* entry : optionalStatistics())
+        if (std::find(keys.begin(), keys.end(), entry->key) != keys.end())
+            entries.push_back(entry);
+    return entries;
+}
+
+std::vector<std::size_t> statisticRows(
+    const StatisticDescriptor& statistic, std::span<const std::size_t> factors, std::size_t N)
+{
+    const StatisticFactors& range = statistic.factors;
+    const std::size_t lowest = range.minFactor ? range.minFactor(N) : 0;
+    const std::size_t highest = range.maxFactor ? range.maxFactor(N) : std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < factors.size(); ++i)
+        if ((!range.evenOnly || factors[i] % 2 == 0) && factors[i] >= lowest && factors[i] <= highest)
+            rows.push_back(i);
+    return rows;
+}
+
+StatisticResult computeOptionalStatistic(const StatisticDescriptor& statistic, std::span<const double> input,
+    double tau0, std::span<const std::size_t> factors, ProgressSink& progress)
+{
+    const std::size_t K = factors.size();
+    const std::vector<std::size_t> rows = statisticRows(statistic, factors, input.size());
+    std::vector<std::size_t> own(rows.size());
+    for (std::size_t j = 0; j < rows.size(); ++j)
+        own[j] = factors[rows[j]];
+    const StatisticResult computed = statistic.compute(input, tau0, own, progress);
+    if (rows.size() == K)
+        return computed;
+    StatisticResult result;
+    result.tau.resize(K);
+    for (std::size_t i = 0; i < K; ++i)
+        result.tau[i] = statistic.factors.tauPerFactor * static_cast<double>(factors[i]) * tau0;
+    result.values.assign(K, std::numeric_limits<double>::quiet_NaN());
+    result.terms.assign(K, 0);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        result.values[rows[j]] = computed.values.at(j);
+        result.terms[rows[j]] = computed.terms.at(j);
+    }
+    return result;
+}
+
+std::vector<double> phaseSeries(std::span<const double> z, double tau0, const SeriesPass& pass)
+{
+    std::vector<double> x = reserveValues("x", z.size() + 1);
+    x.push_back(0.0);
+    double last = 0.0;
+    pass.forEachBlock(z.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            if (std::isnan(z[k])) {
+                x.push_back(z[k]);
+                continue;
+            }
+            last += tau0 * z[k];
+            x.push_back(last);
+        }
+    });
+    return x;
+}
+
+void clearOptionalStatistics(AnalysisWorkspace& ws)
+{
+    for (const StatisticDescriptor* entry : optionalStatistics()) {
+        const StatisticFields f = statisticFields(*entry, ws);
+        for (NamedVector* v : { f.values, f.lower, f.upper, f.edf })
+            if (v)
+                v->clear();
+        if (f.terms)
+            f.terms->clear();
+        if (f.biasCorrected)
+            *f.biasCorrected = false;
+    }
+    ws.statistics.clear();
+}
+
+void storeOptionalStatistic(const StatisticDescriptor& statistic, StatisticResult result,
+    std::span<const std::size_t> factors, double scale, long N, long validN, double c, AnalysisWorkspace& ws)
+{
+    const std::size_t K = result.values.size();
     const double T = static_cast<double>(N) * ws.tau0;
     const double validT = static_cast<double>(validN) * ws.tau0;
-    ws.totdev_bias_corrected = false;
+    const StatisticFields f = statisticFields(statistic, ws);
+    std::vector<double>& values = result.values;
     std::vector<double> edf(K, std::numeric_limits<double>::quiet_NaN());
     for (std::size_t i = 0; i < K; ++i) {
         const int alpha = alphaOfCode(ws.bruit(i + 1));
-        const double tau = ws.tau(i + 1);
-        totdev[i] /= scale;
-        if (totalVarianceHasBiasCorrection(alpha)) {
-            totdev[i] /= std::sqrt(totalVarianceBiasFactor(alpha, tau, T));
-            ws.totdev_bias_corrected = true;
+        const double tau = result.tau.at(i);
+        if (statistic.relative)
+            values[i] /= scale;
+        if (statistic.bias && statistic.hasBias(alpha)) {
+            values[i] /= std::sqrt(statistic.bias(alpha, tau, T));
+            *f.biasCorrected = true;
         }
-        edf[i] = totalDeviationEdf(alpha, tau, validT);
+        if (statistic.intervals == IntervalMethod::TableEdf)
+            edf[i] = statistic.tableEdf(alpha, tau, validT);
+        else if (statistic.intervals == IntervalMethod::Greenhall)
+            edf[i] = greenhallEdf(statistic.greenhallVariance, alpha, static_cast<long>(factors[i]), validN);
     }
-    ws.totdev.assign(std::move(totdev));
-    if (ws.ci_method == ConfidenceMethod::Greenhall)
-        storeIntervalsFromEdf(ws.totdev, edf, c, ws.totdev_ci);
+    f.values->assign(std::move(values));
+    if (f.terms)
+        *f.terms = std::move(result.terms);
+    if (ws.ci_method == ConfidenceMethod::Greenhall && statistic.intervals != IntervalMethod::None) {
+        ConfidenceIntervals intervals { NamedVector(f.lower->name()), NamedVector(f.upper->name()),
+            NamedVector(f.edf->name()) };
+        storeIntervalsFromEdf(*f.values, edf, c, intervals);
+        *f.lower = std::move(intervals.lower);
+        *f.upper = std::move(intervals.upper);
+        *f.edf = std::move(intervals.edf);
+    }
 }
 
 std::vector<std::size_t> noiseDisagreements(const std::vector<IdentifiedNoise>& identified, const NamedVector& bruit)
@@ -113,9 +224,10 @@ std::vector<std::string> furtherStatisticsLines(const AnalysisWorkspace& ws)
         lines.emplace_back("Confidence intervals: Greenhall EDF");
     if (!ws.identified_noise.empty())
         lines.emplace_back("Noise identified per τ");
-    if (!ws.totdev.empty())
-        lines.emplace_back(ws.totdev_bias_corrected
-                ? "Total deviation (TOTDEV) computed, corrected for the bias of the noise in force"
-                : "Total deviation (TOTDEV) computed");
+    for (const StatisticDescriptor* entry : optionalStatistics()) {
+        const ConstStatisticFields f = statisticFields(*entry, ws);
+        if (!f.values->empty())
+            lines.emplace_back(f.biasCorrected && *f.biasCorrected ? entry->biasCorrectedLine : entry->computedLine);
+    }
     return lines;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "analysis/noise_identification.h"
+#include "analysis/statistic_registry.h"
 #include "analysis/workspace.h"
+#include "common/progress_throttle.h"
 
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The long computations of the further statistics of a run, done before
@@ -16,8 +19,36 @@ struct FurtherStatistics {
     // The same identification made to check the single noise type in force;
     // empty when the noise is identified per τ.
     std::vector<IdentifiedNoise> noiseCheck;
-    std::vector<double> totdev; // TOTDEV before any bias correction; empty unless asked for
+    // The optional statistics the run asked for (registry entries), each with
+    // what its kernel returned at the rows of the run.
+    std::vector<std::pair<const StatisticDescriptor*, StatisticResult>> optional;
 };
+
+// The optional statistics of the registry that `keys` name, in registry
+// order, each once.
+std::vector<const StatisticDescriptor*> requestedStatistics(const std::vector<std::string>& keys);
+
+// The rows (0-based, into `factors`) at which `statistic` is defined for a
+// series of N values: every row of the run's grid, less the odd factors when
+// it takes even ones only and those outside its own factor range.
+std::vector<std::size_t> statisticRows(
+    const StatisticDescriptor& statistic, std::span<const std::size_t> factors, std::size_t N);
+
+// Runs the kernel of an optional statistic on `input` at its rows of
+// `factors`, and returns a result with one element per factor (NaN, 0 terms,
+// at the rows it does not have).
+StatisticResult computeOptionalStatistic(const StatisticDescriptor& statistic, std::span<const double> input,
+    double tau0, std::span<const std::size_t> factors, ProgressSink& progress);
+
+// The phase of the frequency series z for the statistics that take phase
+// (StatisticInput::Phase): x_0 = 0, x_{k+1} = x_k + tau0 z_k, N + 1 values in
+// the time unit of tau0. A gap z_k makes x_{k+1} a gap; the sum goes on from
+// the last phase before it, so the phase of each gap-free stretch carries a
+// constant offset, which every difference within the stretch cancels.
+std::vector<double> phaseSeries(std::span<const double> z, double tau0, const SeriesPass& pass);
+
+// Clears the fields of every optional statistic of ws.
+void clearOptionalStatistics(AnalysisWorkspace& ws);
 
 // The noise code (−α − 1) each averaging time uses: the identified one, or the
 // code in force at every τ.
@@ -31,13 +62,15 @@ NamedVector noiseCodesAtEachTau(const std::vector<IdentifiedNoise>& identified, 
 ConfidenceIntervals storeGreenhallIntervals(
     std::span<const std::size_t> factors, long N, double c, AnalysisWorkspace& ws);
 
-// TOTDEV at each τ of ws, divided by |mu| with relative sigma (scale), with the
-// bias of the noise bruit(i) divided out where the handbook gives one, and
-// under Greenhall's EDF (ci_method) the intervals from the handbook's TOTDEV
-// EDF. The bias takes T = N τ0, the length of the record of N values; the EDF
-// takes T = validN τ0, the time its valid samples cover.
-void storeTotalDeviation(
-    std::vector<double> totdev, double scale, long N, long validN, double c, AnalysisWorkspace& ws);
+// Stores the result of an optional statistic in its fields of ws: the values
+// over `scale` (|mu| with relative sigma, where the statistic allows it), each
+// divided by the square root of the statistic's bias for the noise bruit(i)
+// where it has one (T = N τ0, the length of the record of N values), its term
+// counts, and under Greenhall's EDF (ci_method) its intervals at confidence c,
+// from its own EDF formula (T = validN τ0, the time its valid samples cover)
+// or Greenhall's for its variance kind.
+void storeOptionalStatistic(const StatisticDescriptor& statistic, StatisticResult result,
+    std::span<const std::size_t> factors, double scale, long N, long validN, double c, AnalysisWorkspace& ws);
 
 // The averaging times (1-based indices into bruit) at which `identified`
 // disagrees with the noise code bruit(i) in force there

@@ -8,6 +8,7 @@
 #include "analysis/noise_selection.h"
 #include "analysis/noise_types.h"
 #include "analysis/results_table.h"
+#include "analysis/statistic_registry.h"
 #include "analysis/total_deviation.h"
 #include "common/c_format.h"
 #include "common/command_cancelled.h"
@@ -18,10 +19,18 @@
 #include <chrono>
 #include <cmath>
 
+std::vector<std::string> requestedStatisticKeys(const ProcessSettings& settings)
+{
+    std::vector<std::string> keys = settings.statistics;
+    if (settings.totalDeviation)
+        keys.emplace_back("totdev");
+    return keys;
+}
+
 bool usesFurtherStatistics(const ProcessSettings& settings)
 {
     return settings.confidenceMethod != ConfidenceMethod::Simple || settings.identifyNoisePerTau
-        || settings.totalDeviation;
+        || !requestedStatistics(requestedStatisticKeys(settings)).empty();
 }
 
 namespace {
@@ -38,6 +47,11 @@ std::optional<UserMessage> refusal(const ProcessSettings& settings, const Analys
 {
     if (!(settings.confidence > 0.0 && settings.confidence < 1.0))
         return warningMessage(kConfidenceRangeText);
+    for (const std::string& key : settings.statistics) {
+        const StatisticDescriptor* entry = findStatistic(key);
+        if (!entry || !entry->optional())
+            return warningMessage(cformat("\"%s\" is not a statistic Process can add.", key.c_str()));
+    }
     if (!(std::isfinite(settings.tau0) && settings.tau0 > 0.0))
         return warningMessage(
             cformat("Tau(0) = %g cannot be used.\nThe sample period must be a number > 0 !!", settings.tau0));
@@ -180,20 +194,20 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
         outcome.log.push_back(tauGridLine(settings.tauGrid));
 
     // The further statistics: the intervals of the other deviations are made
-    // with those of ADEV below; TOTDEV is stored now, so that the lines that
+    // with those of ADEV below; the optional ones are stored now, so that the lines that
     // name them come before the timings.
     // Every EDF counts the samples that are there: the gaps of a record (also
     // those a jump of its time tags makes) hold no information, and counting
     // them would narrow every interval.
     const long N = static_cast<long>(validN);
     ws.ci_method = settings.confidenceMethod;
-    for (ConfidenceIntervals* ci : { &ws.mdev_ci, &ws.tdev_ci, &ws.hdev_ci, &ws.totdev_ci })
+    for (ConfidenceIntervals* ci : { &ws.mdev_ci, &ws.tdev_ci, &ws.hdev_ci })
         for (NamedVector* v : { &ci->lower, &ci->upper, &ci->edf })
             v->clear();
-    ws.totdev.clear();
-    if (settings.totalDeviation)
-        storeTotalDeviation(std::move(further.totdev), settings.relative ? std::abs(mu) : 1.0, static_cast<long>(n), N,
-            settings.confidence, ws);
+    clearOptionalStatistics(ws);
+    for (auto& [entry, result] : further.optional)
+        storeOptionalStatistic(*entry, std::move(result), factors, settings.relative ? std::abs(mu) : 1.0,
+            static_cast<long>(n), N, settings.confidence, ws);
     for (std::string& line : furtherStatisticsLines(ws))
         outcome.log.push_back(std::move(line));
 
@@ -258,12 +272,15 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
         }
         outcome.statuses.push_back({ 0, kStdStartStatus });
         const Clock::time_point start = Clock::now();
-        // The engine fills the bar, or its first half when TOTDEV follows,
-        // which costs about as much; the identification of the noise at each
-        // τ (for the bars, or to check the one type in force), a few per cent
-        // of the engine's time, takes the tenth of the engine's part that
-        // follows it, so that the bar never stands still.
-        const int enginePart = settings.totalDeviation ? 50 : 100;
+        // The engine fills the bar, or its share when optional statistics
+        // follow, each of which costs about as much: with k of them, the
+        // engine and each statistic take 100/(k + 1) per cent. The
+        // identification of the noise at each τ (for the bars, or to check
+        // the one type in force), a few per cent of the engine's time, takes
+        // the tenth of the engine's part that follows it, so that the bar
+        // never stands still.
+        const std::vector<const StatisticDescriptor*> optional = requestedStatistics(requestedStatisticKeys(settings));
+        const int enginePart = 100 / static_cast<int>(optional.size() + 1);
         const int engineShare = enginePart - enginePart / 10;
         ProgressShare engineProgress(progress, 0, engineShare);
         const DeviationTable deviations
@@ -280,9 +297,19 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
                 = identifyNoisePerFactor(longestGapFreeStretch(z, { stretchThrottle, 0, 0 }), factors, share);
             (settings.identifyNoisePerTau ? further.identifiedNoise : further.noiseCheck) = std::move(identified);
         }
-        if (settings.totalDeviation) {
-            ProgressShare share(progress, enginePart, 100);
-            further.totdev = totalDeviations(z, settings.tau0, factors, share);
+        std::vector<double> phase;
+        for (std::size_t j = 0; j < optional.size(); ++j) {
+            const StatisticDescriptor& entry = *optional[j];
+            const int from = enginePart + static_cast<int>(j) * (100 - enginePart) / static_cast<int>(optional.size());
+            const int to
+                = enginePart + static_cast<int>(j + 1) * (100 - enginePart) / static_cast<int>(optional.size());
+            ProgressShare share(progress, from, to);
+            if (entry.input == StatisticInput::Phase && phase.empty())
+                phase = phaseSeries(z, settings.tau0, conversion);
+            const std::span<const double> input
+                = entry.input == StatisticInput::Phase ? std::span<const double>(phase) : std::span<const double>(z);
+            further.optional.emplace_back(
+                &entry, computeOptionalStatistic(entry, input, settings.tau0, factors, share));
         }
         // Nothing is written before this point, so a cancel leaves the workspace as it was.
         storeResults(

@@ -9,19 +9,24 @@
 
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 // What the Process command reads from its controls.
 struct ProcessSettings {
     double tau0 = kDefaultTau0.value; // "Tau(0)": sampling period
     double confidence = kDefaultConfidence.value; // "Confidence": level c, 0 < c < 1
     bool phaseToFrequency = false; // "Phase to Frequency": difference phase samples into frequency
-    bool relative = false; // "Compute Relative Sigma ": divide the four deviations by |mu|
+    bool relative = false; // "Compute Relative Sigma ": divide every deviation (statistic_registry.h) by |mu|
     TauGrid tauGrid {}; // "τ grid" of Analysis Options: the averaging factors of the deviations
     // "Confidence intervals" of Analysis Options: simple EDF on ADEV, or
     // Greenhall's EDF on every deviation.
     ConfidenceMethod confidenceMethod = ConfidenceMethod::Simple;
     bool identifyNoisePerTau = false; // "Noise Type" entry "per τ (identified)"
     bool totalDeviation = false; // "TOTDEV": also compute the total deviation
+    // Keys of the optional statistics of the registry to compute as well
+    // (statistic_registry.h); totalDeviation asks for "totdev" too.
+    std::vector<std::string> statistics {};
     // Rows of each results table that the log receives; a longer table stops
     // there with kLogTableCutText (the workspace keeps every row). The batch
     // tool prints every row, the window's log pane shows kWindowLogTableRows.
@@ -35,6 +40,10 @@ inline constexpr std::size_t kWindowLogTableRows = 1000;
 // The line after a results table cut short in the log: the rows shown, the rows of the table.
 inline constexpr const char* kLogTableCutText
     = "... the log shows the first %zu of the %zu rows; the Results page (View > Results) holds them all";
+
+// The keys of the optional statistics a run asks for: statistics, and
+// "totdev" with totalDeviation.
+std::vector<std::string> requestedStatisticKeys(const ProcessSettings& settings);
 
 // Whether a run uses a statistic beyond the default ones, so that the results
 // gain their further columns.
@@ -83,8 +92,12 @@ struct ProcessOutcome : CommandOutcome {
 //   stretch of z without a gap (identifyNoisePerFactor) sets bruit there;
 //   Greenhall: siginf, sigsup and degl from Greenhall's EDF, and the
 //   intervals of MDEV, TDEV and HDEV too, all for the noise at each τ;
-//   totalDeviation: TOTDEV at the same factors, divided by the bias of the
-//   noise at each τ where the handbook gives one.
+//   totalDeviation, or each key of statistics: the optional statistic of the
+//   registry (statistic_registry.h) at the factors it has, over |mu| with
+//   relative where it allows, divided by its bias for the noise at each τ
+//   where it has one, with its term counts and, under Greenhall, intervals
+//   from its EDF; one log line each, in registry order. A key that names no
+//   optional statistic is refused like a bad confidence.
 // Refused before anything changes, with a "Kestra Warning": a confidence not
 // strictly between 0 and 1, a tau0 that is not a positive finite number, or
 // fewer than 4 values reaching the deviation engine. The passes over the series

@@ -1,6 +1,7 @@
 #include "analysis/results_columns.h"
 
 #include "analysis/further_statistics.h"
+#include "analysis/statistic_registry.h"
 #include "analysis/tau_grid.h"
 #include "common/c_format.h"
 
@@ -46,6 +47,42 @@ FurtherResultsColumn vectorColumn(const char* header, const char* description, c
         [&values](std::size_t i, ResultsPrecision precision) { return resultsNumberCell(values(i), precision); } };
 }
 
+// The headers and legend lines of the bounds of every statistic of the
+// registry, "<column>_Min" with "<column>_Min = <column> lower bound." and so
+// on, made once so that a column's texts are as cheap as literals.
+struct BoundTexts {
+    std::string lower, lowerHelp, upper, upperHelp;
+};
+
+const BoundTexts& boundTexts(const StatisticDescriptor& statistic)
+{
+    static const std::vector<BoundTexts> texts = [] {
+        std::vector<BoundTexts> all;
+        for (const StatisticDescriptor& entry : statisticRegistry()) {
+            const std::string column(entry.column);
+            all.push_back({ column + "_Min", column + "_Min = " + column + " lower bound.", column + "_Max",
+                column + "_Max = " + column + " upper bound." });
+        }
+        return all;
+    }();
+    return texts.at(static_cast<std::size_t>(&statistic - statisticRegistry().data()));
+}
+
+// A text of the registry as the C string a column holds: the registry's
+// texts are string literals, so each view ends at a terminating null.
+const char* literal(std::string_view text)
+{
+    return text.data();
+}
+
+void addBoundColumns(
+    const StatisticDescriptor& entry, const ConstStatisticFields& f, std::vector<FurtherResultsColumn>& columns)
+{
+    const BoundTexts& texts = boundTexts(entry);
+    columns.push_back(vectorColumn(texts.lower.c_str(), texts.lowerHelp.c_str(), *f.lower));
+    columns.push_back(vectorColumn(texts.upper.c_str(), texts.upperHelp.c_str(), *f.upper));
+}
+
 } // namespace
 
 std::vector<FurtherResultsColumn> furtherResultsColumns(const AnalysisWorkspace& ws)
@@ -53,17 +90,21 @@ std::vector<FurtherResultsColumn> furtherResultsColumns(const AnalysisWorkspace&
     std::vector<FurtherResultsColumn> columns;
     const bool greenhall = ws.ci_method == ConfidenceMethod::Greenhall;
     if (greenhall) {
-        columns.push_back(vectorColumn("EDF_ADEV", "EDF_ADEV = degrees of freedom of ADEV (Greenhall).", ws.degl));
-        columns.push_back(vectorColumn("MDEV_Min", "MDEV_Min = MDEV lower bound.", ws.mdev_ci.lower));
-        columns.push_back(vectorColumn("MDEV_Max", "MDEV_Max = MDEV upper bound.", ws.mdev_ci.upper));
-        columns.push_back(vectorColumn("TDEV_Min", "TDEV_Min = TDEV lower bound.", ws.tdev_ci.lower));
-        columns.push_back(vectorColumn("TDEV_Max", "TDEV_Max = TDEV upper bound.", ws.tdev_ci.upper));
-        columns.push_back(vectorColumn("HDEV_Min", "HDEV_Min = HDEV lower bound.", ws.hdev_ci.lower));
-        columns.push_back(vectorColumn("HDEV_Max", "HDEV_Max = HDEV upper bound.", ws.hdev_ci.upper));
-        columns.push_back(
-            vectorColumn("EDF_MDEV", "EDF_MDEV = degrees of freedom of MDEV and TDEV (Greenhall).", ws.mdev_ci.edf));
-        columns.push_back(
-            vectorColumn("EDF_HDEV", "EDF_HDEV = degrees of freedom of HDEV (Greenhall).", ws.hdev_ci.edf));
+        // The engine's deviations: the EDF of those whose bounds are fixed
+        // columns (ADEV), then the bounds of the others, then their EDF (one
+        // column for a shared EDF).
+        const std::span<const StatisticDescriptor> registry = statisticRegistry();
+        for (const StatisticDescriptor& entry : registry)
+            if (!entry.optional() && entry.intervals == IntervalMethod::SimpleAdevEdf)
+                columns.push_back(vectorColumn(
+                    literal(entry.edfColumn), literal(entry.edfColumnHelp), *statisticFields(entry, ws).edf));
+        for (const StatisticDescriptor& entry : registry)
+            if (!entry.optional() && entry.intervals == IntervalMethod::Greenhall)
+                addBoundColumns(entry, statisticFields(entry, ws), columns);
+        for (const StatisticDescriptor& entry : registry)
+            if (!entry.optional() && entry.intervals == IntervalMethod::Greenhall && !entry.edfColumn.empty())
+                columns.push_back(vectorColumn(
+                    literal(entry.edfColumn), literal(entry.edfColumnHelp), *statisticFields(entry, ws).edf));
     }
     // The noise the bars were computed for at each τ, or the identification
     // that disagrees with the one type in force.
@@ -85,14 +126,22 @@ std::vector<FurtherResultsColumn> furtherResultsColumns(const AnalysisWorkspace&
                 return precision == ResultsPrecision::Log ? cformat("%12s", name.c_str()) : name;
             } });
     }
-    if (!ws.totdev.empty()) {
-        columns.push_back(vectorColumn("TOTDEV", "TOTDEV = Total deviation.", ws.totdev));
-        if (greenhall) {
-            columns.push_back(vectorColumn("TOTDEV_Min", "TOTDEV_Min = TOTDEV lower bound.", ws.totdev_ci.lower));
-            columns.push_back(vectorColumn("TOTDEV_Max", "TOTDEV_Max = TOTDEV upper bound.", ws.totdev_ci.upper));
-            columns.push_back(
-                vectorColumn("EDF_TOTDEV", "EDF_TOTDEV = degrees of freedom of TOTDEV.", ws.totdev_ci.edf));
+    // The optional statistics of the run: the values, their bounds and EDF
+    // under Greenhall, and the terms behind each value.
+    for (const StatisticDescriptor* entry : optionalStatistics()) {
+        const ConstStatisticFields f = statisticFields(*entry, ws);
+        if (f.values->empty())
+            continue;
+        columns.push_back(vectorColumn(literal(entry->column), literal(entry->columnHelp), *f.values));
+        if (greenhall && entry->intervals != IntervalMethod::None) {
+            addBoundColumns(*entry, f, columns);
+            columns.push_back(vectorColumn(literal(entry->edfColumn), literal(entry->edfColumnHelp), *f.edf));
         }
+        columns.push_back({ literal(entry->termsColumn), literal(entry->termsColumnHelp),
+            [terms = f.terms](std::size_t i, ResultsPrecision precision) {
+                const std::size_t count = i - 1 < terms->size() ? (*terms)[i - 1] : 0;
+                return cformat(precision == ResultsPrecision::Log ? "%12zu" : "%zu", count);
+            } });
     }
     return columns;
 }
@@ -209,8 +258,12 @@ std::string resultsFileHeader(const AnalysisWorkspace& ws)
         options.emplace_back("phase to frequency");
     if (ws.relative_sigma)
         options.emplace_back("relative sigma");
-    if (!ws.totdev.empty())
-        options.emplace_back(ws.totdev_bias_corrected ? "TOTDEV (bias corrected)" : "TOTDEV");
+    for (const StatisticDescriptor* entry : optionalStatistics()) {
+        const ConstStatisticFields f = statisticFields(*entry, ws);
+        if (!f.values->empty())
+            options.emplace_back(
+                f.biasCorrected && *f.biasCorrected ? entry->optionNameBiasCorrected : entry->optionName);
+    }
     if (ws.drift_model != DriftModel::None)
         options.push_back(cformat("%s drift removed", driftModelName(ws.drift_model)));
     if (ws.n_outliers > 0)

@@ -125,12 +125,18 @@ TermSums factorSums(const double* y, std::ptrdiff_t N, std::ptrdiff_t n, const S
 
 } // namespace
 
-std::vector<double> totalDeviations(
-    std::span<const double> y, double /*tau0*/, std::span<const std::size_t> factors, ProgressSink& progress)
+StatisticResult totalDeviationResult(
+    std::span<const double> y, double tau0, std::span<const std::size_t> factors, ProgressSink& progress)
 {
     const std::size_t N = y.size();
     const std::size_t K = factors.size();
-    std::vector<double> totdev(K, kNaN);
+    StatisticResult result;
+    result.tau.resize(K);
+    for (std::size_t i = 0; i < K; ++i)
+        result.tau[i] = static_cast<double>(factors[i]) * tau0;
+    result.values.assign(K, kNaN);
+    result.terms.assign(K, 0);
+    std::vector<double>& totdev = result.values;
     ProgressThrottle throttle(progress);
 
     // Without gaps every term reads samples of the whole series, whose largest
@@ -167,13 +173,20 @@ std::vector<double> totalDeviations(
                 sums = factorSums(input.data(), Nd, nd, pass);
             }
         }
+        result.terms[i] = sums.terms;
         if (sums.terms == 0)
             continue;
         const double factor = static_cast<double>(n);
         totdev[i] = std::ldexp(std::sqrt((sums.squares / static_cast<double>(sums.terms)) * 0.5) / factor, exponent);
     }
     progress.setProgress(100);
-    return totdev;
+    return result;
+}
+
+std::vector<double> totalDeviations(
+    std::span<const double> y, double tau0, std::span<const std::size_t> factors, ProgressSink& progress)
+{
+    return totalDeviationResult(y, tau0, factors, progress).values;
 }
 
 bool totalVarianceHasBiasCorrection(int alpha)

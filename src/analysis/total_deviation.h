@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/statistic_result.h"
 #include "common/progress_sink.h"
 
 #include <cstddef>
@@ -34,6 +35,10 @@
 // From the first factor whose sum of squares leaves the range of double on, the
 // deviations come from y · 2^−e scaled back (see exact_scaling.h).
 std::vector<double> totalDeviations(std::span<const double> y, double tau0, std::span<const std::size_t> factors,
+    ProgressSink& progress = noProgress());
+// The same with τ = n tau0 and, for each factor, the number of terms S_b
+// behind its value: N − 1 without gaps, fewer by those whose span touches a gap.
+StatisticResult totalDeviationResult(std::span<const double> y, double tau0, std::span<const std::size_t> factors,
     ProgressSink& progress = noProgress());
 
 // The handbook's bias of TOTVAR for the noise alpha at averaging time tau over a record of length T:

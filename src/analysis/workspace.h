@@ -5,9 +5,12 @@
 #include "analysis/drift_removal.h"
 #include "analysis/noise_identification.h"
 #include "analysis/outlier_tests.h"
+#include "analysis/statistic_result.h"
 #include "common/named_vector.h"
 #include "import/time_unit.h"
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +121,11 @@ struct AnalysisWorkspace {
     bool totdev_bias_corrected = false; // divided by the bias of the noise in force at some τ
     NamedVector totdev { "totdev" };
     ConfidenceIntervals totdev_ci { NamedVector("totdev_lo"), NamedVector("totdev_hi"), NamedVector("edf_totdev") };
+    std::vector<std::size_t> totdev_terms; // terms behind each TOTDEV value (0-based), the gaps left out
+    // The optional statistics of the registry without fields of their own
+    // (statistic_registry.h), under their key; a run that does not compute
+    // one leaves no entry for it.
+    std::map<std::string, StoredStatistic, std::less<>> statistics;
     NamedVector t_calv { "t_calv" }; // 1 × 1: seconds spent on the four deviations
     NamedVector t_calbar { "t_calbar" }; // 1 × 1: seconds spent on the confidence intervals
 

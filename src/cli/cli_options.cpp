@@ -2,6 +2,7 @@
 
 #include "analysis/command_defaults.h"
 #include "analysis/noise_types.h"
+#include "analysis/statistic_registry.h"
 #include "analysis/tau_grid.h"
 #include "common/c_format.h"
 #include "common/number_text.h"
@@ -13,6 +14,65 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+namespace {
+
+// The usage lines of the optional statistics, one flag each:
+// "  --totdev           also compute the total deviation TOTDEV".
+std::string statisticOptionLines()
+{
+    std::string lines;
+    for (const StatisticDescriptor* entry : optionalStatistics()) {
+        const std::string flag = "--" + std::string(entry->key);
+        lines += cformat("  %-18s %s\n", flag.c_str(), std::string(entry->usage).c_str());
+    }
+    return lines;
+}
+
+// What --csv writes after the ten columns of every run, for its usage lines:
+// the columns of each option, its statistics' columns from the registry.
+std::string csvColumnsText()
+{
+    std::string text = "tau, the term counts M1 M2 M3, ADEV and its bounds, MDEV, TDEV, HDEV; then with --ci greenhall "
+                       "EDF_ADEV, the bounds of MDEV, TDEV and HDEV, EDF_MDEV and EDF_HDEV; with --noise per-tau "
+                       "(or where the identification contradicts the noise type) Alpha, Alpha_Est and Noise_ID";
+    for (const StatisticDescriptor* entry : optionalStatistics()) {
+        const std::string column(entry->column);
+        text += cformat("; with --%s %s", std::string(entry->key).c_str(), column.c_str());
+        if (entry->intervals != IntervalMethod::None)
+            text += cformat(" (with greenhall %s_Min, %s_Max, %s)", column.c_str(), column.c_str(),
+                std::string(entry->edfColumn).c_str());
+        text += cformat(" and %s, its term counts", std::string(entry->termsColumn).c_str());
+    }
+    return text
+        + "; all in full precision, after '#' lines that name the file, tau0, the confidence, the "
+          "interval method, the noise type, the tau grid and the options";
+}
+
+// `text` broken into lines of at most `width` characters, each after `indent`.
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t width)
+{
+    std::string out;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+            out += std::string(indent, ' ') + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    if (!line.empty())
+        out += std::string(indent, ' ') + line + "\n";
+    return out;
+}
+
+} // namespace
 
 std::string cliUsage()
 {
@@ -53,7 +113,8 @@ std::string cliUsage()
                    "  --tau0 T           sampling period (default %g)\n"
                    "  --confidence P     confidence level of the error bars, 0 < P < 1 (default %g)\n"
                    "  --phase            the data are phase samples, differenced into frequency\n"
-                   "  --relative         divide the four deviations by the absolute mean\n"
+                   "  --relative         divide every deviation (the four, and each one added, such\n"
+                   "                     as TOTDEV) by the absolute mean\n"
                    "  --noise TYPE       noise type of the error bars: random-walk-fm, flicker-fm,\n"
                    "                     white-fm, flicker-pm or white-pm, the noise of the\n"
                    "                     frequency series (with --phase too: used as given);\n"
@@ -65,7 +126,7 @@ std::string cliUsage()
                    "                     per-decade:K (K values per decade, K a positive integer)\n"
                    "  --ci METHOD        confidence intervals: simple (ADEV only, the default) or\n"
                    "                     greenhall (Greenhall's EDF, on every deviation)\n"
-                   "  --totdev           also compute the total deviation TOTDEV\n"
+                   "%s"
                    "Fit\n"
                    "  --fit              fit a line to ADEV against tau on log-log scales\n"
                    "  --fixed-slope S    fit a line of slope S (implies --fit)\n"
@@ -77,10 +138,7 @@ std::string cliUsage()
                    "                     .frp (report file), .pdf, .rtf, .html, .png, .jpg, .bmp,\n"
                    "                     .gif, .svg, .emf or .wmf (one picture file per sheet)\n"
                    "  --csv OUT          write the results table to OUT as comma-separated values:\n"
-                   "                     tau, the term counts M1 M2 M3, ADEV and its bounds, MDEV,\n"
-                   "                     TDEV, HDEV, in full precision, after '#' lines that name\n"
-                   "                     the file, tau0, the confidence, the interval method, the\n"
-                   "                     noise type, the tau grid and the options\n"
+                   "%s"
                    "  --plot CHART OUT   draw CHART (sigma, data or spectrum) into OUT, a .png\n"
                    "                     (160 x 110 mm at 300 dpi), .svg or .pdf; may be repeated\n"
                    "  --convert-report IN.frp OUT\n"
@@ -99,7 +157,8 @@ std::string cliUsage()
         static_cast<long long>(ReaderLimits::kDefaultMaxSamples),
         static_cast<unsigned long long>(ReaderLimits::kTextBytesPerSample), kDefaultMultiplier.value,
         kDefaultAddedConstant.value, kDefaultOutlierK, kDefaultTau0.value, kDefaultConfidence.value,
-        kDefaultPointsLeftOutAtStart, kDefaultPointsLeftOutAtEnd);
+        statisticOptionLines().c_str(), kDefaultPointsLeftOutAtStart, kDefaultPointsLeftOutAtEnd,
+        wrapped(csvColumnsText(), 21, 80).c_str());
 }
 
 namespace {
@@ -360,8 +419,9 @@ bool setFlag(std::string_view name, CliOptions& options, FitRequest& fit)
         options.figures.reportControls.phaseToFrequency = true;
     } else if (name == "--relative")
         r.process.relative = true;
-    else if (name == "--totdev")
-        r.process.totalDeviation = true;
+    else if (const StatisticDescriptor* statistic = name.starts_with("--") ? findStatistic(name.substr(2)) : nullptr;
+             statistic && statistic->optional())
+        r.process.statistics.emplace_back(statistic->key);
     else if (name == "--text-rows-as-gaps")
         r.textRowsAsGaps = true;
     else if (name == "--fit")

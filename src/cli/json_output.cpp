@@ -84,13 +84,25 @@ public:
     }
     // One array per member of the term counts, under one key:
     // {"adev": [M1 …], "mdev": [M2 …], "hdev": [M3 …]}.
-    void addTermCounts(const char* key, const std::vector<DeviationTermCounts>& terms)
+    // The terms behind each statistic, under its key: the engine's counts
+    // once each (TDEV shares the M2 of MDEV), then those of every optional
+    // statistic the run computed.
+    void addTermCounts(const char* key, const AnalysisWorkspace& ws)
     {
         JsonObject counts;
-        for (const auto& [name, member] : { std::pair { "adev", &DeviationTermCounts::M1 },
-                 std::pair { "mdev", &DeviationTermCounts::M2 }, std::pair { "hdev", &DeviationTermCounts::M3 } })
-            counts.add(name,
-                jsonArray(terms.size(), [&terms, member](std::size_t i) { return std::to_string(terms[i].*member); }));
+        const std::size_t K = ws.terms.size();
+        std::vector<std::size_t DeviationTermCounts::*> written;
+        for (const StatisticDescriptor& entry : statisticRegistry()) {
+            if (entry.engineTerms) {
+                if (std::find(written.begin(), written.end(), entry.engineTerms) != written.end())
+                    continue;
+                written.push_back(entry.engineTerms);
+            } else if (!statisticComputed(entry, ws))
+                continue;
+            counts.add(std::string(entry.key).c_str(), jsonArray(K, [&ws, &entry](std::size_t i) {
+                return std::to_string(statisticTerms(entry, ws, i + 1));
+            }));
+        }
         add(key, counts.text_ + "}");
     }
     std::string finish() { return text_ + "}\n"; }
@@ -123,34 +135,54 @@ void addNoiseCheck(JsonObject& json, const AnalysisWorkspace& ws)
         jsonArray(indices.size(), [&](std::size_t j) { return jsonNumber(ws.tau(indices[j])); }));
 }
 
-// The fields of the further statistics of a run, none for a default run.
+// Whether the last run computed some optional statistic of the registry.
+bool anyOptionalStatistic(const AnalysisWorkspace& ws)
+{
+    for (const StatisticDescriptor* entry : optionalStatistics())
+        if (statisticComputed(*entry, ws))
+            return true;
+    return false;
+}
+
+// The fields of the further statistics of a run, none for a default run:
+// under Greenhall the EDF of the engine's deviations (one per EDF column),
+// then their bounds; the noise identified per τ; then each optional statistic
+// as <key>, <key>_bias_corrected (where it has a bias) and under Greenhall
+// <key>_lo, <key>_hi and edf_<key>.
 void addFurtherStatistics(JsonObject& json, const AnalysisWorkspace& ws)
 {
     const bool greenhall = ws.ci_method == ConfidenceMethod::Greenhall;
-    if (!greenhall && ws.identified_noise.empty() && ws.totdev.empty())
+    if (!greenhall && ws.identified_noise.empty() && !anyOptionalStatistic(ws))
         return;
     const int K = ws.n_tau;
     json.add("ci_method", jsonString(confidenceMethodName(ws.ci_method)));
     if (greenhall) {
-        json.addArray("edf_adev", ws.degl, K);
-        json.addArray("edf_mdev", ws.mdev_ci.edf, K);
-        json.addArray("edf_hdev", ws.hdev_ci.edf, K);
-        json.addArray("adev_lo", ws.siginf, K);
-        json.addArray("adev_hi", ws.sigsup, K);
-        for (const ConfidenceIntervals* ci : { &ws.mdev_ci, &ws.tdev_ci, &ws.hdev_ci }) {
-            json.addArray(ci->lower.name().c_str(), ci->lower, K);
-            json.addArray(ci->upper.name().c_str(), ci->upper, K);
+        for (const StatisticDescriptor& entry : statisticRegistry())
+            if (!entry.optional() && !entry.edfColumn.empty())
+                json.addArray(("edf_" + std::string(entry.key)).c_str(), *statisticFields(entry, ws).edf, K);
+        for (const StatisticDescriptor& entry : statisticRegistry()) {
+            if (entry.optional() || entry.intervals == IntervalMethod::None)
+                continue;
+            const ConstStatisticFields f = statisticFields(entry, ws);
+            const std::string key(entry.key);
+            json.addArray((key + "_lo").c_str(), *f.lower, K);
+            json.addArray((key + "_hi").c_str(), *f.upper, K);
         }
     }
     if (!ws.identified_noise.empty())
         addIdentifiedNoise(json, ws.identified_noise);
-    if (!ws.totdev.empty()) {
-        json.addArray("totdev", ws.totdev, K);
-        json.add("totdev_bias_corrected", ws.totdev_bias_corrected ? "true" : "false");
-        if (greenhall) {
-            json.addArray("totdev_lo", ws.totdev_ci.lower, K);
-            json.addArray("totdev_hi", ws.totdev_ci.upper, K);
-            json.addArray("edf_totdev", ws.totdev_ci.edf, K);
+    for (const StatisticDescriptor* entry : optionalStatistics()) {
+        const ConstStatisticFields f = statisticFields(*entry, ws);
+        if (f.values->empty())
+            continue;
+        const std::string key(entry->key);
+        json.addArray(key.c_str(), *f.values, K);
+        if (f.biasCorrected)
+            json.add((key + "_bias_corrected").c_str(), *f.biasCorrected ? "true" : "false");
+        if (greenhall && entry->intervals != IntervalMethod::None) {
+            json.addArray((key + "_lo").c_str(), *f.lower, K);
+            json.addArray((key + "_hi").c_str(), *f.upper, K);
+            json.addArray(("edf_" + key).c_str(), *f.edf, K);
         }
     }
 }
@@ -250,7 +282,7 @@ std::string resultsAsJson(const AnalysisWorkspace& ws)
     for (const NamedVector* v :
         { &ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.siginf, &ws.sigsup, &ws.degl, &ws.lbar, &ws.hbar })
         json.addArray(v->name().c_str(), *v, K);
-    json.addTermCounts("n_terms", ws.terms);
+    json.addTermCounts("n_terms", ws);
     addFurtherStatistics(json, ws);
     addNoiseCheck(json, ws);
     if (ws.fitted) {

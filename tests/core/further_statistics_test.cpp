@@ -72,6 +72,7 @@ TEST(FurtherStatistics, TheDefaultsAddNoLineNoColumnAndNoField)
     EXPECT_EQ(ws.ci_method, ConfidenceMethod::Simple);
     EXPECT_TRUE(ws.identified_noise.empty());
     EXPECT_TRUE(ws.totdev.empty());
+    EXPECT_TRUE(ws.totdev_terms.empty());
     EXPECT_TRUE(furtherResultsColumns(ws).empty());
     EXPECT_EQ(resultsColumnHeaders(ws).size(), kResultsColumnHeaders.size());
     // The log ends with the results table, one row per τ after its header.
@@ -277,18 +278,20 @@ TEST(FurtherStatistics, TheSecondTableGivesTheTermCountsAndTheFurtherColumns)
     ASSERT_TRUE(outcome.completed);
     const std::vector<std::string> headers = resultsColumnHeaders(ws);
     const std::vector<std::string> further(headers.begin() + long(kResultsColumnHeaders.size()), headers.end());
-    EXPECT_EQ(further, (std::vector<std::string> { "Alpha", "Alpha_Est", "Noise_ID", "TOTDEV" }));
+    EXPECT_EQ(further, (std::vector<std::string> { "Alpha", "Alpha_Est", "Noise_ID", "TOTDEV", "TOTDEV_N" }));
     const std::size_t K = std::size_t(ws.n_tau);
     ASSERT_GT(outcome.log.size(), K + 1);
     EXPECT_EQ(outcome.log[outcome.log.size() - K - 1],
-        " \t Tau  \t     M1 \t     M2 \t     M3 \t Alpha \t Alpha_Est \t Noise_ID \t TOTDEV");
+        " \t Tau  \t     M1 \t     M2 \t     M3 \t Alpha \t Alpha_Est \t Noise_ID \t TOTDEV \t TOTDEV_N");
     for (std::size_t i = 1; i <= K; ++i) {
         const std::string& row = outcome.log[outcome.log.size() - K - 1 + i];
         const DeviationTermCounts& m = ws.terms[i - 1];
         const IdentifiedNoise& noise = ws.identified_noise[i - 1];
-        const std::string expected
-            = cformat("%12.8g\t%12zu\t%12zu\t%12zu\t%12d\t%12.8g\t%12s\t%12.8g", ws.tau(i), m.M1, m.M2, m.M3,
-                noise.alpha, noise.estimate, std::string(noiseIdMethodName(noise.method)).c_str(), ws.totdev(i));
+        const std::string expected = cformat("%12.8g\t%12zu\t%12zu\t%12zu\t%12d\t%12.8g\t%12s\t%12.8g\t%12zu",
+            ws.tau(i), m.M1, m.M2, m.M3, noise.alpha, noise.estimate,
+            std::string(noiseIdMethodName(noise.method)).c_str(), ws.totdev(i), ws.totdev_terms.at(i - 1));
+        // Without gaps every TOTDEV value rests on the N − 1 interior boundaries.
+        EXPECT_EQ(ws.totdev_terms.at(i - 1), 999u) << i;
         EXPECT_EQ(row, expected) << i;
     }
     // A run without the options clears them again.
@@ -296,6 +299,7 @@ TEST(FurtherStatistics, TheSecondTableGivesTheTermCountsAndTheFurtherColumns)
     ASSERT_TRUE(plain.completed);
     EXPECT_TRUE(ws.identified_noise.empty());
     EXPECT_TRUE(ws.totdev.empty());
+    EXPECT_TRUE(ws.totdev_terms.empty());
     EXPECT_TRUE(furtherResultsColumns(ws).empty());
 }
 

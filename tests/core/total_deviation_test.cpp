@@ -28,8 +28,9 @@ constexpr double kRecursiveVsDirect = 1e-12;
 // A gap (NaN) in y adds 0 to the phase and 1 to a count G integrated the same
 // way; G, reflected like the phase, rises by the number of gaps (with the
 // reflection's repeats) between two extended indices, so a term touches a gap
-// exactly when G*_{i+m} − G*_{i−m} > 0.
-double directTotdev(const std::vector<double>& y, long m, double tau0)
+// exactly when G*_{i+m} − G*_{i−m} > 0. `terms`, when given, receives the
+// number of terms left.
+double directTotdev(const std::vector<double>& y, long m, double tau0, long* terms = nullptr)
 {
     const long Nx = static_cast<long>(y.size()) + 1;
     std::vector<double> x(static_cast<std::size_t>(Nx) + 1, 0.0); // x[1] … x[Nx]
@@ -68,6 +69,8 @@ double directTotdev(const std::vector<double>& y, long m, double tau0)
         sum += d * d;
         ++count;
     }
+    if (terms)
+        *terms = count;
     if (count == 0)
         return std::numeric_limits<double>::quiet_NaN();
     const double tau = static_cast<double>(m) * tau0;
@@ -119,10 +122,17 @@ std::vector<std::size_t> manyFactors(std::size_t N)
 void expectAgreesWithDirect(const std::vector<double>& y, double tau0, const char* what)
 {
     const std::vector<std::size_t> factors = manyFactors(y.size());
-    const std::vector<double> totdev = totalDeviations(y, tau0, factors);
+    const StatisticResult result = totalDeviationResult(y, tau0, factors);
+    const std::vector<double>& totdev = result.values;
     ASSERT_EQ(totdev.size(), factors.size());
+    ASSERT_EQ(result.terms.size(), factors.size());
     for (std::size_t i = 0; i < factors.size(); ++i) {
-        const double expected = directTotdev(y, static_cast<long>(factors[i]), tau0);
+        long terms = 0;
+        const double expected = directTotdev(y, static_cast<long>(factors[i]), tau0, &terms);
+        // The handbook's factors reach m = N; above it no term exists.
+        EXPECT_EQ(result.terms[i], factors[i] <= y.size() ? static_cast<std::size_t>(terms) : 0u)
+            << what << " n " << factors[i];
+        EXPECT_EQ(result.tau[i], static_cast<double>(factors[i]) * tau0) << what;
         if (std::isnan(expected))
             EXPECT_TRUE(std::isnan(totdev[i])) << what << " n " << factors[i];
         else

@@ -1,0 +1,206 @@
+#include "analysis/statistic_registry.h"
+
+#include "analysis/total_deviation.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+StatisticFields adevFields(AnalysisWorkspace& ws)
+{
+    return { &ws.adev, &ws.siginf, &ws.sigsup, &ws.degl, nullptr, nullptr };
+}
+
+StatisticFields mdevFields(AnalysisWorkspace& ws)
+{
+    return { &ws.mdev, &ws.mdev_ci.lower, &ws.mdev_ci.upper, &ws.mdev_ci.edf, nullptr, nullptr };
+}
+
+StatisticFields tdevFields(AnalysisWorkspace& ws)
+{
+    return { &ws.tdev, &ws.tdev_ci.lower, &ws.tdev_ci.upper, &ws.tdev_ci.edf, nullptr, nullptr };
+}
+
+StatisticFields hdevFields(AnalysisWorkspace& ws)
+{
+    return { &ws.hdev, &ws.hdev_ci.lower, &ws.hdev_ci.upper, &ws.hdev_ci.edf, nullptr, nullptr };
+}
+
+StatisticFields totdevFields(AnalysisWorkspace& ws)
+{
+    return { &ws.totdev, &ws.totdev_ci.lower, &ws.totdev_ci.upper, &ws.totdev_ci.edf, &ws.totdev_terms,
+        &ws.totdev_bias_corrected };
+}
+
+// The colours the window starts with (those of Qt's named colours red, green,
+// blue, gray and magenta) and the markers of the chart's fixed curves.
+constexpr CurveColour kRed { 255, 0, 0 };
+constexpr CurveColour kGreen { 0, 255, 0 };
+constexpr CurveColour kBlue { 0, 0, 255 };
+constexpr CurveColour kGray { 160, 160, 164 };
+constexpr CurveColour kMagenta { 255, 0, 255 };
+
+// Each entry names its fields; the order is that of every output. The fields
+// an entry leaves out keep their defaults (no text, no kernel), which GCC's
+// -Wmissing-field-initializers reports even for designated initializers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+const std::array<StatisticDescriptor, 5> kRegistry = { {
+    {
+        .key = "adev",
+        .column = "ADEV",
+        .columnHelp = "ADEV = Overlapping Allan deviation.",
+        .title = "overlapping Allan deviation",
+        .source = "NIST SP 1065 §5.2.4, eq. 11",
+        .helpAnchor = "statistics.html#adev",
+        .family = StatisticKernelFamily::DeviationEngine,
+        .intervals = IntervalMethod::SimpleAdevEdf,
+        .greenhallVariance = OverlappingVariance::Allan,
+        .edfColumn = "EDF_ADEV",
+        .edfColumnHelp = "EDF_ADEV = degrees of freedom of ADEV (Greenhall).",
+        .engineTerms = &DeviationTermCounts::M1,
+        .curve = { kRed, CurveMarker::Square, 3 },
+        .fields = adevFields,
+    },
+    {
+        .key = "mdev",
+        .column = "MDEV",
+        .columnHelp = "MDEV = Modified Allan deviation.",
+        .title = "modified Allan deviation",
+        .source = "NIST SP 1065 §5.2.5, eq. 14",
+        .helpAnchor = "statistics.html#mdev",
+        .family = StatisticKernelFamily::DeviationEngine,
+        .intervals = IntervalMethod::Greenhall,
+        .greenhallVariance = OverlappingVariance::Modified,
+        .edfColumn = "EDF_MDEV",
+        .edfColumnHelp = "EDF_MDEV = degrees of freedom of MDEV and TDEV (Greenhall).",
+        .engineTerms = &DeviationTermCounts::M2,
+        .curve = { kGreen, CurveMarker::Triangle, 6 },
+        .fields = mdevFields,
+    },
+    {
+        .key = "tdev",
+        .column = "TDEV",
+        .columnHelp = "TDEV = Time deviation.",
+        .title = "time deviation",
+        .source = "NIST SP 1065 §5.2.6, eq. 15",
+        .helpAnchor = "statistics.html#tdev",
+        .family = StatisticKernelFamily::DeviationEngine,
+        // TDEV = τ MDEV/√3 has the EDF of MDEV, given once as EDF_MDEV.
+        .intervals = IntervalMethod::Greenhall,
+        .greenhallVariance = OverlappingVariance::Modified,
+        .engineTerms = &DeviationTermCounts::M2,
+        .curve = { kBlue, CurveMarker::TriangleInverted, 6 },
+        .fields = tdevFields,
+    },
+    {
+        .key = "hdev",
+        .column = "HDEV",
+        .columnHelp = "HDEV = Overlapping Hadamard deviation.",
+        .title = "overlapping Hadamard deviation",
+        .source = "NIST SP 1065 §5.2.8, eq. 18",
+        .helpAnchor = "statistics.html#hdev",
+        .family = StatisticKernelFamily::DeviationEngine,
+        .intervals = IntervalMethod::Greenhall,
+        .greenhallVariance = OverlappingVariance::Hadamard,
+        .edfColumn = "EDF_HDEV",
+        .edfColumnHelp = "EDF_HDEV = degrees of freedom of HDEV (Greenhall).",
+        .engineTerms = &DeviationTermCounts::M3,
+        .curve = { kGray, CurveMarker::Circle, 5 },
+        .fields = hdevFields,
+    },
+    {
+        .key = "totdev",
+        .column = "TOTDEV",
+        .columnHelp = "TOTDEV = Total deviation.",
+        .title = "total deviation",
+        .computedLine = "Total deviation (TOTDEV) computed",
+        .biasCorrectedLine = "Total deviation (TOTDEV) computed, corrected for the bias of the noise in force",
+        .optionName = "TOTDEV",
+        .optionNameBiasCorrected = "TOTDEV (bias corrected)",
+        .usage = "also compute the total deviation TOTDEV",
+        .source = "NIST SP 1065 §5.2.11, eqs. 25 and 26",
+        .helpAnchor = "choosing-the-analysis.html#totdev",
+        .family = StatisticKernelFamily::OwnPass,
+        .compute = totalDeviationResult,
+        .intervals = IntervalMethod::TableEdf,
+        .tableEdf = totalDeviationEdf,
+        .edfColumn = "EDF_TOTDEV",
+        .edfColumnHelp = "EDF_TOTDEV = degrees of freedom of TOTDEV.",
+        .bias = totalVarianceBiasFactor,
+        .hasBias = totalVarianceHasBiasCorrection,
+        .termsColumn = "TOTDEV_N",
+        .termsColumnHelp = "TOTDEV_N = terms behind TOTDEV, gaps left out.",
+        // Magenta pentagons: the kept comparison curves own the diamond.
+        .curve = { kMagenta, CurveMarker::Pentagon, 6 },
+        .fields = totdevFields,
+    },
+} };
+#pragma GCC diagnostic pop
+
+} // namespace
+
+std::span<const StatisticDescriptor> statisticRegistry()
+{
+    return kRegistry;
+}
+
+std::vector<const StatisticDescriptor*> optionalStatistics()
+{
+    std::vector<const StatisticDescriptor*> entries;
+    for (const StatisticDescriptor& entry : kRegistry)
+        if (entry.optional())
+            entries.push_back(&entry);
+    return entries;
+}
+
+const StatisticDescriptor* findStatistic(std::string_view key)
+{
+    const auto it = std::find_if(
+        kRegistry.begin(), kRegistry.end(), [key](const StatisticDescriptor& entry) { return entry.key == key; });
+    return it == kRegistry.end() ? nullptr : &*it;
+}
+
+StatisticFields statisticFields(const StatisticDescriptor& statistic, AnalysisWorkspace& ws)
+{
+    if (statistic.fields)
+        return statistic.fields(ws);
+    const std::string key(statistic.key);
+    StoredStatistic& stored = ws.statistics.try_emplace(key, key).first->second;
+    const bool hasIntervals = statistic.intervals != IntervalMethod::None;
+    return { &stored.values, hasIntervals ? &stored.intervals.lower : nullptr,
+        hasIntervals ? &stored.intervals.upper : nullptr, hasIntervals ? &stored.intervals.edf : nullptr, &stored.terms,
+        statistic.bias ? &stored.biasCorrected : nullptr };
+}
+
+ConstStatisticFields statisticFields(const StatisticDescriptor& statistic, const AnalysisWorkspace& ws)
+{
+    if (statistic.fields) {
+        // The accessors only take addresses; nothing is written through them.
+        const StatisticFields f = statistic.fields(const_cast<AnalysisWorkspace&>(ws));
+        return { f.values, f.lower, f.upper, f.edf, f.terms, f.biasCorrected };
+    }
+    static const StoredStatistic kNone;
+    const auto it = ws.statistics.find(statistic.key);
+    const StoredStatistic& stored = it == ws.statistics.end() ? kNone : it->second;
+    const bool hasIntervals = statistic.intervals != IntervalMethod::None;
+    return { &stored.values, hasIntervals ? &stored.intervals.lower : nullptr,
+        hasIntervals ? &stored.intervals.upper : nullptr, hasIntervals ? &stored.intervals.edf : nullptr, &stored.terms,
+        statistic.bias ? &stored.biasCorrected : nullptr };
+}
+
+std::size_t statisticTerms(const StatisticDescriptor& statistic, const AnalysisWorkspace& ws, std::size_t i)
+{
+    if (statistic.engineTerms)
+        return ws.terms.at(i - 1).*statistic.engineTerms;
+    const ConstStatisticFields f = statisticFields(statistic, ws);
+    return f.terms && i - 1 < f.terms->size() ? (*f.terms)[i - 1] : 0;
+}
+
+bool statisticComputed(const StatisticDescriptor& statistic, const AnalysisWorkspace& ws)
+{
+    if (!statistic.optional())
+        return ws.processed;
+    return !statisticFields(statistic, ws).values->empty();
+}

@@ -1,0 +1,262 @@
+#pragma once
+
+#include "analysis/deviation_engine.h"
+#include "analysis/greenhall_edf.h"
+#include "analysis/statistic_result.h"
+#include "analysis/workspace.h"
+#include "common/progress_sink.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// The statistics of a run, one descriptor each, in one table (statisticRegistry).
+// Every consumer loops over the table instead of naming a statistic: Process
+// (computing, storing, relative scaling, bias, intervals, the log line), the
+// result columns (Results page, CSV/TSV, clipboard, the log's second table,
+// the report's further tables), the JSON, kestra-cli's options and usage, and
+// the window's chooser, curves, legend and remembered colours.
+//
+// The table's order is the order of every output: the four deviations of the
+// engine first (ADEV, MDEV, TDEV, HDEV, the fixed columns and fields of every
+// run), then the optional statistics in the order their columns, JSON fields
+// and log lines appear.
+//
+// Adding a per-τ statistic: write its kernel (a StatisticKernel function, its
+// own file under src/analysis), add one entry to the table in
+// statistic_registry.cpp, one row to the registry-wide test and one paragraph
+// (with the anchor of helpAnchor) to the user guide. Nothing else names it:
+// its CLI flag, JSON fields, columns, log line, curve and settings key all
+// come from the entry.
+
+// Which pass computes a statistic. The engine's family shares one fused pass
+// over the window-sum differences (ComputeDeviations); every other kernel is
+// a function of its own (StatisticDescriptor::compute).
+enum class StatisticKernelFamily {
+    DeviationEngine, // ADEV, MDEV, TDEV, HDEV: ComputeDeviations, one pass per factor
+    OwnPass, // StatisticDescriptor::compute, one call per run
+};
+
+// The series a kernel reads.
+enum class StatisticInput {
+    // The fractional-frequency series z of Process: the data less the mean of
+    // each gap-free stretch, or the first differences of phase data over tau0;
+    // NaN samples are gaps.
+    FrequencyLessMean,
+    // Phase x (in units of time), the running sum of z times tau0, x_0 = 0;
+    // a gap in z is a gap in x from there on until the kernel restarts it.
+    Phase,
+};
+
+// The averaging factors m a statistic is computed at, and its τ.
+struct StatisticFactors {
+    // Only the even factors of the run's grid (Thêo1: m even, 10 ≤ m ≤ N − 1,
+    // by Howe and Tasset, "Theo1: characterization of very long-term
+    // frequency stability", 2004); false: every factor of the run's grid
+    // (averagingFactors(grid, N)).
+    bool evenOnly = false;
+    // τ = tauPerFactor · m · τ0 (1 for the engine and TOTDEV, 0.75 for Thêo1).
+    double tauPerFactor = 1.0;
+    // The smallest and the largest factor the statistic has for N values: the
+    // run's factors outside [minFactor(N), maxFactor(N)] give NaN with 0 terms.
+    // nullptr: no limit beyond the grid's.
+    std::size_t (*minFactor)(std::size_t N) = nullptr;
+    std::size_t (*maxFactor)(std::size_t N) = nullptr;
+};
+
+// How the confidence intervals of a statistic are found.
+enum class IntervalMethod {
+    // None: the statistic has no intervals (its columns never have bounds).
+    None,
+    // The simple EDF on ADEV (overlappingAdevEdf, Howe, Allan and Barnes 1981)
+    // under the "simple" method, Greenhall's under "greenhall" (only ADEV).
+    SimpleAdevEdf,
+    // Greenhall's generalized EDF (greenhallEdf with greenhallVariance) under
+    // the "greenhall" method, none under "simple".
+    Greenhall,
+    // An EDF formula of the statistic's own (tableEdf) under "greenhall", none
+    // under "simple": TOTDEV's edf = b (T/τ) − c of NIST SP 1065 §5.2.11.
+    TableEdf,
+};
+
+// The colour of a curve, 0 … 255 each, no Qt.
+struct CurveColour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    bool operator==(const CurveColour&) const = default;
+};
+
+// The marker of a curve's points, the core's own names for the shapes the
+// chart library draws (the window maps them one to one). The fixed curves,
+// the optional statistics and the eight kept comparison curves each own one
+// (colour, marker) pair: no two curves of the sigma-tau chart share both.
+enum class CurveMarker {
+    None,
+    Square,
+    Triangle,
+    TriangleInverted,
+    Circle,
+    Diamond,
+    Cross,
+    Plus,
+    Star,
+    CrossCircle,
+    PlusSquare,
+    CrossSquare,
+    PlusCircle,
+    Disc,
+    Pentagon,
+    Peace,
+};
+
+// How the sigma-tau chart draws a statistic by default: its colour (the
+// window lets the user change it and remembers it under the settings key),
+// its marker and the marker's size in pixels.
+struct CurveStyleData {
+    CurveColour colour {};
+    CurveMarker marker = CurveMarker::None;
+    int markerSize = 0;
+};
+
+// Where Process keeps a statistic in the workspace; every pointer into the
+// workspace it was made from. The four deviations of the engine keep their own
+// fields (adev, siginf, sigsup, degl; mdev and mdev_ci; …; their terms in
+// ws.terms), TOTDEV its fields (totdev, totdev_ci, totdev_terms), and an entry
+// without fields of its own keeps a StoredStatistic in ws.statistics under its
+// key.
+struct StatisticFields {
+    NamedVector* values = nullptr;
+    // The bounds and the EDF; nullptr where the statistic never has them.
+    NamedVector* lower = nullptr;
+    NamedVector* upper = nullptr;
+    NamedVector* edf = nullptr;
+    // The terms behind each value (0-based); nullptr for the engine's entries,
+    // whose counts are ws.terms[i].*engineTerms.
+    std::vector<std::size_t>* terms = nullptr;
+    bool* biasCorrected = nullptr; // nullptr where the statistic has no bias
+};
+
+// The kernel of an OwnPass statistic: the statistic of `input` (sampling
+// period tau0, NaN samples gaps) at each factor of `factors` (ascending),
+// element i for factors[i]; the τ of each factor as StatisticFactors gives it.
+// Cancel requests of `progress` throw CommandCancelled; nothing else is
+// written.
+using StatisticKernel = StatisticResult (*)(
+    std::span<const double> input, double tau0, std::span<const std::size_t> factors, ProgressSink& progress);
+
+// The bias of a statistic's variance for the noise alpha (S_y(f) ∝ f^α) at
+// averaging time tau over a record of length T = N τ0: the factor B with
+// E[estimate²] = B · σ²; the stored deviation is divided by √B where
+// hasBias(alpha). (TOTDEV: B = 1 − a τ/T, NIST SP 1065 §5.2.11.)
+using StatisticBias = double (*)(int alpha, double tau, double T);
+using StatisticHasBias = bool (*)(int alpha);
+// An EDF of the statistic's own for the noise alpha at averaging time tau over
+// the time T = validN τ0 its valid samples cover; NaN where it has none.
+using StatisticTableEdf = double (*)(int alpha, double tau, double T);
+
+// One statistic.
+struct StatisticDescriptor {
+    // The key, lower case: the JSON prefix (totdev, totdev_lo, totdev_hi,
+    // edf_totdev, n_terms.totdev), the settings key of its remembered colour
+    // and of "compute", and the CLI flag (--totdev).
+    std::string_view key {};
+    // The column header (TOTDEV), also the legend entry of its curve; the
+    // other columns are <column>_Min, <column>_Max, EDF_<column> (edfColumn)
+    // and <column>_N (termsColumn).
+    std::string_view column {};
+    // The report legend's line for the column ("TOTDEV = Total deviation.").
+    std::string_view columnHelp {};
+    // Its name in a sentence, for the chooser's entry, its tooltip and the
+    // usage line ("total deviation").
+    std::string_view title {};
+    // The log and report line that names it in a run: computedLine, or with
+    // the bias divided out at some τ, biasCorrectedLine (empty when it has no
+    // bias); the results file's options list names it optionName (or, with the
+    // bias, optionNameBiasCorrected). Empty for the engine's four, which every
+    // run computes.
+    std::string_view computedLine {};
+    std::string_view biasCorrectedLine {};
+    std::string_view optionName {};
+    std::string_view optionNameBiasCorrected {};
+    // The text of its kestra-cli flag in the usage lines ("also compute the
+    // total deviation TOTDEV"); empty for the engine's four, which have none.
+    std::string_view usage {};
+    // The equation it comes from ("NIST SP 1065 §5.2.11, eq. 25").
+    std::string_view source {};
+    // The page and anchor of the user guide that describe it
+    // ("choosing-the-analysis.html#totdev"); each is a section or keyword ref
+    // of help/kestra.qhp.
+    std::string_view helpAnchor {};
+
+    StatisticKernelFamily family = StatisticKernelFamily::DeviationEngine;
+    StatisticKernel compute = nullptr; // the OwnPass kernel; nullptr in the engine's family
+    StatisticInput input = StatisticInput::FrequencyLessMean;
+    StatisticFactors factors {};
+
+    IntervalMethod intervals = IntervalMethod::None;
+    OverlappingVariance greenhallVariance = OverlappingVariance::Allan; // with IntervalMethod::Greenhall
+    StatisticTableEdf tableEdf = nullptr; // with IntervalMethod::TableEdf
+    // The header and legend line of its EDF column under Greenhall's EDF;
+    // empty when the statistic shares another's EDF (TDEV shares MDEV's
+    // EDF_MDEV) or has no intervals.
+    std::string_view edfColumn;
+    std::string_view edfColumnHelp;
+
+    // The bias divided out of the stored values, for the noise in force at
+    // each τ; nullptr for none.
+    StatisticBias bias = nullptr;
+    StatisticHasBias hasBias = nullptr;
+
+    // Whether "relative sigma" divides it by |mu| (every deviation of frequency
+    // data is; a statistic of its own scale would not be).
+    bool relative = true;
+
+    // Term counts: the engine's entries read ws.terms[i].*engineTerms (M1 for
+    // ADEV, M2 for MDEV and TDEV, M3 for HDEV); the others keep their own and
+    // report them in the column termsColumn (TOTDEV_N) and n_terms.<key>.
+    std::size_t DeviationTermCounts::*engineTerms = nullptr;
+    std::string_view termsColumn;
+    std::string_view termsColumnHelp;
+
+    CurveStyleData curve;
+
+    // Where its results live in `ws` (see StatisticFields).
+    StatisticFields (*fields)(AnalysisWorkspace& ws) = nullptr;
+
+    // Whether every run computes it (the engine's four) or only a run that
+    // asks for it (ProcessSettings::statistics or its own flag).
+    bool optional() const { return family != StatisticKernelFamily::DeviationEngine; }
+};
+
+// Every statistic, in the order of every output (see above).
+std::span<const StatisticDescriptor> statisticRegistry();
+
+// The optional statistics only (the window's chooser, the CLI's flags), in
+// table order.
+std::vector<const StatisticDescriptor*> optionalStatistics();
+
+// The entry of `key`; nullptr for an unknown key.
+const StatisticDescriptor* findStatistic(std::string_view key);
+
+// Where `statistic` lives in `ws`; the const form for readers.
+StatisticFields statisticFields(const StatisticDescriptor& statistic, AnalysisWorkspace& ws);
+struct ConstStatisticFields {
+    const NamedVector* values;
+    const NamedVector* lower;
+    const NamedVector* upper;
+    const NamedVector* edf;
+    const std::vector<std::size_t>* terms;
+    const bool* biasCorrected;
+};
+ConstStatisticFields statisticFields(const StatisticDescriptor& statistic, const AnalysisWorkspace& ws);
+
+// The terms behind the value of `statistic` at row i (1 … n_tau) of ws.
+std::size_t statisticTerms(const StatisticDescriptor& statistic, const AnalysisWorkspace& ws, std::size_t i);
+
+// Whether the last run of ws computed `statistic` (always for the engine's four
+// once processed).
+bool statisticComputed(const StatisticDescriptor& statistic, const AnalysisWorkspace& ws);

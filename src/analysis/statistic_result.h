@@ -1,0 +1,40 @@
+#pragma once
+
+#include "analysis/confidence_intervals.h"
+#include "common/named_vector.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What the kernel of a statistic returns for one series: one element per
+// averaging factor it was asked for (0-based, in the order of the factors).
+// A value the kernel cannot form (too few terms, every term touching a gap)
+// is NaN, with 0 terms.
+struct StatisticResult {
+    std::vector<double> tau; // averaging time of each value, in the time unit of tau0
+    std::vector<double> values; // the deviation, before relative scaling and bias
+    std::vector<std::size_t> terms; // terms behind each value, the gaps left out
+};
+
+// A statistic as Process stores it in the workspace, elements 1 … n_tau: its
+// values (divided by |mu| with relative sigma where the statistic allows, and
+// by the square root of its bias where it has one), the terms behind each
+// value (0-based, n_tau elements) and, when the run made intervals for it, the
+// bounds and EDF (empty vectors otherwise).
+struct StoredStatistic {
+    // Named as the JSON names them: <key>, <key>_lo, <key>_hi, edf_<key>.
+    explicit StoredStatistic(const std::string& key = {})
+        : values(key)
+        , intervals { NamedVector(key + "_lo"), NamedVector(key + "_hi"), NamedVector("edf_" + key) }
+    {
+    }
+
+    NamedVector values;
+    std::vector<std::size_t> terms;
+    ConfidenceIntervals intervals;
+    bool biasCorrected = false; // divided by the bias of the noise in force at some τ
+
+    // Empty: the statistic was not computed by the last run.
+    bool empty() const { return values.empty(); }
+};

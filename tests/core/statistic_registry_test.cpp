@@ -1,0 +1,257 @@
+#include "analysis/statistic_registry.h"
+
+#include "analysis/further_statistics.h"
+#include "analysis/process.h"
+#include "support/random_series.h"
+#include "support/test_workspaces.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace {
+
+std::string helpIndex()
+{
+    std::ifstream in(std::string(KESTRA_TEST_DATA) + "/../../help/kestra.qhp");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+// The keys, columns and curve styles name one statistic each: a key is a JSON
+// prefix, settings key and CLI flag at once, a column a header of every table.
+TEST(StatisticRegistry, KeysColumnsAndCurveStylesAreUnique)
+{
+    std::set<std::string_view> keys, columns;
+    std::set<std::pair<std::tuple<int, int, int>, CurveMarker>> styles;
+    for (const StatisticDescriptor& s : statisticRegistry()) {
+        SCOPED_TRACE(std::string(s.key));
+        EXPECT_TRUE(keys.insert(s.key).second);
+        EXPECT_TRUE(columns.insert(s.column).second);
+        for (const char c : s.key)
+            EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') << c;
+        const CurveColour& colour = s.curve.colour;
+        EXPECT_TRUE(styles.insert({ { colour.red, colour.green, colour.blue }, s.curve.marker }).second);
+        EXPECT_NE(s.curve.marker, CurveMarker::None);
+        EXPECT_EQ(findStatistic(s.key), &s);
+    }
+    EXPECT_EQ(findStatistic("no such statistic"), nullptr);
+}
+
+// What each consumer needs of an entry is there: a kernel for the statistics
+// of their own pass, the engine's term counts for the engine's family, the
+// texts of an option for the optional ones, and an EDF formula where the
+// intervals come from one.
+TEST(StatisticRegistry, EveryEntryHasWhatItsKindNeeds)
+{
+    for (const StatisticDescriptor& s : statisticRegistry()) {
+        SCOPED_TRACE(std::string(s.key));
+        EXPECT_FALSE(s.column.empty());
+        EXPECT_FALSE(s.columnHelp.empty());
+        EXPECT_TRUE(s.columnHelp.starts_with(std::string(s.column) + " = "));
+        EXPECT_FALSE(s.source.empty());
+        EXPECT_GT(s.factors.tauPerFactor, 0.0);
+        if (s.optional()) {
+            EXPECT_NE(s.compute, nullptr);
+            EXPECT_EQ(s.engineTerms, nullptr);
+            EXPECT_FALSE(s.computedLine.empty());
+            EXPECT_FALSE(s.optionName.empty());
+            EXPECT_FALSE(s.usage.empty());
+            EXPECT_FALSE(s.termsColumn.empty());
+            EXPECT_TRUE(s.termsColumnHelp.starts_with(std::string(s.termsColumn) + " = "));
+        } else {
+            EXPECT_EQ(s.compute, nullptr);
+            EXPECT_NE(s.engineTerms, nullptr);
+        }
+        EXPECT_EQ(s.intervals == IntervalMethod::TableEdf, s.tableEdf != nullptr);
+        EXPECT_EQ(s.bias != nullptr, s.hasBias != nullptr);
+        EXPECT_EQ(s.bias != nullptr, !s.biasCorrectedLine.empty());
+        EXPECT_EQ(s.bias != nullptr, !s.optionNameBiasCorrected.empty());
+        if (!s.edfColumn.empty()) {
+            EXPECT_TRUE(s.edfColumnHelp.starts_with(std::string(s.edfColumn) + " = "));
+        }
+    }
+}
+
+// Every help anchor is a section or keyword of the user guide's index, so the
+// chooser's help button and the docs lead somewhere.
+TEST(StatisticRegistry, HelpAnchorsAreInTheHelpIndex)
+{
+    const std::string index = helpIndex();
+    ASSERT_FALSE(index.empty());
+    for (const StatisticDescriptor& s : statisticRegistry()) {
+        SCOPED_TRACE(std::string(s.key));
+        EXPECT_NE(index.find("ref=\"" + std::string(s.helpAnchor) + "\""), std::string::npos);
+    }
+}
+
+// The fields of an entry are those its specified workspace names give, and an
+// entry without fields of its own gets a store under its key that readers see.
+TEST(StatisticRegistry, FieldsReachTheWorkspace)
+{
+    AnalysisWorkspace ws;
+    EXPECT_EQ(statisticFields(*findStatistic("adev"), ws).lower, &ws.siginf);
+    EXPECT_EQ(statisticFields(*findStatistic("tdev"), ws).values, &ws.tdev);
+    const StatisticFields totdev = statisticFields(*findStatistic("totdev"), ws);
+    EXPECT_EQ(totdev.values, &ws.totdev);
+    EXPECT_EQ(totdev.edf, &ws.totdev_ci.edf);
+    EXPECT_EQ(totdev.terms, &ws.totdev_terms);
+    EXPECT_FALSE(statisticComputed(*findStatistic("totdev"), ws));
+    ws.totdev.assign(3, 1.0);
+    ws.totdev_terms = { 9, 8, 7 };
+    EXPECT_TRUE(statisticComputed(*findStatistic("totdev"), ws));
+    EXPECT_EQ(statisticTerms(*findStatistic("totdev"), ws, 2), 8u);
+    ws.terms = { { 5, 4, 3 } };
+    EXPECT_EQ(statisticTerms(*findStatistic("mdev"), ws, 1), 4u);
+    EXPECT_EQ(statisticTerms(*findStatistic("hdev"), ws, 1), 3u);
+}
+
+namespace {
+
+// The kernel of the test's own statistic: each value is its factor, each term
+// count twice it, so that where the store puts a value shows which factor it
+// came from; it records the length of the series it was given.
+std::size_t gLastInputLength = 0;
+StatisticResult factorEcho(
+    std::span<const double> input, double tau0, std::span<const std::size_t> factors, ProgressSink&)
+{
+    gLastInputLength = input.size();
+    StatisticResult result;
+    for (const std::size_t m : factors) {
+        result.tau.push_back(0.75 * static_cast<double>(m) * tau0);
+        result.values.push_back(static_cast<double>(m));
+        result.terms.push_back(2 * m);
+    }
+    return result;
+}
+
+double halfBias(int, double, double)
+{
+    return 0.25;
+}
+
+bool biasForWhiteFm(int alpha)
+{
+    return alpha == 0;
+}
+
+// A statistic with every option the generic store handles and no fields of
+// its own: phase input, even factors from 4 on, τ = 0.75 m τ0, a bias for
+// white FM, Greenhall intervals.
+StatisticDescriptor testStatistic()
+{
+    StatisticDescriptor s;
+    s.key = "echo";
+    s.column = "ECHO";
+    s.family = StatisticKernelFamily::OwnPass;
+    s.compute = factorEcho;
+    s.input = StatisticInput::Phase;
+    s.factors.evenOnly = true;
+    s.factors.tauPerFactor = 0.75;
+    s.factors.minFactor = [](std::size_t) -> std::size_t { return 4; };
+    s.intervals = IntervalMethod::Greenhall;
+    s.greenhallVariance = OverlappingVariance::Allan;
+    s.bias = halfBias;
+    s.hasBias = biasForWhiteFm;
+    return s;
+}
+
+} // namespace
+
+// The store every optional statistic goes through: rows the statistic does not
+// have are missing with no terms, the others hold the kernel's value over the
+// relative scale and the square root of the bias where the noise has one,
+// their terms, and under Greenhall the chi-square bounds of Greenhall's EDF;
+// an entry without fields of its own is kept under its key until the next
+// clear.
+TEST(StatisticRegistry, TheGenericStoreScalesCorrectsAndBoundsAtTheStatisticsOwnFactors)
+{
+    const StatisticDescriptor s = testStatistic();
+    const std::vector<std::size_t> factors { 1, 2, 4, 5, 8, 16 };
+    const std::vector<double> z(40, 1.0);
+    StatisticResult result = computeOptionalStatistic(s, z, 0.5, factors, noProgress());
+    ASSERT_EQ(result.values.size(), factors.size());
+    EXPECT_EQ(gLastInputLength, z.size());
+    EXPECT_EQ(result.terms, (std::vector<std::size_t> { 0, 0, 8, 0, 16, 32 }));
+    EXPECT_DOUBLE_EQ(result.tau[2], 0.75 * 4 * 0.5);
+
+    AnalysisWorkspace ws;
+    ws.tau0 = 0.5;
+    ws.ci_method = ConfidenceMethod::Greenhall;
+    // White FM (code −1, α = 0) at the first four rows, random-walk FM after.
+    ws.bruit = NamedVector("bruit", { -1, -1, -1, -1, 1, 1 });
+    const double scale = 2.0;
+    storeOptionalStatistic(s, std::move(result), factors, scale, 40, 40, 0.9, ws);
+    const StoredStatistic& stored = ws.statistics.at("echo");
+    EXPECT_EQ(stored.values.name(), "echo");
+    EXPECT_EQ(stored.intervals.lower.name(), "echo_lo");
+    EXPECT_EQ(stored.intervals.edf.name(), "edf_echo");
+    EXPECT_TRUE(stored.biasCorrected);
+    for (const std::size_t row : { 1u, 2u, 4u })
+        EXPECT_TRUE(std::isnan(stored.values(row))) << row;
+    EXPECT_DOUBLE_EQ(stored.values(3), 4.0 / scale / std::sqrt(0.25));
+    EXPECT_DOUBLE_EQ(stored.values(5), 8.0 / scale);
+    EXPECT_DOUBLE_EQ(stored.values(6), 16.0 / scale);
+    EXPECT_EQ(statisticTerms(s, ws, 5), 16u);
+    for (const std::size_t row : { 3u, 5u }) {
+        const int alpha = row == 3 ? 0 : -2;
+        const double edf = greenhallEdf(OverlappingVariance::Allan, alpha, static_cast<long>(factors[row - 1]), 40);
+        const DeviationInterval expected = chiSquareInterval(stored.values(row), edf, 0.9);
+        EXPECT_DOUBLE_EQ(stored.intervals.edf(row), edf) << row;
+        EXPECT_DOUBLE_EQ(stored.intervals.lower(row), expected.lower) << row;
+        EXPECT_DOUBLE_EQ(stored.intervals.upper(row), expected.upper) << row;
+    }
+    EXPECT_TRUE(statisticComputed(s, ws));
+    clearOptionalStatistics(ws);
+    EXPECT_FALSE(statisticComputed(s, ws));
+}
+
+// A statistic that takes phase gets the running sum of the frequency, τ0 per
+// sample, one value longer, a gap where the frequency has one, and the same
+// first differences within each stretch.
+TEST(StatisticRegistry, PhaseInputIsTheRunningSumOfTheFrequency)
+{
+    std::vector<double> z = whiteNoise(50, 7);
+    z[10] = z[11] = z[49] = std::nan("");
+    ProgressThrottle throttle(noProgress());
+    const std::vector<double> x = phaseSeries(z, 0.25, { throttle, 0, 0 });
+    ASSERT_EQ(x.size(), z.size() + 1);
+    EXPECT_EQ(x[0], 0.0);
+    for (std::size_t k = 0; k < z.size(); ++k) {
+        EXPECT_EQ(std::isnan(x[k + 1]), std::isnan(z[k])) << k;
+        if (!std::isnan(x[k]) && !std::isnan(x[k + 1])) {
+            EXPECT_NEAR(x[k + 1] - x[k], 0.25 * z[k], 1e-15) << k;
+        }
+    }
+}
+
+// Process takes the optional statistics by key as it takes TOTDEV's flag, and
+// refuses a key that names none before anything changes.
+TEST(StatisticRegistry, ProcessTakesStatisticsByKeyAndRefusesUnknownOnes)
+{
+    AnalysisWorkspace byFlag = preprocessedWorkspace(whiteNoise(500, 9), 2);
+    AnalysisWorkspace byKey = byFlag;
+    ASSERT_TRUE(runProcess({ .tau0 = 1.0, .confidence = 0.68, .totalDeviation = true }, byFlag).completed);
+    ASSERT_TRUE(runProcess({ .tau0 = 1.0, .confidence = 0.68, .statistics = { "totdev" } }, byKey).completed);
+    ASSERT_EQ(byKey.totdev.size(), byFlag.totdev.size());
+    for (std::size_t i = 1; i <= byKey.totdev.size(); ++i)
+        EXPECT_EQ(byKey.totdev(i), byFlag.totdev(i)) << i;
+    EXPECT_EQ(byKey.totdev_terms, byFlag.totdev_terms);
+    EXPECT_EQ(byKey.totdev_terms.front(), 499u);
+
+    for (const char* key : { "adev", "nosuch", "" }) {
+        AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(500, 9), 2);
+        const ProcessOutcome outcome = runProcess({ .tau0 = 1.0, .confidence = 0.68, .statistics = { key } }, ws);
+        EXPECT_FALSE(outcome.completed) << key;
+        ASSERT_TRUE(outcome.warning.has_value()) << key;
+        EXPECT_FALSE(ws.processed) << key;
+    }
+}
