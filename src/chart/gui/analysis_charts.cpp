@@ -145,23 +145,23 @@ SigmaTauStyle::SigmaTauStyle()
         of(statistic) = { true, toQColor(statistic.curve.colour) };
 }
 
-CurveStyle& SigmaTauStyle::of(const StatisticDescriptor& statistic)
+const CurveStyle& SigmaTauStyle::of(const StatisticDescriptor& statistic) const
 {
     // The four curves of every run keep fields of their own.
     for (const auto& [key, style] : { std::pair { "adev", &adev }, std::pair { "mdev", &mdev },
              std::pair { "tdev", &tdev }, std::pair { "hdev", &hdev } })
         if (statistic.key == key)
             return *style;
-    return optional[std::string(statistic.key)];
-}
-
-const CurveStyle& SigmaTauStyle::of(const StatisticDescriptor& statistic) const
-{
-    if (!statistic.optional())
-        return const_cast<SigmaTauStyle&>(*this).of(statistic); // one of the four fields, nothing added
     static const CurveStyle kHidden { false, {} };
     const auto found = optional.find(statistic.key);
     return found == optional.end() ? kHidden : found->second;
+}
+
+CurveStyle& SigmaTauStyle::of(const StatisticDescriptor& statistic)
+{
+    if (!statistic.optional())
+        return const_cast<CurveStyle&>(std::as_const(*this).of(statistic)); // one of this object's four fields
+    return optional[std::string(statistic.key)];
 }
 
 AnalysisCharts::AnalysisCharts()
