@@ -132,14 +132,36 @@ const std::array<StatisticDescriptor, 5> kRegistry = { {
         .hasBias = totalVarianceHasBiasCorrection,
         .termsColumn = "TOTDEV_N",
         .termsColumnHelp = "TOTDEV_N = terms behind TOTDEV, gaps left out.",
-        // Magenta pentagons: the kept comparison curves own the diamond.
-        .curve = { kMagenta, CurveMarker::Pentagon, 6 },
+        // Magenta discs: the kept comparison curves own the diamond.
+        .curve = { kMagenta, CurveMarker::Disc, 6 },
         .fields = totdevFields,
     },
 } };
 #pragma GCC diagnostic pop
 
 } // namespace
+
+CurveStyleData fitLineCurveStyle()
+{
+    return { { 0, 0, 0 }, CurveMarker::None, 3 };
+}
+
+std::span<const CurveStyleData, kKeptCurveCount> keptCurveStyles()
+{
+    // Shapes no curve of results has (see fitLineCurveStyle), in dark colours
+    // of their own, drawn a little larger than the results' markers.
+    static constexpr std::array<CurveStyleData, kKeptCurveCount> kKept = { {
+        { { 128, 0, 128 }, CurveMarker::Diamond, 7 },
+        { { 0, 128, 128 }, CurveMarker::Cross, 7 },
+        { { 230, 120, 0 }, CurveMarker::Plus, 7 },
+        { { 0, 0, 128 }, CurveMarker::Star, 7 },
+        { { 128, 128, 0 }, CurveMarker::CrossCircle, 7 },
+        { { 139, 69, 19 }, CurveMarker::PlusSquare, 7 },
+        { { 0, 100, 0 }, CurveMarker::CrossSquare, 7 },
+        { { 199, 21, 133 }, CurveMarker::PlusCircle, 7 },
+    } };
+    return kKept;
+}
 
 std::span<const StatisticDescriptor> statisticRegistry()
 {

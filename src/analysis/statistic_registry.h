@@ -109,7 +109,6 @@ enum class CurveMarker {
     CrossSquare,
     PlusCircle,
     Disc,
-    Pentagon,
     Peace,
 };
 
@@ -231,6 +230,21 @@ struct StatisticDescriptor {
     // asks for it (ProcessSettings::statistics or its own flag).
     bool optional() const { return family != StatisticKernelFamily::DeviationEngine; }
 };
+
+// The other curves of the sigma-tau chart, in the same scheme as the
+// statistics' curves: the fitted line (a dotted line without markers) and the
+// curves kept for comparison (copies of ADEV, the first kept first). The user
+// may recolour every curve of results, never a kept one: a kept curve's marker
+// is therefore used by no curve of results, so that the shape alone tells a
+// kept curve from the results whatever the colours; the curves of results
+// share the other shapes, each (colour, marker) pair once. Fourteen shapes
+// with markers (the chart library's fifteen less its one-pixel dot): eight for
+// the kept curves, six shared by the curves of results (the four fixed, the
+// optional statistics), which a colour of its own per shape keeps apart: room
+// for twenty-five curves and more.
+inline constexpr std::size_t kKeptCurveCount = 8;
+CurveStyleData fitLineCurveStyle();
+std::span<const CurveStyleData, kKeptCurveCount> keptCurveStyles();
 
 // Every statistic, in the order of every output (see above).
 std::span<const StatisticDescriptor> statisticRegistry();

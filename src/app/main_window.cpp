@@ -10,6 +10,8 @@
 #include "analysis/gui/process_command.h"
 #include "analysis/gui/process_controls.h"
 #include "analysis/gui/results_grid.h"
+#include "analysis/gui/statistic_chooser.h"
+#include "analysis/statistic_registry.h"
 #include "app/about_box.h"
 #include "app/column_scroll_area.h"
 #include "app/splash_window.h"
@@ -145,13 +147,16 @@ void MainWindow::setSplash(SplashWindow* splash)
 QWidget* MainWindow::createControlColumn()
 {
     auto* column = new QWidget;
-    column->setFixedSize(225, 617);
+    // The Process group ends with the list of the optional statistics; the
+    // groups below it move down with it.
+    const int processHeight = ProcessControls::preferredHeight();
+    column->setFixedSize(225, 617 + processHeight - 257);
     preprocessControls_ = new PreprocessControls(column);
     preprocessControls_->setGeometry(8, 8, 209, 161);
     processControls_ = new ProcessControls(column);
-    processControls_->setGeometry(8, 184, 209, 257);
+    processControls_->setGeometry(8, 184, 209, processHeight);
     fitControls_ = new FitControls(column);
-    fitControls_->setGeometry(8, 448, 209, 161);
+    fitControls_->setGeometry(8, 448 + processHeight - 257, 209, 161);
     // Tab order runs down the column, from one group into the next.
     QWidget::setTabOrder(preprocessControls_->preprocessButton, processControls_->phaseToFrequencyCheck);
     QWidget::setTabOrder(processControls_->processButton, fitControls_->fixedSlopeCheck);
@@ -219,12 +224,17 @@ void MainWindow::connectControls()
     bind(proc.mdevCheck, &QCheckBox::clicked, [&panel] { showMdevCurve(panel); });
     bind(proc.tdevCheck, &QCheckBox::clicked, [&panel] { showTdevCurve(panel); });
     bind(proc.hdevCheck, &QCheckBox::clicked, [&panel] { showHdevCurve(panel); });
-    bind(proc.totdevCheck, &QCheckBox::clicked, [&panel] { showTotdevCurve(panel); });
     bind(proc.adevSwatch, &ColourSwatch::pressed, [&panel] { recolourAdevCurve(panel); });
     bind(proc.mdevSwatch, &ColourSwatch::pressed, [&panel] { recolourMdevCurve(panel); });
     bind(proc.tdevSwatch, &ColourSwatch::pressed, [&panel] { recolourTdevCurve(panel); });
     bind(proc.hdevSwatch, &ColourSwatch::pressed, [&panel] { recolourHdevCurve(panel); });
-    bind(proc.totdevSwatch, &ColourSwatch::pressed, [&panel] { recolourTotdevCurve(panel); });
+    // The optional statistics: "compute" is read by Process; "show" and the
+    // swatch act on the curve of the results at once.
+    for (const StatisticChooser::Row& row : proc.statistics->rows()) {
+        const StatisticDescriptor& statistic = *row.statistic;
+        bind(row.show, &QCheckBox::clicked, [&panel, &statistic] { showStatisticCurve(panel, statistic); });
+        bind(row.swatch, &ColourSwatch::pressed, [&panel, &statistic] { recolourStatisticCurve(panel, statistic); });
+    }
     bind(fit.fitButton, &QPushButton::clicked, [&panel] { runFitCommand(panel); });
     bind(fit.showLineCheck, &QCheckBox::clicked, [&panel] { showFitLine(panel); });
     bind(fit.lineSwatch, &ColourSwatch::pressed, [&panel] { recolourFitLine(panel); });

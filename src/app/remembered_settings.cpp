@@ -6,7 +6,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -104,7 +106,10 @@ RememberedSettings readRememberedSettings(const QSettings& settings, const Remem
     const CurveColours& colours = defaults.curveColours;
     r.curveColours = { readColour(settings, "adev", colours.adev), readColour(settings, "mdev", colours.mdev),
         readColour(settings, "tdev", colours.tdev), readColour(settings, "hdev", colours.hdev),
-        readColour(settings, "fitLine", colours.fitLine), readColour(settings, "totdev", colours.totdev) };
+        readColour(settings, "fitLine", colours.fitLine) };
+    // The optional statistics' colours under their registry keys.
+    for (const auto& [key, colour] : colours.optional)
+        r.curveColours.optional[key] = readColour(settings, key.c_str(), colour);
     r.sigmaTauChart = readChartOptions(settings, QStringLiteral("sigmaTauChart"), defaults.sigmaTauChart);
     r.dataChart = readChartOptions(settings, QStringLiteral("dataChart"), defaults.dataChart);
     r.spectrumChart = readChartOptions(settings, QStringLiteral("spectrumChart"), defaults.spectrumChart);
@@ -124,10 +129,11 @@ void writeRememberedSettings(QSettings& settings, const RememberedSettings& r)
     settings.setValue(QStringLiteral("window/geometry"), r.windowGeometry);
     settings.setValue(QStringLiteral("window/logSplitter"), r.logSplitterState);
     const CurveColours& c = r.curveColours;
-    const std::pair<const char*, QColor> colours[] = { { "adev", c.adev }, { "mdev", c.mdev }, { "tdev", c.tdev },
-        { "hdev", c.hdev }, { "fitLine", c.fitLine }, { "totdev", c.totdev } };
+    std::vector<std::pair<std::string, QColor>> colours
+        = { { "adev", c.adev }, { "mdev", c.mdev }, { "tdev", c.tdev }, { "hdev", c.hdev }, { "fitLine", c.fitLine } };
+    colours.insert(colours.end(), c.optional.begin(), c.optional.end());
     for (const auto& [key, colour] : colours)
-        settings.setValue(QStringLiteral("curveColours/") + QLatin1String(key), colour.name(QColor::HexArgb));
+        settings.setValue(QStringLiteral("curveColours/") + QString::fromStdString(key), colour.name(QColor::HexArgb));
     writeChartOptions(settings, QStringLiteral("sigmaTauChart"), r.sigmaTauChart);
     writeChartOptions(settings, QStringLiteral("dataChart"), r.dataChart);
     writeChartOptions(settings, QStringLiteral("spectrumChart"), r.spectrumChart);

@@ -9,10 +9,13 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,44 @@ std::string helpIndex()
 }
 
 } // namespace
+
+// Every curve of the sigma-tau chart, its name and default style: the
+// statistics, the fitted line, the kept comparison curves.
+std::vector<std::pair<std::string, CurveStyleData>> sigmaTauCurves()
+{
+    std::vector<std::pair<std::string, CurveStyleData>> curves;
+    for (const StatisticDescriptor& s : statisticRegistry())
+        curves.emplace_back(s.key, s.curve);
+    curves.emplace_back("fitted line", fitLineCurveStyle());
+    for (std::size_t i = 0; i < kKeptCurveCount; ++i)
+        curves.emplace_back("kept curve " + std::to_string(i + 1), keptCurveStyles()[i]);
+    return curves;
+}
+
+// No two curves of the chart can be mistaken for each other: no (colour,
+// marker) pair is used twice, and since every curve of results may be
+// recoloured by the user, no curve of results has the marker of a kept curve.
+TEST(StatisticRegistry, CurveStylesNeverClash)
+{
+    const auto curves = sigmaTauCurves();
+    std::set<CurveMarker> keptMarkers;
+    for (const CurveStyleData& kept : keptCurveStyles())
+        keptMarkers.insert(kept.marker);
+    EXPECT_EQ(keptMarkers.size(), kKeptCurveCount);
+    std::map<std::pair<std::tuple<int, int, int>, CurveMarker>, std::string> owners;
+    for (const auto& [name, style] : curves) {
+        SCOPED_TRACE(name);
+        const CurveColour& c = style.colour;
+        const auto [owner, fresh] = owners.try_emplace({ { c.red, c.green, c.blue }, style.marker }, name);
+        EXPECT_TRUE(fresh) << "same colour and marker as " << owner->second;
+        EXPECT_GT(style.markerSize, 0);
+        const bool kept = name.starts_with("kept curve");
+        if (!kept) {
+            EXPECT_FALSE(keptMarkers.count(style.marker)) << "has the marker of a kept comparison curve";
+        }
+        EXPECT_EQ(style.marker == CurveMarker::None, name == "fitted line");
+    }
+}
 
 // The keys, columns and curve styles name one statistic each: a key is a JSON
 // prefix, settings key and CLI flag at once, a column a header of every table.

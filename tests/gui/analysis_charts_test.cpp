@@ -1,5 +1,6 @@
 // The analysis charts apart from the window, as kestra-cli's report draws them.
 
+#include "analysis/statistic_registry.h"
 #include "analysis/workspace.h"
 #include "chart/gui/analysis_charts.h"
 #include "chart/gui/kestra_chart.h"
@@ -8,6 +9,11 @@
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,6 +87,46 @@ TEST(AnalysisCharts, CurvesTakeTheirStyleColours)
 
 // Off screen nobody sets the window's application font; the charts' texts must
 // not fall back to the platform's default.
+// As drawn, with every statistic computed and every comparison slot kept, no
+// curve of results has the marker of a kept curve (the user may give it any
+// colour), no two curves share colour and marker, and each statistic's curve
+// is drawn in its style of the registry.
+TEST(AnalysisCharts, NoTwoCurvesLookAlike)
+{
+    AnalysisCharts charts;
+    AnalysisWorkspace ws = processedWorkspace(true);
+    for (const StatisticDescriptor* statistic : optionalStatistics())
+        *statisticFields(*statistic, ws).values = ws.adev;
+    charts.drawSigmaTau(ws, SigmaTauStyle {});
+    for (int i = 0; i < AnalysisCharts::kMaxKeptCurves; ++i)
+        ASSERT_TRUE(charts.keepAdevCurve(ws, QStringLiteral("kept %1").arg(i)));
+
+    std::vector<QCPGraph*> results = { charts.fitLine };
+    for (const StatisticDescriptor& statistic : statisticRegistry()) {
+        QCPGraph* curve = charts.statisticCurve(statistic.key);
+        ASSERT_NE(curve, nullptr) << statistic.key;
+        EXPECT_EQ(curve->dataCount(), 3) << statistic.key;
+        EXPECT_EQ(curve->pen().color(), toQColor(statistic.curve.colour)) << statistic.key;
+        EXPECT_EQ(curve->scatterStyle().size(), statistic.curve.markerSize) << statistic.key;
+        results.push_back(curve);
+    }
+    std::set<QCPScatterStyle::ScatterShape> keptShapes;
+    std::map<std::pair<QRgb, QCPScatterStyle::ScatterShape>, QString> owners;
+    for (const QCPGraph* kept : charts.keptCurves()) {
+        keptShapes.insert(kept->scatterStyle().shape());
+        EXPECT_TRUE(
+            owners.try_emplace({ kept->pen().color().rgb(), kept->scatterStyle().shape() }, kept->name()).second)
+            << kept->name().toStdString();
+    }
+    EXPECT_EQ(keptShapes.size(), static_cast<std::size_t>(AnalysisCharts::kMaxKeptCurves));
+    for (const QCPGraph* curve : results) {
+        const QCPScatterStyle::ScatterShape shape = curve->scatterStyle().shape();
+        EXPECT_FALSE(keptShapes.count(shape)) << curve->name().toStdString() << " has a kept curve's marker";
+        const auto [owner, fresh] = owners.try_emplace({ curve->pen().color().rgb(), shape }, curve->name());
+        EXPECT_TRUE(fresh) << curve->name().toStdString() << " looks like " << owner->second.toStdString();
+    }
+}
+
 TEST(AnalysisCharts, TextsAreInTheProgramFontWhateverTheApplicationDefault)
 {
     const QFont before = QApplication::font();

@@ -1,5 +1,8 @@
 #include "analysis/gui/analysis_options_dialog.h"
 #include "analysis/gui/process_controls.h"
+#include "analysis/gui/statistic_chooser.h"
+#include "analysis/statistic_registry.h"
+#include "analysis/workspace.h"
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
@@ -643,5 +646,48 @@ TEST_F(AnalysisCommands, PreProcessReadsTheOutlierRowTheDriftAndTau0)
             EXPECT_EQ(perDay->toStdString(), expected);
         }
         EXPECT_EQ(w.workspace().n_points, 1000); // outliers, if any, became gaps
+    }
+}
+
+// Each optional statistic of the list: "compute" is what Process reads, "show"
+// draws or hides its curve from the results at once, without a run, and a
+// statistic not computed has no curve to show.
+TEST_F(AnalysisCommands, StatisticListComputesAndShowsApart)
+{
+    MainWindow& w = *window;
+    w.preprocessControls().preprocessButton->click();
+    for (const StatisticChooser::Row& row : w.processControls().statistics->rows()) {
+        SCOPED_TRACE(std::string(row.statistic->key));
+        QCPGraph* curve = w.charts().statisticCurve(row.statistic->key);
+        ASSERT_NE(curve, nullptr);
+        w.processControls().processButton->click();
+        EXPECT_FALSE(statisticComputed(*row.statistic, w.workspace()));
+        EXPECT_EQ(curve->dataCount(), 0);
+        row.show->click(); // hidden: nothing to hide
+        row.show->click();
+        EXPECT_EQ(curve->dataCount(), 0);
+
+        row.compute->click();
+        w.processControls().processButton->click();
+        ASSERT_TRUE(statisticComputed(*row.statistic, w.workspace()));
+        const int points = w.workspace().n_tau;
+        EXPECT_EQ(curve->dataCount(), points);
+        const qsizetype logged = w.logLines().size();
+        row.show->click();
+        EXPECT_EQ(curve->dataCount(), 0);
+        EXPECT_FALSE(w.charts().sigmaTauChart->legend->hasItemWithPlottable(curve));
+        row.show->click();
+        EXPECT_EQ(curve->dataCount(), points);
+        EXPECT_TRUE(w.charts().sigmaTauChart->legend->hasItemWithPlottable(curve));
+        EXPECT_EQ(w.logLines().size(), logged) << "showing ran Process again";
+
+        // Hidden when Process runs: computed, not drawn until shown.
+        row.show->click();
+        w.processControls().processButton->click();
+        EXPECT_TRUE(statisticComputed(*row.statistic, w.workspace()));
+        EXPECT_EQ(curve->dataCount(), 0);
+        row.show->click();
+        EXPECT_EQ(curve->dataCount(), points);
+        row.compute->click();
     }
 }

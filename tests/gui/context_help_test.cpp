@@ -1,3 +1,4 @@
+#include "analysis/gui/statistic_chooser.h"
 #include "app/main_window.h"
 #include "common/gui/help_context.h"
 #include "help/gui/context_help.h"
@@ -77,7 +78,8 @@ TEST_F(ContextHelpTest, ControlsOfTheWindowResolveToTheirNumbers)
 {
     const std::pair<QWidget*, int> cases[] = {
         { window->processControls().tau0Edit, 1007 },
-        { window->processControls().totdevCheck, 1013 },
+        { window->processControls().statistics->row("totdev")->compute, 1013 },
+        { window->processControls().statistics, 1013 },
         { window->processControls().analysisOptionsButton, 1014 },
         { window->fitControls().fitButton, 0 }, // none on the button, its group, the column or the window
         { window->findChild<QToolBar*>("MainToolBar")->widgetForAction(window->actions().loadData), 1000 },

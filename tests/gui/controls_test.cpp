@@ -1,3 +1,5 @@
+#include "analysis/gui/statistic_chooser.h"
+#include "analysis/statistic_registry.h"
 #include "app/about_box.h"
 #include "app/main_window.h"
 #include "app/memory_status.h"
@@ -61,7 +63,15 @@ TEST_F(Controls, StartUpValues)
     EXPECT_EQ(w.processControls().noiseTypeList->itemText(4), "White PM");
     EXPECT_EQ(w.processControls().noiseTypeList->itemText(ProcessControls::kNoiseIdentifiedPerTauIndex),
         "per τ (identified)");
-    EXPECT_FALSE(w.processControls().totdevCheck->isChecked());
+    // Every optional statistic is listed, none ticked to compute, each curve to be shown.
+    ASSERT_EQ(w.processControls().statistics->rows().size(), optionalStatistics().size());
+    for (const StatisticChooser::Row& row : w.processControls().statistics->rows()) {
+        EXPECT_FALSE(row.compute->isChecked()) << row.statistic->key;
+        EXPECT_TRUE(row.show->isChecked()) << row.statistic->key;
+    }
+    EXPECT_FALSE(w.processControls().statistics->row("totdev")->compute->isChecked());
+    EXPECT_EQ(w.findChild<QCheckBox*>(QStringLiteral("Totdev_Chkbx")),
+        w.processControls().statistics->row("totdev")->compute);
 
     EXPECT_EQ(w.processControls().adevSwatch->colour(), QColor(Qt::red));
     EXPECT_EQ(w.fitControls().lineSwatch->colour(), QColor(Qt::black));

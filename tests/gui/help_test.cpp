@@ -89,8 +89,9 @@ TEST_F(HelpCommands, BuiltBundleHasAPopupAndAPageForEveryHelpContextNumber)
 
 // The popups describe the controls as they are now: relative sigma divides
 // HDEV too, the confidence and Process apply to every deviation under
-// Greenhall's EDF and to the tau grid chosen, and the TOTDEV box and the
-// Options... button have popups that say what they do.
+// Greenhall's EDF and to the tau grid chosen, and the list of further
+// statistics (compute apart from show) and the Options... button have popups
+// that say what they do.
 TEST_F(HelpCommands, PopupsDescribeTheOptionsOfTheAnalysis)
 {
     HelpService help(bundlePath());
@@ -104,6 +105,7 @@ TEST_F(HelpCommands, PopupsDescribeTheOptionsOfTheAnalysis)
         { 1009, "tau grid" },
         { 1009, "Greenhall" },
         { 1013, "total deviation" },
+        { 1013, "without computing again" },
         { 1014, "tau grid" },
         { 1014, "Greenhall" },
     };

@@ -1,3 +1,4 @@
+#include "analysis/statistic_registry.h"
 #include "app/main_window.h"
 #include "app/remembered_settings.h"
 #include "chart/gui/analysis_charts.h"
@@ -45,6 +46,12 @@ RememberedSettings unusualSettings()
     r.windowGeometry = QByteArray("geo\0metry", 9);
     r.logSplitterState = QByteArray("splitter");
     r.curveColours = { Qt::cyan, Qt::magenta, Qt::yellow, Qt::darkRed, QColor(1, 2, 3, 4) };
+    // Every optional statistic's colour too, each its own and none its default.
+    int shade = 10;
+    for (auto& [key, colour] : r.curveColours.optional) {
+        colour = QColor(shade, 255 - shade, shade + 5, 200);
+        shade += 10;
+    }
     r.sigmaTauChart = { QStringLiteral("T"), QStringLiteral("S"), QStringLiteral("F"), QStringLiteral("x"),
         QStringLiteral("y"), false, KestraChart::LegendSide::Bottom };
     r.dataChart = { QStringLiteral("T2"), QString(), QStringLiteral("F2"), QStringLiteral("τ"), QStringLiteral("σ(τ)"),
@@ -71,6 +78,12 @@ TEST(RememberedSettings, RoundTripThroughTheStore)
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("settings.ini"));
     const RememberedSettings written = unusualSettings();
+    // Every colour of the registry is in the round trip, off its default.
+    for (const StatisticDescriptor* statistic : optionalStatistics()) {
+        const auto colour = written.curveColours.optional.find(std::string(statistic->key));
+        ASSERT_NE(colour, written.curveColours.optional.end()) << statistic->key;
+        EXPECT_NE(colour->second, toQColor(statistic->curve.colour)) << statistic->key;
+    }
     {
         QSettings store(file, QSettings::IniFormat);
         // Nothing stored yet: every field is the default.

@@ -76,8 +76,8 @@ struct RunningCommand : ::testing::Test {
 int curvePoints(const AnalysisCharts& charts)
 {
     int points = 0;
-    for (const QCPGraph* curve :
-        { charts.adevCurve, charts.mdevCurve, charts.tdevCurve, charts.hdevCurve, charts.totdevCurve, charts.fitLine })
+    for (const QCPGraph* curve : { charts.adevCurve, charts.mdevCurve, charts.tdevCurve, charts.hdevCurve,
+             charts.statisticCurve("totdev"), charts.fitLine })
         points += curve->dataCount();
     return points + charts.lowerBounds->dataCount() + charts.upperBounds->dataCount();
 }

@@ -3,6 +3,8 @@
 #include "analysis/gui/analysis_panel.h"
 #include "analysis/gui/fit_controls.h"
 #include "analysis/gui/process_controls.h"
+#include "analysis/gui/statistic_chooser.h"
+#include "analysis/statistic_registry.h"
 #include "analysis/workspace.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
@@ -10,14 +12,17 @@
 #include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
 
+#include <string_view>
 #include <utility>
 
 namespace {
 
-void showProcessedCurve(AnalysisPanel& panel, QCPGraph* series, const NamedVector& values, const CurveStyle& style)
+void showProcessedCurve(AnalysisPanel& panel, std::string_view key)
 {
     if (panel.ws.processed) {
-        panel.charts.redrawDeviationCurve(panel.ws, series, values, style, panel.sigmaTauStyle().errorBars);
+        const StatisticDescriptor& statistic = *findStatistic(key);
+        const SigmaTauStyle style = panel.sigmaTauStyle();
+        panel.charts.redrawDeviationCurve(panel.ws, statistic, style.of(statistic), style.errorBars);
         panel.charts.AdjustSigmaAxis();
     }
 }
@@ -67,22 +72,22 @@ void showAdevCurve(AnalysisPanel& panel)
 
 void showMdevCurve(AnalysisPanel& panel)
 {
-    showProcessedCurve(panel, panel.charts.mdevCurve, panel.ws.mdev, panel.sigmaTauStyle().mdev);
+    showProcessedCurve(panel, "mdev");
 }
 
 void showTdevCurve(AnalysisPanel& panel)
 {
-    showProcessedCurve(panel, panel.charts.tdevCurve, panel.ws.tdev, panel.sigmaTauStyle().tdev);
+    showProcessedCurve(panel, "tdev");
 }
 
 void showHdevCurve(AnalysisPanel& panel)
 {
-    showProcessedCurve(panel, panel.charts.hdevCurve, panel.ws.hdev, panel.sigmaTauStyle().hdev);
+    showProcessedCurve(panel, "hdev");
 }
 
-void showTotdevCurve(AnalysisPanel& panel)
+void showStatisticCurve(AnalysisPanel& panel, const StatisticDescriptor& statistic)
 {
-    showProcessedCurve(panel, panel.charts.totdevCurve, panel.ws.totdev, panel.sigmaTauStyle().totdev);
+    showProcessedCurve(panel, statistic.key);
 }
 
 void showErrorBars(AnalysisPanel& panel)
@@ -118,9 +123,10 @@ void recolourHdevCurve(AnalysisPanel& panel)
     recolourCurve(panel, panel.process.hdevSwatch, panel.charts.hdevCurve);
 }
 
-void recolourTotdevCurve(AnalysisPanel& panel)
+void recolourStatisticCurve(AnalysisPanel& panel, const StatisticDescriptor& statistic)
 {
-    recolourCurve(panel, panel.process.totdevSwatch, panel.charts.totdevCurve);
+    recolourCurve(
+        panel, panel.process.statistics->row(statistic.key)->swatch, panel.charts.statisticCurve(statistic.key));
 }
 
 void recolourFitLine(AnalysisPanel& panel)
@@ -128,26 +134,42 @@ void recolourFitLine(AnalysisPanel& panel)
     recolourCurve(panel, panel.fit.lineSwatch, panel.charts.fitLine);
 }
 
+std::map<std::string, QColor> CurveColours::defaultOptionalColours()
+{
+    std::map<std::string, QColor> colours;
+    for (const StatisticDescriptor* statistic : optionalStatistics())
+        colours.emplace(statistic->key, toQColor(statistic->curve.colour));
+    return colours;
+}
+
 CurveColours curveColours(const AnalysisPanel& panel)
 {
     const ProcessControls& process = panel.process;
-    return { process.adevSwatch->colour(), process.mdevSwatch->colour(), process.tdevSwatch->colour(),
-        process.hdevSwatch->colour(), panel.fit.lineSwatch->colour(), process.totdevSwatch->colour() };
+    CurveColours colours { process.adevSwatch->colour(), process.mdevSwatch->colour(), process.tdevSwatch->colour(),
+        process.hdevSwatch->colour(), panel.fit.lineSwatch->colour() };
+    for (const StatisticChooser::Row& row : process.statistics->rows())
+        colours.optional[std::string(row.statistic->key)] = row.swatch->colour();
+    return colours;
 }
 
 void setCurveColours(AnalysisPanel& panel, const CurveColours& colours)
 {
-    const std::pair<ColourSwatch*, const QColor&> swatches[]
-        = { { panel.process.adevSwatch, colours.adev }, { panel.process.mdevSwatch, colours.mdev },
-              { panel.process.tdevSwatch, colours.tdev }, { panel.process.hdevSwatch, colours.hdev },
-              { panel.fit.lineSwatch, colours.fitLine }, { panel.process.totdevSwatch, colours.totdev } };
+    const std::pair<ColourSwatch*, const QColor&> swatches[] = { { panel.process.adevSwatch, colours.adev },
+        { panel.process.mdevSwatch, colours.mdev }, { panel.process.tdevSwatch, colours.tdev },
+        { panel.process.hdevSwatch, colours.hdev }, { panel.fit.lineSwatch, colours.fitLine } };
     for (const auto& [swatch, colour] : swatches)
         swatch->setColour(colour);
     colourAdevCurve(panel, colours.adev);
     colourCurve(panel, panel.charts.mdevCurve, colours.mdev);
     colourCurve(panel, panel.charts.tdevCurve, colours.tdev);
     colourCurve(panel, panel.charts.hdevCurve, colours.hdev);
-    colourCurve(panel, panel.charts.totdevCurve, colours.totdev);
+    for (const StatisticChooser::Row& row : panel.process.statistics->rows()) {
+        const auto found = colours.optional.find(std::string(row.statistic->key));
+        if (found == colours.optional.end())
+            continue; // keeps the colour it has
+        row.swatch->setColour(found->second);
+        colourCurve(panel, panel.charts.statisticCurve(row.statistic->key), found->second);
+    }
     AnalysisCharts::setSeriesColour(panel.charts.fitLine, colours.fitLine);
     panel.charts.sigmaTauChart->replot();
 }

@@ -2,7 +2,11 @@
 
 #include <QColor>
 
+#include <map>
+#include <string>
+
 struct AnalysisPanel;
+struct StatisticDescriptor;
 
 // The colours of the sigma-tau chart's curves, as their swatches show them.
 struct CurveColours {
@@ -11,7 +15,11 @@ struct CurveColours {
     QColor tdev;
     QColor hdev;
     QColor fitLine;
-    QColor totdev = Qt::magenta;
+    // The optional statistics' curves, by registry key (its settings key);
+    // every entry of the registry in its default colour unless set.
+    std::map<std::string, QColor> optional = defaultOptionalColours();
+
+    static std::map<std::string, QColor> defaultOptionalColours();
 
     bool operator==(const CurveColours&) const = default;
 };
@@ -23,12 +31,12 @@ struct CurveColours {
 // whether or not the current data have been processed; the "Error Bar" box
 // redraws the same way.
 void showAdevCurve(AnalysisPanel& panel);
-// MDEV, TDEV, HDEV and TOTDEV (where Process computed it), only from results
-// that belong to the current data.
+// MDEV, TDEV, HDEV and each optional statistic (where Process computed it),
+// only from results that belong to the current data; nothing is computed.
 void showMdevCurve(AnalysisPanel& panel);
 void showTdevCurve(AnalysisPanel& panel);
 void showHdevCurve(AnalysisPanel& panel);
-void showTotdevCurve(AnalysisPanel& panel);
+void showStatisticCurve(AnalysisPanel& panel, const StatisticDescriptor& statistic);
 // The "Error Bar" box: the bounds of every curve shown, as far as the results
 // hold them.
 void showErrorBars(AnalysisPanel& panel);
@@ -39,7 +47,7 @@ void recolourAdevCurve(AnalysisPanel& panel);
 void recolourMdevCurve(AnalysisPanel& panel);
 void recolourTdevCurve(AnalysisPanel& panel);
 void recolourHdevCurve(AnalysisPanel& panel);
-void recolourTotdevCurve(AnalysisPanel& panel);
+void recolourStatisticCurve(AnalysisPanel& panel, const StatisticDescriptor& statistic);
 void recolourFitLine(AnalysisPanel& panel);
 
 // The swatches' colours, and the same colours given to every curve at once.

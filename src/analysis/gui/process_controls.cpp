@@ -1,6 +1,7 @@
 #include "analysis/gui/process_controls.h"
 
 #include "analysis/command_defaults.h"
+#include "analysis/gui/statistic_chooser.h"
 #include "analysis/noise_types.h"
 #include "common/gui/colour_swatch.h"
 #include "common/gui/control_factory.h"
@@ -14,12 +15,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 CurveStyle curveStyle(const QCheckBox* box, const ColourSwatch* swatch)
 {
     return { box->isChecked(), swatch->colour() };
 }
+
+} // namespace
+
+namespace {
+
+constexpr int kChooserTop = 240; // below the noise list
 
 } // namespace
 
@@ -45,33 +55,28 @@ ProcessControls::ProcessControls(QWidget* parent)
         "90% is another Confidence used commonly.");
     confidenceEdit->setObjectName(QStringLiteral("Edit8"));
     setHelpContext(confidenceEdit, 1008);
-    adevCheck = placeCheckBox(this, "ADEV", { 8, 120, 57, 17 }, start.adev.shown, "Overlapping ALAN STD DEV");
-    adevSwatch = placeSwatch(this, start.adev.colour, { 72, 123, 17, 9 });
-    mdevCheck = placeCheckBox(this, "MDEV", { 8, 144, 57, 17 }, start.mdev.shown, "Modified ALLAN STD DEV");
-    mdevSwatch = placeSwatch(this, start.mdev.colour, { 72, 149, 17, 9 });
-    totdevCheck
-        = placeCheckBox(this, "TOTDEV", { 104, 120, 73, 17 }, false, "Total deviation: Process computes it too");
-    totdevCheck->setObjectName(QStringLiteral("Totdev_Chkbx"));
-    setHelpContext(totdevCheck, 1013);
-    totdevSwatch = placeSwatch(this, start.totdev.colour, { 180, 123, 17, 9 });
-    processButton = placeButton(this, "Process", { 128, 144, 73, 25 });
+    adevCheck = placeCheckBox(this, "ADEV", { 8, 116, 57, 17 }, start.adev.shown, "Overlapping ALAN STD DEV");
+    adevSwatch = placeSwatch(this, start.adev.colour, { 72, 119, 17, 9 });
+    mdevCheck = placeCheckBox(this, "MDEV", { 8, 137, 57, 17 }, start.mdev.shown, "Modified ALLAN STD DEV");
+    mdevSwatch = placeSwatch(this, start.mdev.colour, { 72, 142, 17, 9 });
+    processButton = placeButton(this, "Process", { 128, 116, 73, 25 });
     processButton->setObjectName(QStringLiteral("Proc_btn"));
     setHelpContext(processButton, 1009);
-    analysisOptionsButton = placeButton(this, "Options…", { 128, 170, 73, 21 },
+    analysisOptionsButton = placeButton(this, "Options…", { 128, 143, 73, 21 },
         "Analysis Options: the τ grid of the averaging factors and the confidence intervals");
     analysisOptionsButton->setObjectName(QStringLiteral("AnalysisOptions_btn"));
     setHelpContext(analysisOptionsButton, 1014);
     connect(analysisOptionsButton, &QPushButton::clicked, this, &ProcessControls::editAnalysisOptions);
-    tdevCheck = placeCheckBox(this, "TDEV", { 8, 168, 57, 17 }, start.tdev.shown, "Time ALLAN STD DEV");
-    tdevSwatch = placeSwatch(this, start.tdev.colour, { 72, 174, 17, 9 });
-    hdevCheck = placeCheckBox(this, "HDEV", { 8, 192, 57, 17 }, start.hdev.shown, "Overlapping Hadamard STD DEV");
-    hdevSwatch = placeSwatch(this, start.hdev.colour, { 72, 198, 17, 9 });
-    errorBarCheck = placeCheckBox(this, "Error Bar", { 104, 192, 97, 17 }, start.errorBars);
+    tdevCheck = placeCheckBox(this, "TDEV", { 8, 158, 57, 17 }, start.tdev.shown, "Time ALLAN STD DEV");
+    tdevSwatch = placeSwatch(this, start.tdev.colour, { 72, 164, 17, 9 });
+    hdevCheck = placeCheckBox(this, "HDEV", { 8, 179, 57, 17 }, start.hdev.shown, "Overlapping Hadamard STD DEV");
+    hdevSwatch = placeSwatch(this, start.hdev.colour, { 72, 185, 17, 9 });
+    errorBarCheck = placeCheckBox(this, "Error Bar", { 104, 179, 97, 17 }, start.errorBars);
     // The list spans the group, so that "Random Walk FM" shows whole.
-    placeLabel(this, "Noise Type", { 8, 212 });
+    placeLabel(this, "Noise Type", { 8, 198 });
     noiseTypeList = new QComboBox(this);
     noiseTypeList->setObjectName(QStringLiteral("NoiseType_Comb_"));
-    noiseTypeList->setGeometry(8, 228, 193, 21);
+    noiseTypeList->setGeometry(8, 214, 193, 21);
     for (std::string_view name : noise_names)
         noiseTypeList->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     noiseTypeList->addItem(QStringLiteral("per τ (identified)"));
@@ -79,10 +84,19 @@ ProcessControls::ProcessControls(QWidget* parent)
     noiseTypeList->setCurrentIndex(-1);
     noiseTypeList->setToolTip(QStringLiteral("If you don't know Leave it. It will predicted from the spectrum "));
     setHelpContext(noiseTypeList, 1010);
+    // The optional statistics below, one row each from the registry.
+    statistics = new StatisticChooser(this);
+    statistics->setGeometry(8, kChooserTop, 193, StatisticChooser::listHeight());
 
-    QWidget* const order[] = { phaseToFrequencyCheck, relativeCheck, tau0Edit, confidenceEdit, adevCheck, totdevCheck,
-        mdevCheck, tdevCheck, hdevCheck, errorBarCheck, noiseTypeList, processButton, analysisOptionsButton };
-    for (std::size_t i = 1; i < std::size(order); ++i)
+    std::vector<QWidget*> order = { phaseToFrequencyCheck, relativeCheck, tau0Edit, confidenceEdit, adevCheck,
+        mdevCheck, tdevCheck, hdevCheck, errorBarCheck, noiseTypeList };
+    for (const StatisticChooser::Row& row : statistics->rows()) {
+        order.push_back(row.compute);
+        order.push_back(row.show);
+    }
+    order.push_back(processButton);
+    order.push_back(analysisOptionsButton);
+    for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
@@ -96,7 +110,9 @@ ProcessSettings ProcessControls::settings(char decimalSeparator) const
     settings.tauGrid = options_.tauGrid;
     settings.confidenceMethod = options_.confidenceMethod;
     settings.identifyNoisePerTau = identifiesNoisePerTau();
-    settings.totalDeviation = totdevCheck->isChecked();
+    settings.statistics = statistics->computed();
+    // Process reads TOTDEV's own flag as well as the list.
+    settings.totalDeviation = std::ranges::count(settings.statistics, "totdev") > 0;
     return settings;
 }
 
@@ -130,7 +146,12 @@ void ProcessControls::styleCurves(SigmaTauStyle& style) const
     style.mdev = curveStyle(mdevCheck, mdevSwatch);
     style.tdev = curveStyle(tdevCheck, tdevSwatch);
     style.hdev = curveStyle(hdevCheck, hdevSwatch);
-    style.totdev = curveStyle(totdevCheck, totdevSwatch);
+    statistics->styleCurves(style);
+}
+
+int ProcessControls::preferredHeight()
+{
+    return kChooserTop + StatisticChooser::listHeight() + 6;
 }
 
 void ProcessControls::showNoiseType(int index)

@@ -11,11 +11,13 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class StatisticChooser;
 struct ReportControls;
 
 // The "Process" group: phase or frequency data, relative sigma, τ₀ and the
-// confidence level, the four curves and TOTDEV with their colours, the error
-// bars, the noise type and the Process button.
+// confidence level, the four curves with their colours, the error bars, the
+// noise type, the Process button and the list of the optional statistics
+// (StatisticChooser).
 class ProcessControls : public QGroupBox {
     Q_OBJECT
 
@@ -30,8 +32,9 @@ public:
     // τ₀ and the confidence back to their defaults after a load; τ₀ is
     // `proposedTau0` instead when it is positive (the span of the time tags over their periods).
     void resetEdits(char decimalSeparator, double proposedTau0 = 0.0);
-    // The four deviation curves and the error bars as the boxes and swatches set
-    // them; the fitted line is not this group's.
+    // The four deviation curves, the optional statistics' curves and the
+    // error bars as the boxes and swatches set them; the fitted line is not
+    // this group's.
     void styleCurves(SigmaTauStyle& style) const;
     // Selects an entry of the "Noise Type" list as the program's choice, not a
     // pick by the user (whose handler does not run).
@@ -53,16 +56,18 @@ public:
     QCheckBox* mdevCheck = nullptr;
     QCheckBox* tdevCheck = nullptr;
     QCheckBox* hdevCheck = nullptr;
-    QCheckBox* totdevCheck = nullptr; // "TOTDEV": Process computes the total deviation too
     QCheckBox* errorBarCheck = nullptr;
     ColourSwatch* adevSwatch = nullptr;
     ColourSwatch* mdevSwatch = nullptr;
     ColourSwatch* tdevSwatch = nullptr;
     ColourSwatch* hdevSwatch = nullptr;
-    ColourSwatch* totdevSwatch = nullptr;
     QComboBox* noiseTypeList = nullptr;
     QPushButton* processButton = nullptr;
     QPushButton* analysisOptionsButton = nullptr; // "Options…", opens Analysis Options
+    StatisticChooser* statistics = nullptr; // "Statistics": compute, show and colour each optional one
+
+    // The group's height, which grows with the list of optional statistics.
+    static int preferredHeight();
 
 private:
     AnalysisOptions options_;

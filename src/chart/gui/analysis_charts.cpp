@@ -79,25 +79,90 @@ TSciErrorSeries* confidenceBoundSeries(KestraChart* chart, const QString& title,
     return series;
 }
 
-// The kept curves' colours and markers, one each, none of them those of the
-// fixed curves (red squares, blue and green triangles, grey circles, the
-// black dotted line).
-struct KeptCurveStyle {
-    QColor colour;
-    QCPScatterStyle::ScatterShape marker;
-};
-const KeptCurveStyle kKeptCurveStyles[AnalysisCharts::kMaxKeptCurves] = {
-    { QColor(128, 0, 128), QCPScatterStyle::ssDiamond },
-    { QColor(0, 128, 128), QCPScatterStyle::ssCross },
-    { QColor(230, 120, 0), QCPScatterStyle::ssPlus },
-    { QColor(0, 0, 128), QCPScatterStyle::ssStar },
-    { QColor(128, 128, 0), QCPScatterStyle::ssCrossCircle },
-    { QColor(139, 69, 19), QCPScatterStyle::ssPlusSquare },
-    { QColor(0, 100, 0), QCPScatterStyle::ssCrossSquare },
-    { QColor(199, 21, 133), QCPScatterStyle::ssPlusCircle },
-};
+// The chart library's shape of each marker of the core's scheme.
+QCPScatterStyle::ScatterShape scatterShape(CurveMarker marker)
+{
+    switch (marker) {
+    case CurveMarker::None:
+        return QCPScatterStyle::ssNone;
+    case CurveMarker::Square:
+        return QCPScatterStyle::ssSquare;
+    case CurveMarker::Triangle:
+        return QCPScatterStyle::ssTriangle;
+    case CurveMarker::TriangleInverted:
+        return QCPScatterStyle::ssTriangleInverted;
+    case CurveMarker::Circle:
+        return QCPScatterStyle::ssCircle;
+    case CurveMarker::Diamond:
+        return QCPScatterStyle::ssDiamond;
+    case CurveMarker::Cross:
+        return QCPScatterStyle::ssCross;
+    case CurveMarker::Plus:
+        return QCPScatterStyle::ssPlus;
+    case CurveMarker::Star:
+        return QCPScatterStyle::ssStar;
+    case CurveMarker::CrossCircle:
+        return QCPScatterStyle::ssCrossCircle;
+    case CurveMarker::PlusSquare:
+        return QCPScatterStyle::ssPlusSquare;
+    case CurveMarker::CrossSquare:
+        return QCPScatterStyle::ssCrossSquare;
+    case CurveMarker::PlusCircle:
+        return QCPScatterStyle::ssPlusCircle;
+    case CurveMarker::Disc:
+        return QCPScatterStyle::ssDisc;
+    case CurveMarker::Peace:
+        return QCPScatterStyle::ssPeace;
+    }
+    return QCPScatterStyle::ssNone;
+}
+
+QCPGraph* styledSeries(KestraChart* chart, const QString& title, const CurveStyleData& style)
+{
+    return lineSeries(chart, title, toQColor(style.colour), scatterShape(style.marker), style.markerSize);
+}
+
+QString columnText(const StatisticDescriptor& statistic)
+{
+    return QString::fromUtf8(statistic.column.data(), static_cast<qsizetype>(statistic.column.size()));
+}
+
+const StatisticDescriptor& adevStatistic()
+{
+    return *findStatistic("adev");
+}
 
 } // namespace
+
+QColor toQColor(const CurveColour& colour)
+{
+    return QColor(colour.red, colour.green, colour.blue);
+}
+
+SigmaTauStyle::SigmaTauStyle()
+{
+    for (const StatisticDescriptor& statistic : statisticRegistry())
+        of(statistic) = { true, toQColor(statistic.curve.colour) };
+}
+
+const CurveStyle& SigmaTauStyle::of(const StatisticDescriptor& statistic) const
+{
+    // The four curves of every run keep fields of their own.
+    for (const auto& [key, style] : { std::pair { "adev", &adev }, std::pair { "mdev", &mdev },
+             std::pair { "tdev", &tdev }, std::pair { "hdev", &hdev } })
+        if (statistic.key == key)
+            return *style;
+    static const CurveStyle kHidden { false, {} };
+    const auto found = optional.find(statistic.key);
+    return found == optional.end() ? kHidden : found->second;
+}
+
+CurveStyle& SigmaTauStyle::of(const StatisticDescriptor& statistic)
+{
+    if (!statistic.optional())
+        return const_cast<CurveStyle&>(std::as_const(*this).of(statistic)); // one of this object's four fields
+    return optional[std::string(statistic.key)];
+}
 
 AnalysisCharts::AnalysisCharts()
 {
@@ -115,24 +180,26 @@ AnalysisCharts::AnalysisCharts()
     sigmaTauChart->setPointTip(
         [this](const QCPAbstractPlottable* series, int index) { return pointTip(series, index); });
     sigmaTauChart->setFullView([this] { AdjustSigmaAxis(); });
-    adevCurve = lineSeries(sigmaTauChart, QStringLiteral("ADEV"), Qt::red, QCPScatterStyle::ssSquare, 3);
-    mdevCurve = lineSeries(sigmaTauChart, QStringLiteral("MDEV"), Qt::blue, QCPScatterStyle::ssTriangle, 6);
-    tdevCurve = lineSeries(sigmaTauChart, QStringLiteral("TDEV"), Qt::green, QCPScatterStyle::ssTriangleInverted, 6);
-    hdevCurve = lineSeries(sigmaTauChart, QStringLiteral("HDEV"), Qt::gray, QCPScatterStyle::ssCircle, 5);
-    totdevCurve = lineSeries(sigmaTauChart, QStringLiteral("TOTDEV"), Qt::magenta, QCPScatterStyle::ssDiamond, 6);
-    fitLine = lineSeries(sigmaTauChart, QStringLiteral("Line Fit "), Qt::black, QCPScatterStyle::ssNone, 3);
-    fitLine->setPen(QPen(Qt::black, 1, Qt::DotLine));
+    for (const StatisticDescriptor& statistic : statisticRegistry())
+        statisticCurves_.push_back(
+            { &statistic, styledSeries(sigmaTauChart, columnText(statistic), statistic.curve), {} });
+    adevCurve = statisticCurve("adev");
+    mdevCurve = statisticCurve("mdev");
+    tdevCurve = statisticCurve("tdev");
+    hdevCurve = statisticCurve("hdev");
+    fitLine = styledSeries(sigmaTauChart, QStringLiteral("Line Fit "), fitLineCurveStyle());
+    fitLine->setPen(QPen(toQColor(fitLineCurveStyle().colour), 1, Qt::DotLine));
     lowerBounds = confidenceBoundSeries(sigmaTauChart, QStringLiteral("Lower Bound"), essBottom);
     upperBounds = confidenceBoundSeries(sigmaTauChart, QStringLiteral("Upper Bound"), essTop);
-    for (const auto& [curve, intervals] : { std::pair { mdevCurve, &AnalysisWorkspace::mdev_ci },
-             std::pair { tdevCurve, &AnalysisWorkspace::tdev_ci }, std::pair { hdevCurve, &AnalysisWorkspace::hdev_ci },
-             std::pair { totdevCurve, &AnalysisWorkspace::totdev_ci } }) {
-        const CurveBounds bounds { confidenceBoundSeries(
-                                       sigmaTauChart, curve->name() + QStringLiteral(" Lower Bound"), essBottom),
-            confidenceBoundSeries(sigmaTauChart, curve->name() + QStringLiteral(" Upper Bound"), essTop) };
-        for (TSciErrorSeries* series : { bounds.lower, bounds.upper })
+    for (StatisticCurve& entry : statisticCurves_) {
+        if (entry.curve == adevCurve || entry.statistic->intervals == IntervalMethod::None)
+            continue;
+        QCPGraph* curve = entry.curve;
+        entry.bounds
+            = { confidenceBoundSeries(sigmaTauChart, curve->name() + QStringLiteral(" Lower Bound"), essBottom),
+                  confidenceBoundSeries(sigmaTauChart, curve->name() + QStringLiteral(" Upper Bound"), essTop) };
+        for (TSciErrorSeries* series : { entry.bounds.lower, entry.bounds.upper })
             series->SetSeriesColor(curve->pen().color());
-        boundedCurves_.push_back({ curve, bounds, intervals });
     }
 
     dataChart = new KestraChart(QStringLiteral("Data Values"));
@@ -170,8 +237,11 @@ void AnalysisCharts::showInLegend(QCPAbstractPlottable* series, bool shown)
 {
     // The legend lists its entries in one order, whatever order the curves
     // were switched on in: it is made again from that order.
-    std::vector<QCPAbstractPlottable*> order
-        = { adevCurve, lowerBounds, upperBounds, mdevCurve, tdevCurve, hdevCurve, totdevCurve, fitLine };
+    std::vector<QCPAbstractPlottable*> order = { adevCurve, lowerBounds, upperBounds };
+    for (const StatisticCurve& entry : statisticCurves_)
+        if (entry.curve != adevCurve)
+            order.push_back(entry.curve);
+    order.push_back(fitLine);
     for (const KeptCurve& kept : kept_)
         order.push_back(kept.curve);
     QCPLegend* legend = sigmaTauChart->legend;
@@ -188,11 +258,11 @@ bool AnalysisCharts::keepAdevCurve(const AnalysisWorkspace& ws, const QString& n
 {
     if (kept_.size() >= static_cast<std::size_t>(kMaxKeptCurves))
         return false;
-    const KeptCurveStyle& style = kKeptCurveStyles[kept_.size()];
-    KeptCurve kept { lineSeries(sigmaTauChart, name, style.colour, style.marker, 7),
-        confidenceBoundSeries(sigmaTauChart, name, essBottom), confidenceBoundSeries(sigmaTauChart, name, essTop) };
+    const CurveStyleData& style = keptCurveStyles()[kept_.size()];
+    KeptCurve kept { styledSeries(sigmaTauChart, name, style), confidenceBoundSeries(sigmaTauChart, name, essBottom),
+        confidenceBoundSeries(sigmaTauChart, name, essTop) };
     for (TSciErrorSeries* bounds : { kept.lowerBounds, kept.upperBounds }) {
-        bounds->SetSeriesColor(style.colour);
+        bounds->SetSeriesColor(toQColor(style.colour));
         KestraChart::setValueFormat(bounds, "%5.2g");
     }
     KestraChart::setValueFormat(kept.curve, "%5.2g");
@@ -202,7 +272,7 @@ bool AnalysisCharts::keepAdevCurve(const AnalysisWorkspace& ws, const QString& n
         kept.lowerBounds->AddErrorPoint(ws.tau(k), ws.adev(k), ws.lbar(k));
         kept.upperBounds->AddErrorPoint(ws.tau(k), ws.adev(k), ws.hbar(k));
     }
-    notes_[kept.curve] = pointNotes(ws, &ws.siginf, &ws.sigsup, Terms::M1);
+    notes_[kept.curve] = pointNotes(ws, &ws.siginf, &ws.sigsup, adevStatistic());
     kept_.push_back(kept);
     showInLegend(kept.curve, true);
     return true;
@@ -286,28 +356,28 @@ void AnalysisCharts::redrawAdevCurve(const AnalysisWorkspace& ws, const CurveSty
             }
         }
     }
-    notes_[adevCurve] = pointNotes(ws, &ws.siginf, &ws.sigsup, Terms::M1);
+    notes_[adevCurve] = pointNotes(ws, &ws.siginf, &ws.sigsup, adevStatistic());
     showInLegend(adevCurve, adev.shown);
     showInLegend(lowerBounds, bars);
     showInLegend(upperBounds, bars);
 }
 
-std::vector<AnalysisCharts::PointNote> AnalysisCharts::pointNotes(
-    const AnalysisWorkspace& ws, const NamedVector* lower, const NamedVector* upper, Terms terms)
+std::vector<AnalysisCharts::PointNote> AnalysisCharts::pointNotes(const AnalysisWorkspace& ws, const NamedVector* lower,
+    const NamedVector* upper, const StatisticDescriptor& statistic)
 {
     const std::size_t K = ws.processed ? static_cast<std::size_t>(std::max(ws.n_tau, 0)) : 0;
     std::vector<PointNote> notes(K);
     const bool bounded = lower && upper && lower->size() >= K && upper->size() >= K;
+    // The engine's counts are there for every τ or not at all.
+    const bool counted = !statistic.engineTerms || ws.terms.size() >= K;
     for (std::size_t k = 1; k <= K; ++k) {
         PointNote& note = notes[k - 1];
         if (bounded) {
             note.lower = (*lower)(k);
             note.upper = (*upper)(k);
         }
-        if (terms != Terms::None && ws.terms.size() >= K) {
-            const DeviationTermCounts& m = ws.terms[k - 1];
-            note.terms = terms == Terms::M1 ? m.M1 : terms == Terms::M2 ? m.M2 : m.M3;
-        }
+        if (counted)
+            note.terms = statisticTerms(statistic, ws, k);
     }
     return notes;
 }
@@ -316,9 +386,9 @@ const QCPAbstractPlottable* AnalysisCharts::curveOf(const QCPAbstractPlottable* 
 {
     if (series == lowerBounds || series == upperBounds)
         return adevCurve;
-    for (const BoundedCurve& bounded : boundedCurves_)
-        if (series == bounded.bounds.lower || series == bounded.bounds.upper)
-            return bounded.curve;
+    for (const StatisticCurve& entry : statisticCurves_)
+        if (entry.bounds.lower && (series == entry.bounds.lower || series == entry.bounds.upper))
+            return entry.curve;
     for (const KeptCurve& kept : kept_)
         if (series == kept.lowerBounds || series == kept.upperBounds)
             return kept.curve;
@@ -343,32 +413,43 @@ QString AnalysisCharts::pointTip(const QCPAbstractPlottable* series, int index) 
     return curve->name() + QString::fromStdString(tip);
 }
 
-const AnalysisCharts::BoundedCurve* AnalysisCharts::boundedCurve(const QCPGraph* series) const
+const AnalysisCharts::StatisticCurve* AnalysisCharts::statisticCurveOf(const QCPGraph* series) const
 {
-    const auto found = std::find_if(boundedCurves_.begin(), boundedCurves_.end(),
-        [series](const BoundedCurve& candidate) { return candidate.curve == series; });
-    return found == boundedCurves_.end() ? nullptr : &*found;
+    const auto found = std::find_if(statisticCurves_.begin(), statisticCurves_.end(),
+        [series](const StatisticCurve& candidate) { return candidate.curve == series; });
+    return found == statisticCurves_.end() ? nullptr : &*found;
+}
+
+QCPGraph* AnalysisCharts::statisticCurve(std::string_view key) const
+{
+    const auto found = std::find_if(statisticCurves_.begin(), statisticCurves_.end(),
+        [key](const StatisticCurve& candidate) { return candidate.statistic->key == key; });
+    return found == statisticCurves_.end() ? nullptr : found->curve;
 }
 
 AnalysisCharts::CurveBounds AnalysisCharts::boundsOf(const QCPGraph* series) const
 {
-    const BoundedCurve* bounded = boundedCurve(series);
-    return bounded ? bounded->bounds : CurveBounds {};
+    const StatisticCurve* entry = statisticCurveOf(series);
+    return entry ? entry->bounds : CurveBounds {};
 }
 
 void AnalysisCharts::redrawDeviationCurve(
-    const AnalysisWorkspace& ws, QCPGraph* series, const NamedVector& values, const CurveStyle& style, bool errorBars)
+    const AnalysisWorkspace& ws, const StatisticDescriptor& statistic, const CurveStyle& style, bool errorBars)
 {
+    QCPGraph* series = statisticCurve(statistic.key);
+    const StatisticCurve* entry = statisticCurveOf(series);
     series->data()->clear();
-    const BoundedCurve* bounded = boundedCurve(series);
-    const ConfidenceIntervals* intervals = bounded ? &(ws.*bounded->intervals) : nullptr;
+    const ConstStatisticFields fields = statisticFields(statistic, ws);
+    const NamedVector& values = *fields.values;
+    const CurveBounds bounds = entry->bounds;
     const auto n_tau = static_cast<std::size_t>(std::max(ws.n_tau, 0));
     const bool shown = style.shown && values.size() >= n_tau;
-    const bool bars = shown && errorBars && intervals && intervals->lower.size() >= n_tau;
-    if (intervals)
-        for (TSciErrorSeries* bounds : { bounded->bounds.lower, bounded->bounds.upper }) {
-            bounds->clear();
-            bounds->SetSeriesColor(style.colour);
+    const bool bars = shown && errorBars && bounds.lower && fields.lower && fields.upper
+        && fields.lower->size() >= n_tau && fields.upper->size() >= n_tau;
+    if (bounds.lower)
+        for (TSciErrorSeries* bound : { bounds.lower, bounds.upper }) {
+            bound->clear();
+            bound->SetSeriesColor(style.colour);
         }
     if (shown) {
         setSeriesColour(series, style.colour);
@@ -376,26 +457,20 @@ void AnalysisCharts::redrawDeviationCurve(
             series->addData(ws.tau(k), values(k));
             if (bars) {
                 // Each bar ends at its bound, as the table prints it.
-                bounded->bounds.lower->AddErrorPoint(ws.tau(k), values(k), std::abs(values(k) - intervals->lower(k)));
-                bounded->bounds.upper->AddErrorPoint(ws.tau(k), values(k), std::abs(intervals->upper(k) - values(k)));
+                bounds.lower->AddErrorPoint(ws.tau(k), values(k), std::abs(values(k) - (*fields.lower)(k)));
+                bounds.upper->AddErrorPoint(ws.tau(k), values(k), std::abs((*fields.upper)(k)-values(k)));
             }
         }
     }
-    const Terms terms = series == mdevCurve || series == tdevCurve ? Terms::M2
-        : series == hdevCurve                                      ? Terms::M3
-                                                                   : Terms::None;
-    notes_[series] = shown
-        ? pointNotes(ws, intervals ? &intervals->lower : nullptr, intervals ? &intervals->upper : nullptr, terms)
-        : std::vector<PointNote> {};
+    notes_[series] = shown ? pointNotes(ws, fields.lower, fields.upper, statistic) : std::vector<PointNote> {};
     showInLegend(series, shown);
 }
 
 void AnalysisCharts::redrawDeviationCurves(const AnalysisWorkspace& ws, const SigmaTauStyle& style)
 {
-    redrawDeviationCurve(ws, mdevCurve, ws.mdev, style.mdev, style.errorBars);
-    redrawDeviationCurve(ws, tdevCurve, ws.tdev, style.tdev, style.errorBars);
-    redrawDeviationCurve(ws, hdevCurve, ws.hdev, style.hdev, style.errorBars);
-    redrawDeviationCurve(ws, totdevCurve, ws.totdev, style.totdev, style.errorBars);
+    for (const StatisticCurve& entry : statisticCurves_)
+        if (entry.curve != adevCurve)
+            redrawDeviationCurve(ws, *entry.statistic, style.of(*entry.statistic), style.errorBars);
 }
 
 void AnalysisCharts::drawFitLine(const AnalysisWorkspace& ws, const QColor& colour)
@@ -430,7 +505,11 @@ void AnalysisCharts::drawSigmaTau(const AnalysisWorkspace& ws, const SigmaTauSty
 
 void AnalysisCharts::clearResults()
 {
-    for (QCPGraph* curve : { adevCurve, mdevCurve, tdevCurve, hdevCurve, totdevCurve, fitLine }) {
+    std::vector<QCPGraph*> curves;
+    for (const StatisticCurve& entry : statisticCurves_)
+        curves.push_back(entry.curve);
+    curves.push_back(fitLine);
+    for (QCPGraph* curve : curves) {
         curve->data()->clear();
         notes_.erase(curve);
         showInLegend(curve, false);
@@ -439,10 +518,11 @@ void AnalysisCharts::clearResults()
         bounds->clear();
         showInLegend(bounds, false);
     }
-    for (const BoundedCurve& bounded : boundedCurves_) {
-        bounded.bounds.lower->clear();
-        bounded.bounds.upper->clear();
-    }
+    for (const StatisticCurve& entry : statisticCurves_)
+        if (entry.bounds.lower) {
+            entry.bounds.lower->clear();
+            entry.bounds.upper->clear();
+        }
     for (QCPGraph* series : { dataCurve, periodogram, spectrumLine })
         series->data()->clear();
     AdjustSigmaAxis();

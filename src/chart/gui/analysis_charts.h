@@ -1,10 +1,15 @@
 #pragma once
 
+#include "analysis/statistic_registry.h"
+
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <limits>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class KestraChart;
@@ -14,6 +19,8 @@ class QCPAbstractPlottable;
 class QCPGraph;
 class TSciErrorSeries;
 struct AnalysisWorkspace;
+struct CurveColour;
+struct StatisticDescriptor;
 
 // Whether a curve of the sigma-tau chart is drawn, and in which colour.
 struct CurveStyle {
@@ -21,18 +28,30 @@ struct CurveStyle {
     QColor colour;
 };
 
+// The colour of the chart library for a colour of the core.
+QColor toQColor(const CurveColour& colour);
+
 // How the sigma-tau chart shows the results; the defaults are the window's
-// start-up settings, which kestra-cli draws its report figures with.
+// start-up settings, which kestra-cli draws its report figures with: every
+// curve shown, in its colour of the statistic registry.
 struct SigmaTauStyle {
-    CurveStyle adev { true, Qt::red };
+    SigmaTauStyle();
+
+    CurveStyle adev;
     // The confidence bounds of ADEV, drawn only with the ADEV curve, and those
     // of every other curve shown when the results hold them (Greenhall's EDF).
     bool errorBars = true;
-    CurveStyle mdev { true, Qt::green };
-    CurveStyle tdev { true, Qt::blue };
-    CurveStyle hdev { true, Qt::gray };
-    CurveStyle totdev { true, Qt::magenta }; // drawn only where Process computed it (see redrawDeviationCurve)
+    CurveStyle mdev;
+    CurveStyle tdev;
+    CurveStyle hdev;
+    // The optional statistics, by key: drawn only where Process computed them
+    // (see redrawDeviationCurve), when shown.
+    std::map<std::string, CurveStyle, std::less<>> optional;
     CurveStyle fitLine { true, Qt::black };
+
+    // The style of a statistic's curve (one of the four fields, or its entry of `optional`).
+    CurveStyle& of(const StatisticDescriptor& statistic);
+    const CurveStyle& of(const StatisticDescriptor& statistic) const;
 };
 
 // The three charts of an analysis, with their series, and how each shows the
@@ -56,13 +75,14 @@ public:
     // last results (none when the workspace holds no processed results); the
     // bounds take the curve's colour.
     void redrawAdevCurve(const AnalysisWorkspace& ws, const CurveStyle& adev, bool errorBars);
-    // MDEV, TDEV, HDEV or TOTDEV alike: `series` from `values` when
-    // `style.shown` and the results hold the values (TOTDEV only where
-    // Process computed it), with its confidence bounds when `errorBars` and
-    // the results hold intervals for it.
-    void redrawDeviationCurve(const AnalysisWorkspace& ws, QCPGraph* series, const NamedVector& values,
-        const CurveStyle& style, bool errorBars);
-    // MDEV, TDEV, HDEV and TOTDEV so, as `style` shows them.
+    // The curve of any statistic but ADEV alike (MDEV, TDEV, HDEV, each
+    // optional one): from its values in the results when `style.shown` and
+    // the results hold them (an optional statistic only where Process
+    // computed it), with its confidence bounds when `errorBars` and the
+    // results hold intervals for it.
+    void redrawDeviationCurve(
+        const AnalysisWorkspace& ws, const StatisticDescriptor& statistic, const CurveStyle& style, bool errorBars);
+    // Every curve but ADEV's so, as `style` shows them.
     void redrawDeviationCurves(const AnalysisWorkspace& ws, const SigmaTauStyle& style);
     // The fitted curve at every averaging time, in `colour`, in the legend.
     void drawFitLine(const AnalysisWorkspace& ws, const QColor& colour);
@@ -81,7 +101,8 @@ public:
     void AdjustSigmaAxis();
 
     // Puts a series of the sigma-tau chart in its legend or takes it out; the
-    // entries keep the order ADEV, its bounds, MDEV, TDEV, HDEV, TOTDEV, fitted
+    // entries keep the order ADEV, its bounds, the other statistics in the
+    // order of the registry (MDEV, TDEV, HDEV, the optional ones), the fitted
     // line, then the kept curves in the order they were kept.
     void showInLegend(QCPAbstractPlottable* series, bool shown);
 
@@ -90,7 +111,7 @@ public:
     // own, drawn on the sigma-tau chart until cleared. Redrawing the results
     // leaves them as they are. At most kMaxKeptCurves; keepAdevCurve is false,
     // and keeps nothing, when that many are kept already.
-    static constexpr int kMaxKeptCurves = 8;
+    static constexpr int kMaxKeptCurves = static_cast<int>(kKeptCurveCount);
     bool keepAdevCurve(const AnalysisWorkspace& ws, const QString& name);
     void clearKeptCurves();
     // The kept curves, the first kept first (their bounds are not listed).
@@ -106,7 +127,6 @@ public:
     QCPGraph* mdevCurve = nullptr;
     QCPGraph* tdevCurve = nullptr;
     QCPGraph* hdevCurve = nullptr;
-    QCPGraph* totdevCurve = nullptr; // total deviation
     QCPGraph* fitLine = nullptr;
     TSciErrorSeries* lowerBounds = nullptr; // of the ADEV confidence intervals
     TSciErrorSeries* upperBounds = nullptr;
@@ -115,11 +135,14 @@ public:
         TSciErrorSeries* lower = nullptr;
         TSciErrorSeries* upper = nullptr;
     };
+    // The curve of the statistic `key` (every entry of the registry has one);
+    // nullptr for an unknown key.
+    QCPGraph* statisticCurve(std::string_view key) const;
     QCPGraph* dataCurve = nullptr;
     QCPGraph* spectrumLine = nullptr;
     QCPGraph* periodogram = nullptr;
 
-    // The bounds of MDEV, TDEV, HDEV or TOTDEV; none for another series.
+    // The bounds of a statistic's curve other than ADEV; none for another series.
     CurveBounds boundsOf(const QCPGraph* series) const;
 
     // The marks tip of a point of the sigma-tau chart: the curve's name, τ in
@@ -136,24 +159,25 @@ private:
         double upper = std::numeric_limits<double>::quiet_NaN();
         std::size_t terms = 0; // 0: not known
     };
-    // Which term count stands behind a curve's values.
-    enum class Terms { None, M1, M2, M3 };
     // The notes of a curve's points from the results in `ws`: the bounds
-    // `lower` and `upper` where they hold a value for every τ, and the terms.
-    static std::vector<PointNote> pointNotes(
-        const AnalysisWorkspace& ws, const NamedVector* lower, const NamedVector* upper, Terms terms);
+    // `lower` and `upper` where they hold a value for every τ, and the terms
+    // of `statistic` behind each value.
+    static std::vector<PointNote> pointNotes(const AnalysisWorkspace& ws, const NamedVector* lower,
+        const NamedVector* upper, const StatisticDescriptor& statistic);
     // The curve whose points a series shows: itself, or the curve of a bound series.
     const QCPAbstractPlottable* curveOf(const QCPAbstractPlottable* series) const;
     std::map<const QCPAbstractPlottable*, std::vector<PointNote>> notes_;
 
-    // A curve other than ADEV with its bounds and the workspace's intervals they show.
-    struct BoundedCurve {
+    // The curve of each statistic of the registry, in its order, with its
+    // bounds (none for ADEV, whose bounds are lowerBounds and upperBounds, or
+    // for a statistic without intervals).
+    struct StatisticCurve {
+        const StatisticDescriptor* statistic;
         QCPGraph* curve;
         CurveBounds bounds;
-        ConfidenceIntervals AnalysisWorkspace::*intervals;
     };
-    std::vector<BoundedCurve> boundedCurves_;
-    const BoundedCurve* boundedCurve(const QCPGraph* series) const; // none for another series
+    std::vector<StatisticCurve> statisticCurves_;
+    const StatisticCurve* statisticCurveOf(const QCPGraph* series) const; // none for another series
     struct KeptCurve {
         QCPGraph* curve;
         TSciErrorSeries* lowerBounds;
