@@ -2,12 +2,15 @@
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
 #include "analysis/statistic_registry.h"
+#include "common/progress_throttle.h"
+#include "support/cancel_chances.h"
 #include "support/direct_deviations.h"
 #include "support/direct_total_deviation.h"
 #include "support/gap_layouts.h"
 #include "support/nbs_data.h"
 #include "support/random_series.h"
 #include "support/test_workspaces.h"
+#include "support/workspace_image.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,29 @@ TEST_P(EveryStatistic, ScalesWithTheDataAndIgnoresAConstant)
             EXPECT_NEAR((*after.values)(i), expected, c.tolerance * expected);
             EXPECT_EQ(statisticTerms(s, ws, i), statisticTerms(s, base, i));
         }
+    }
+}
+
+// A cancel at any sampled chance of a run that computes the statistic (its
+// own pass among them: the start and end of its share of the bar) leaves the
+// workspace of an earlier analysis as it was, and stops at once.
+TEST_P(EveryStatistic, ACancelDuringItsPassLeavesTheWorkspace)
+{
+    const StatisticDescriptor& s = entry();
+    const AnalysisWorkspace before = processed(randomWalk(5 * SeriesPass::kBlock, 31), s, 1.0);
+    const ProcessSettings settings = settingsComputing(s, 2.0);
+    CancellingSink counting;
+    AnalysisWorkspace finished = before;
+    ASSERT_TRUE(runProcess(settings, finished, counting).completed);
+    ASSERT_GT(counting.messageRuns, 8);
+    for (const int at : sampledCancelChances(counting.positions)) {
+        SCOPED_TRACE(at);
+        AnalysisWorkspace ws = before;
+        CancellingSink sink(at);
+        const ProcessOutcome outcome = runProcess(settings, ws, sink);
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_EQ(sink.messageRuns, at);
+        EXPECT_TRUE(image(ws) == image(before));
     }
 }
 
