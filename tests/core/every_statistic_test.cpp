@@ -105,12 +105,16 @@ ProcessSettings settingsComputing(const StatisticDescriptor& s, double tau0)
 // `samples` through PreProcess and Process as the window runs them, with the
 // noise in force set to White FM, which no statistic's bias corrects, so the
 // stored values are the definitions' own.
-AnalysisWorkspace processed(std::vector<double> samples, const StatisticDescriptor& s, double tau0)
+AnalysisWorkspace processed(
+    std::vector<double> samples, const StatisticDescriptor& s, double tau0, bool phase = false, bool relative = false)
 {
     AnalysisWorkspace ws = loadedWorkspace(std::move(samples));
     EXPECT_TRUE(runPreProcess({}, ws).completed);
     chooseNoiseType(ws, 2);
-    const ProcessOutcome outcome = runProcess(settingsComputing(s, tau0), ws);
+    ProcessSettings settings = settingsComputing(s, tau0);
+    settings.phaseToFrequency = phase;
+    settings.relative = relative;
+    const ProcessOutcome outcome = runProcess(settings, ws);
     EXPECT_TRUE(outcome.completed) << (outcome.warning ? outcome.warning->text : std::string());
     EXPECT_TRUE(statisticComputed(s, ws));
     return ws;
@@ -197,42 +201,77 @@ TEST_P(EveryStatistic, AgreesWithItsDirectDefinitionWithAndWithoutGaps)
 // A deviation is a root mean square of linear combinations of the samples
 // that sum to zero: scaling the data by c scales it by |c| (a power of 2
 // exactly, another c within the rounding of the sums), and adding a constant
-// changes nothing beyond the rounding of the constant, a few ε relative to
-// it (the constant is 30 times the samples' spread here).
+// changes nothing beyond the rounding of the constant, a few ε relative to it.
+// As frequency data, Process removes the constant before any kernel sees it;
+// as phase data, a constant drops out of the first differences and a ramp
+// becomes a frequency offset, which reaches the kernels as it is.
 TEST_P(EveryStatistic, ScalesWithTheDataAndIgnoresAConstant)
 {
     const StatisticDescriptor& s = entry();
     const double tau0 = 1.0;
     const std::vector<double> walk = randomWalk(kLength, 23);
-    const AnalysisWorkspace base = processed(walk, s, tau0);
+    std::vector<double> phase { 0.0 };
+    for (const double v : walk)
+        phase.push_back(phase.back() + v * tau0);
     struct Case {
         const char* name;
-        double scale, offset, factor, tolerance;
+        bool phase;
+        double scale, offset, ramp; // sample k becomes scale · sample + offset + ramp · k
+        double factor, tolerance;
     };
+    // The walk's samples and their steps are of order 10; a constant 1000
+    // times larger rounds the samples at 1e3 ε, which the sums carry as
+    // kRecursiveVsDirect carries ε.
     const Case cases[] = {
-        { "times -4", -4.0, 0.0, 4.0, 0.0 },
-        { "times 3.7e-12", 3.7e-12, 0.0, 3.7e-12, kRecursiveVsDirect },
-        { "plus 1000", 1.0, 1000.0, 1.0, 1e3 * kRecursiveVsDirect },
+        { "frequency times -4", false, -4.0, 0.0, 0.0, 4.0, 0.0 },
+        { "frequency times 3.7e-12", false, 3.7e-12, 0.0, 0.0, 3.7e-12, kRecursiveVsDirect },
+        { "frequency plus 1e4", false, 1.0, 1e4, 0.0, 1.0, 1e3 * kRecursiveVsDirect },
+        { "phase times -0.25", true, -0.25, 0.0, 0.0, 0.25, 0.0 },
+        { "phase plus 1e4", true, 1.0, 1e4, 0.0, 1.0, 1e3 * kRecursiveVsDirect },
+        { "phase plus a ramp of 50 per sample", true, 1.0, 0.0, 50.0, 1.0, 1e3 * kRecursiveVsDirect },
     };
+    const AnalysisWorkspace frequencyBase = processed(walk, s, tau0);
+    const AnalysisWorkspace phaseBase = processed(phase, s, tau0, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<double> changed = walk;
-        for (double& v : changed)
-            v = c.scale * v + c.offset;
-        const AnalysisWorkspace ws = processed(changed, s, tau0);
+        const AnalysisWorkspace& base = c.phase ? phaseBase : frequencyBase;
+        std::vector<double> changed = c.phase ? phase : walk;
+        for (std::size_t k = 0; k < changed.size(); ++k)
+            changed[k] = c.scale * changed[k] + c.offset + c.ramp * static_cast<double>(k);
+        const AnalysisWorkspace ws = processed(changed, s, tau0, c.phase);
         ASSERT_EQ(ws.n_tau, base.n_tau);
         const ConstStatisticFields before = statisticFields(s, base);
         const ConstStatisticFields after = statisticFields(s, ws);
         for (std::size_t i = 1; i <= static_cast<std::size_t>(ws.n_tau); ++i) {
             SCOPED_TRACE(::testing::Message() << "tau = " << ws.tau(i));
             const double expected = c.factor * (*before.values)(i);
-            if (std::isnan(expected)) {
-                EXPECT_TRUE(std::isnan((*after.values)(i)));
-                continue;
-            }
+            ASSERT_FALSE(std::isnan(expected));
             EXPECT_NEAR((*after.values)(i), expected, c.tolerance * expected);
             EXPECT_EQ(statisticTerms(s, ws, i), statisticTerms(s, base, i));
         }
+    }
+}
+
+// Relative sigma divides an entry by |mu| exactly where the entry says so,
+// and changes nothing else: one division, correctly rounded.
+TEST_P(EveryStatistic, RelativeSigmaDividesWhereTheEntrySays)
+{
+    const StatisticDescriptor& s = entry();
+    std::vector<double> samples = randomWalk(kLength, 29);
+    for (double& v : samples)
+        v = 250.0 + v;
+    const AnalysisWorkspace absolute = processed(samples, s, 1.0);
+    const AnalysisWorkspace relative = processed(samples, s, 1.0, false, true);
+    const double mu = std::abs(relative.mu.scalar());
+    ASSERT_GT(mu, 100.0);
+    const double divisor = s.relative ? mu : 1.0;
+    const ConstStatisticFields before = statisticFields(s, absolute);
+    const ConstStatisticFields after = statisticFields(s, relative);
+    ASSERT_EQ(relative.n_tau, absolute.n_tau);
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(relative.n_tau); ++i) {
+        SCOPED_TRACE(::testing::Message() << "tau = " << relative.tau(i));
+        const double expected = (*before.values)(i) / divisor;
+        EXPECT_NEAR((*after.values)(i), expected, 2.0 * std::numeric_limits<double>::epsilon() * expected);
     }
 }
 
@@ -262,28 +301,42 @@ TEST_P(EveryStatistic, ACancelDuringItsPassLeavesTheWorkspace)
 INSTANTIATE_TEST_SUITE_P(Registry, EveryStatistic, ::testing::ValuesIn(registryKeys()),
     [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
-// Published values of the handbook's test sets, keyed by the statistic's key.
-// NIST SP 1065 §12.2 gives the 10-point set's deviations to seven significant
-// digits at τ = 1 and 2 (Table 31); the entries are its frequency form (nine
-// values, τ0 = 1). Every entry of the registry has a published figure here or
-// says why not.
-TEST(PublishedValues, NbsTenPointSetForEachStatistic)
+// Published values of the handbook's test sets, keyed by the statistic's key
+// (NIST SP 1065, section 12): the 10-point set's deviations at τ = 1 and 2,
+// from its nine frequency values and from its ten phase values (τ0 = 1), and
+// the 1000-point set's at τ = 1. Every entry of the registry has its figures
+// here, or a row that says why the handbook gives none.
+TEST(PublishedValues, TheHandbookTestSetsForEachStatistic)
 {
+    // The figures carry seven significant digits: half a unit of the last is
+    // up to 5e-6 relative, the handbook's own rounding far less; 1e-6 holds
+    // every value of the frequency forms.
+    constexpr double kSevenDigits = 1e-6;
+    // The phase form of the 10-point set is published to five decimals (±5e-6
+    // on values near 100), which moves deviations near 90 by a few parts in 1e7.
+    constexpr double kPhaseRounding = 2e-6;
+    struct DataSet {
+        const char* name;
+        std::vector<double> samples;
+        bool phase;
+        double tolerance;
+    };
+    const DataSet tenFrequency { "10-point set, frequency", nbs9Frequency(), false, kSevenDigits };
+    const DataSet tenPhase { "10-point set, phase", nbs9Phase(), true, kPhaseRounding };
+    const DataSet thousand { "1000-point set", nbs1000(), false, kSevenDigits };
     struct Published {
         std::string_view key;
-        std::vector<double> byTau; // τ = 1, 2
+        std::vector<double> tenPoint; // τ = 1, 2
+        double thousandPoint; // τ = 1
     };
     const Published table[] = {
-        { "adev", { 91.22945, 85.95287 } },
-        { "mdev", { 91.22945, 74.78849 } },
-        { "tdev", { 52.67135, 86.35831 } },
-        { "hdev", { 70.80607, 85.61487 } },
-        // Equal to ADEV at τ = 1, where no term needs the reflection.
-        { "totdev", { 91.22945, 93.90379 } },
+        { "adev", { 91.22945, 85.95287 }, 0.2922319 },
+        { "mdev", { 91.22945, 74.78849 }, 0.2922319 },
+        { "tdev", { 52.67135, 86.35831 }, 0.1687202 },
+        { "hdev", { 70.80607, 85.61487 }, 0.2943883 },
+        // At τ = 1 no term needs the reflection: TOTDEV is ADEV there.
+        { "totdev", { 91.22945, 93.90379 }, 0.2922319 },
     };
-    // Seven published digits of values near 100: half a unit of the last is
-    // 5e-6 relative; 1e-6 leaves the rounding of the handbook's own sums.
-    constexpr double kSevenDigits = 1e-6;
     for (const StatisticDescriptor& s : statisticRegistry()) {
         SCOPED_TRACE(std::string(s.key));
         const Published* published = nullptr;
@@ -291,16 +344,22 @@ TEST(PublishedValues, NbsTenPointSetForEachStatistic)
             if (p.key == s.key)
                 published = &p;
         ASSERT_NE(published, nullptr) << "give " << s.key << " its published values";
-        AnalysisWorkspace ws = loadedWorkspace(nbs9Frequency());
-        ASSERT_TRUE(runPreProcess({}, ws).completed);
-        chooseNoiseType(ws, 2);
-        ASSERT_TRUE(runProcess(settingsComputing(s, 1.0), ws).completed);
-        ASSERT_GE(ws.n_tau, static_cast<int>(published->byTau.size()));
-        const ConstStatisticFields fields = statisticFields(s, std::as_const(ws));
-        for (std::size_t i = 1; i <= published->byTau.size(); ++i) {
-            SCOPED_TRACE(::testing::Message() << "tau = " << ws.tau(i));
-            const double expected = published->byTau[i - 1];
-            EXPECT_NEAR((*fields.values)(i), expected, kSevenDigits * expected);
+        for (const DataSet* set : { &tenFrequency, &tenPhase, &thousand }) {
+            SCOPED_TRACE(set->name);
+            const std::vector<double> expected
+                = set == &thousand ? std::vector<double> { published->thousandPoint } : published->tenPoint;
+            AnalysisWorkspace ws = loadedWorkspace(set->samples);
+            ASSERT_TRUE(runPreProcess({}, ws).completed);
+            chooseNoiseType(ws, 2);
+            ProcessSettings settings = settingsComputing(s, 1.0);
+            settings.phaseToFrequency = set->phase;
+            ASSERT_TRUE(runProcess(settings, ws).completed);
+            ASSERT_GE(ws.n_tau, static_cast<int>(expected.size()));
+            const ConstStatisticFields fields = statisticFields(s, std::as_const(ws));
+            for (std::size_t i = 1; i <= expected.size(); ++i) {
+                SCOPED_TRACE(::testing::Message() << "tau = " << ws.tau(i));
+                EXPECT_NEAR((*fields.values)(i), expected[i - 1], set->tolerance * expected[i - 1]);
+            }
         }
     }
 }
