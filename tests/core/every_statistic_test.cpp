@@ -281,7 +281,7 @@ TEST_P(EveryStatistic, RelativeSigmaDividesWhereTheEntrySays)
 TEST_P(EveryStatistic, ACancelDuringItsPassLeavesTheWorkspace)
 {
     const StatisticDescriptor& s = entry();
-    const AnalysisWorkspace before = processed(randomWalk(5 * SeriesPass::kBlock, 31), s, 1.0);
+    const AnalysisWorkspace before = processed(randomWalk(3 * SeriesPass::kBlock, 31), s, 1.0);
     const ProcessSettings settings = settingsComputing(s, 2.0);
     CancellingSink counting;
     AnalysisWorkspace finished = before;
