@@ -115,6 +115,45 @@ TEST(Cancellation, ProcessStopsInEveryPassWithTheWorkspaceAsItWas)
         "Process cancelled: the results are as before.", true);
 }
 
+// The chances a cancel is tried at: the ends of the run, of each stretch that
+// stands on the bar, and of each tenth of the bar. However many chances and
+// passes a run has, that is at most two per position of the bar (0 … 100) and
+// two per tenth.
+TEST(Cancellation, SampledChancesAreTheEndsOfEachPartOfTheBar)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> positions;
+        std::vector<int> chances;
+    };
+    const std::vector<int> standing(1000, 40);
+    // A bar that moves one percent every ten chances: each percent stands.
+    std::vector<int> slow, slowChances;
+    for (int k = 0; k < 1000; ++k)
+        slow.push_back(k / 10);
+    for (int percent = 0; percent < 100; ++percent) {
+        slowChances.push_back(10 * percent + 1);
+        slowChances.push_back(10 * percent + 10);
+    }
+    // Ten thousand chances over the whole bar: still two per position.
+    std::vector<int> wholeBar;
+    for (int k = 0; k < 10000; ++k)
+        wholeBar.push_back(k / 99);
+    const Case cases[] = {
+        { "passes standing and rising", { 0, 0, 0, 0, 5, 12, 15, 15, 15, 20, 95, 99 },
+            { 1, 4, 5, 6, 7, 9, 10, 11, 12 } },
+        { "one chance", { 100 }, { 1 } },
+        { "a thousand chances at one place", standing, { 1, 1000 } },
+        { "a thousand chances, one percent every ten", slow, slowChances },
+        { "none", {}, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sampledCancelChances(c.positions), c.chances);
+    }
+    EXPECT_LE(sampledCancelChances(wholeBar).size(), 2u * 101 + 2 * 11);
+}
+
 TEST(Cancellation, LoadDataStopsInTheScanAndTheReadWithTheWorkspaceAsItWas)
 {
     // One file per process: the same tests run twice at once, under two locales.

@@ -36,6 +36,7 @@ private:
 // still on the bar, as the opening passes and the conversion do, and where
 // one pass hands over to the next); and the first and last chance within each
 // tenth of the bar, so that every part of the bar (the engine's, each
-// statistic's share) has its start and end sampled. A statistic more adds its
-// share's stretches, not a rerun per chance.
+// statistic's share) has its start and end sampled. However many chances and
+// passes a run has, that is at most two per position of the bar (0 … 100) and
+// two per tenth: a statistic more shares the bar, it adds no rerun per chance.
 std::vector<int> sampledCancelChances(const std::vector<int>& positions);
