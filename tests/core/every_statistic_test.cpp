@@ -26,7 +26,8 @@
 // it, against what the test knows of it independently: its slow direct
 // definition (values and terms, with and without gaps), the invariants of a
 // deviation, and a cancel during its pass. A new entry is a new instance of
-// these tests; it needs one row in kDirectDefinitions.
+// these tests; it needs one row in kDirectDefinitions and one in the table of
+// published values (TheHandbookTestSetsForEachStatistic).
 
 namespace {
 
@@ -305,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Registry, EveryStatistic, ::testing::ValuesIn(registryK
 // (NIST SP 1065, section 12): the 10-point set's deviations at τ = 1 and 2,
 // from its nine frequency values and from its ten phase values (τ0 = 1), and
 // the 1000-point set's at τ = 1. Every entry of the registry has its figures
-// here, or a row that says why the handbook gives none.
+// here, or a row that names why the handbook gives none (and no figures).
 TEST(PublishedValues, TheHandbookTestSetsForEachStatistic)
 {
     // The figures carry seven significant digits: half a unit of the last is
@@ -328,6 +329,7 @@ TEST(PublishedValues, TheHandbookTestSetsForEachStatistic)
         std::string_view key;
         std::vector<double> tenPoint; // τ = 1, 2
         double thousandPoint; // τ = 1
+        std::string_view unpublished = {}; // why the handbook gives no figures
     };
     const Published table[] = {
         { "adev", { 91.22945, 85.95287 }, 0.2922319 },
@@ -344,6 +346,10 @@ TEST(PublishedValues, TheHandbookTestSetsForEachStatistic)
             if (p.key == s.key)
                 published = &p;
         ASSERT_NE(published, nullptr) << "give " << s.key << " its published values";
+        if (!published->unpublished.empty()) {
+            EXPECT_TRUE(published->tenPoint.empty());
+            continue;
+        }
         for (const DataSet* set : { &tenFrequency, &tenPhase, &thousand }) {
             SCOPED_TRACE(set->name);
             const std::vector<double> expected
