@@ -1,0 +1,371 @@
+#include "analysis/noise_selection.h"
+#include "analysis/preprocess.h"
+#include "analysis/process.h"
+#include "analysis/statistic_registry.h"
+#include "common/progress_throttle.h"
+#include "support/cancel_chances.h"
+#include "support/direct_deviations.h"
+#include "support/direct_total_deviation.h"
+#include "support/gap_layouts.h"
+#include "support/nbs_data.h"
+#include "support/random_series.h"
+#include "support/test_workspaces.h"
+#include "support/workspace_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Every entry of the statistic registry, run through Process as a user runs
+// it, against what the test knows of it independently: its slow direct
+// definition (values and terms, with and without gaps), the invariants of a
+// deviation, and a cancel during its pass. A new entry is a new instance of
+// these tests; it needs one row in kDirectDefinitions and one in the table of
+// published values (TheHandbookTestSetsForEachStatistic).
+
+namespace {
+
+// The value and the terms behind it of a statistic at factor m, from its
+// textbook definition, for the fractional-frequency series y (NaN samples
+// gaps) sampled every tau0. NaN with 0 terms where the definition has none.
+struct DirectValue {
+    double value;
+    std::size_t terms;
+};
+using DirectDefinition = DirectValue (*)(const std::vector<double>& y, std::size_t m, double tau0);
+
+struct DirectRow {
+    std::string_view key;
+    DirectDefinition direct;
+};
+
+const DirectRow kDirectDefinitions[] = {
+    { "adev",
+        [](const std::vector<double>& y, std::size_t m, double tau0) -> DirectValue {
+            const DirectDeviationsWithTerms d = directDeviationsSkippingGaps(y, m, tau0);
+            return { d.values.adev, d.adevTerms };
+        } },
+    { "mdev",
+        [](const std::vector<double>& y, std::size_t m, double tau0) -> DirectValue {
+            const DirectDeviationsWithTerms d = directDeviationsSkippingGaps(y, m, tau0);
+            return { d.values.mdev, d.mdevTerms };
+        } },
+    // TDEV = τ MDEV/√3 over MDEV's terms.
+    { "tdev",
+        [](const std::vector<double>& y, std::size_t m, double tau0) -> DirectValue {
+            const DirectDeviationsWithTerms d = directDeviationsSkippingGaps(y, m, tau0);
+            return { d.values.tdev, d.mdevTerms };
+        } },
+    { "hdev",
+        [](const std::vector<double>& y, std::size_t m, double tau0) -> DirectValue {
+            const DirectDeviationsWithTerms d = directDeviationsSkippingGaps(y, m, tau0);
+            return { d.values.hdev, d.hdevTerms };
+        } },
+    { "totdev",
+        [](const std::vector<double>& y, std::size_t m, double tau0) -> DirectValue {
+            const DirectTotalDeviation d = directTotalDeviation(y, static_cast<long>(m), tau0);
+            return { d.value, d.terms };
+        } },
+};
+
+const DirectRow* directRow(std::string_view key)
+{
+    for (const DirectRow& row : kDirectDefinitions)
+        if (row.key == key)
+            return &row;
+    return nullptr;
+}
+
+// Process's running sums against sums formed afresh: each rounds at ε ≈ 2.2e-16
+// per operation, the running ones over at most N = 600 updates of a window sum
+// (and the stretch means of the samples), so the two differ by a few N ε
+// relative to the samples' scale; a random walk's deviations are within a
+// factor 10 of that scale, which 64 N ε ≈ 8.5e-12 covers with room.
+constexpr std::size_t kLength = 600;
+constexpr double kRecursiveVsDirect = 64.0 * kLength * std::numeric_limits<double>::epsilon();
+
+// The settings of a run that computes `s`: the engine's four are in every run;
+// TOTDEV has its own flag, which asks for the same as its key; every other
+// optional entry is asked for by its key.
+ProcessSettings settingsComputing(const StatisticDescriptor& s, double tau0)
+{
+    ProcessSettings settings { .tau0 = tau0, .confidence = 0.683 };
+    if (s.key == "totdev")
+        settings.totalDeviation = true;
+    else if (s.optional())
+        settings.statistics.emplace_back(s.key);
+    return settings;
+}
+
+// `samples` through PreProcess and Process as the window runs them, with the
+// noise in force set to White FM, which no statistic's bias corrects, so the
+// stored values are the definitions' own.
+AnalysisWorkspace processed(
+    std::vector<double> samples, const StatisticDescriptor& s, double tau0, bool phase = false, bool relative = false)
+{
+    AnalysisWorkspace ws = loadedWorkspace(std::move(samples));
+    EXPECT_TRUE(runPreProcess({}, ws).completed);
+    chooseNoiseType(ws, 2);
+    ProcessSettings settings = settingsComputing(s, tau0);
+    settings.phaseToFrequency = phase;
+    settings.relative = relative;
+    const ProcessOutcome outcome = runProcess(settings, ws);
+    EXPECT_TRUE(outcome.completed) << (outcome.warning ? outcome.warning->text : std::string());
+    EXPECT_TRUE(statisticComputed(s, ws));
+    return ws;
+}
+
+// The averaging factor of row i (1 … n_tau) of the run's grid.
+std::size_t factorOfRow(const AnalysisWorkspace& ws, std::size_t i, double tau0)
+{
+    return static_cast<std::size_t>(std::lround(ws.tau(i) / tau0));
+}
+
+// Whether the entry has a value at factor m of a series of N values.
+bool hasFactor(const StatisticDescriptor& s, std::size_t m, std::size_t N)
+{
+    if (s.factors.evenOnly && m % 2 != 0)
+        return false;
+    if (s.factors.minFactor && m < s.factors.minFactor(N))
+        return false;
+    return !(s.factors.maxFactor && m > s.factors.maxFactor(N));
+}
+
+std::vector<std::string> registryKeys()
+{
+    std::vector<std::string> keys;
+    for (const StatisticDescriptor& s : statisticRegistry())
+        keys.emplace_back(s.key);
+    return keys;
+}
+
+class EveryStatistic : public ::testing::TestWithParam<std::string> {
+protected:
+    const StatisticDescriptor& entry() const { return *findStatistic(GetParam()); }
+};
+
+// A seeded random walk (the deviations grow with τ, the sums cancel less
+// than white noise's), without gaps and with each layout of large values
+// between gaps: the large values reach no term the definition keeps.
+struct Series {
+    std::string name;
+    std::vector<double> samples;
+};
+std::vector<Series> seededSeries()
+{
+    const std::vector<double> walk = randomWalk(kLength, 11);
+    std::vector<Series> series { { "no gaps", walk } };
+    for (const LargeValuesBetweenGaps& layout : largeValuesBetweenGapsLayouts(kLength))
+        series.push_back({ layout.name, withLargeValuesBetweenGaps(walk, layout, 1e3) });
+    return series;
+}
+
+} // namespace
+
+TEST_P(EveryStatistic, AgreesWithItsDirectDefinitionWithAndWithoutGaps)
+{
+    const StatisticDescriptor& s = entry();
+    const DirectRow* row = directRow(s.key);
+    ASSERT_NE(row, nullptr) << "give the direct definition of " << s.key << " a row in kDirectDefinitions";
+    const double tau0 = 2.5;
+    for (const Series& series : seededSeries()) {
+        SCOPED_TRACE(series.name);
+        const AnalysisWorkspace ws = processed(series.samples, s, tau0);
+        const ConstStatisticFields fields = statisticFields(s, ws);
+        ASSERT_GE(ws.n_tau, 5);
+        ASSERT_GE(fields.values->size(), static_cast<std::size_t>(ws.n_tau));
+        for (std::size_t i = 1; i <= static_cast<std::size_t>(ws.n_tau); ++i) {
+            const std::size_t m = factorOfRow(ws, i, tau0);
+            SCOPED_TRACE(::testing::Message() << "m = " << m);
+            const double value = (*fields.values)(i);
+            if (!hasFactor(s, m, series.samples.size())) {
+                EXPECT_TRUE(std::isnan(value));
+                EXPECT_EQ(statisticTerms(s, ws, i), 0u);
+                continue;
+            }
+            const DirectValue expected = row->direct(series.samples, m, tau0);
+            EXPECT_EQ(statisticTerms(s, ws, i), expected.terms);
+            if (std::isnan(expected.value))
+                EXPECT_TRUE(std::isnan(value)) << value;
+            else
+                EXPECT_NEAR(value, expected.value, kRecursiveVsDirect * expected.value);
+        }
+    }
+}
+
+// A deviation is a root mean square of linear combinations of the samples
+// that sum to zero: scaling the data by c scales it by |c| (a power of 2
+// exactly, another c within the rounding of the sums), and adding a constant
+// changes nothing beyond the rounding of the constant, a few ε relative to it.
+// As frequency data, Process removes the constant before any kernel sees it;
+// as phase data, a constant drops out of the first differences and a ramp
+// becomes a frequency offset, which reaches the kernels as it is.
+TEST_P(EveryStatistic, ScalesWithTheDataAndIgnoresAConstant)
+{
+    const StatisticDescriptor& s = entry();
+    const double tau0 = 1.0;
+    const std::vector<double> walk = randomWalk(kLength, 23);
+    std::vector<double> phase { 0.0 };
+    for (const double v : walk)
+        phase.push_back(phase.back() + v * tau0);
+    struct Case {
+        const char* name;
+        bool phase;
+        double scale, offset, ramp; // sample k becomes scale · sample + offset + ramp · k
+        double factor, tolerance;
+    };
+    // The walk's samples and their steps are of order 10; a constant 1000
+    // times larger rounds the samples at 1e3 ε, which the sums carry as
+    // kRecursiveVsDirect carries ε.
+    const Case cases[] = {
+        { "frequency times -4", false, -4.0, 0.0, 0.0, 4.0, 0.0 },
+        { "frequency times 3.7e-12", false, 3.7e-12, 0.0, 0.0, 3.7e-12, kRecursiveVsDirect },
+        { "frequency plus 1e4", false, 1.0, 1e4, 0.0, 1.0, 1e3 * kRecursiveVsDirect },
+        { "phase times -0.25", true, -0.25, 0.0, 0.0, 0.25, 0.0 },
+        { "phase plus 1e4", true, 1.0, 1e4, 0.0, 1.0, 1e3 * kRecursiveVsDirect },
+        { "phase plus a ramp of 50 per sample", true, 1.0, 0.0, 50.0, 1.0, 1e3 * kRecursiveVsDirect },
+    };
+    const AnalysisWorkspace frequencyBase = processed(walk, s, tau0);
+    const AnalysisWorkspace phaseBase = processed(phase, s, tau0, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AnalysisWorkspace& base = c.phase ? phaseBase : frequencyBase;
+        std::vector<double> changed = c.phase ? phase : walk;
+        for (std::size_t k = 0; k < changed.size(); ++k)
+            changed[k] = c.scale * changed[k] + c.offset + c.ramp * static_cast<double>(k);
+        const AnalysisWorkspace ws = processed(changed, s, tau0, c.phase);
+        ASSERT_EQ(ws.n_tau, base.n_tau);
+        const ConstStatisticFields before = statisticFields(s, base);
+        const ConstStatisticFields after = statisticFields(s, ws);
+        for (std::size_t i = 1; i <= static_cast<std::size_t>(ws.n_tau); ++i) {
+            SCOPED_TRACE(::testing::Message() << "tau = " << ws.tau(i));
+            const double expected = c.factor * (*before.values)(i);
+            ASSERT_FALSE(std::isnan(expected));
+            EXPECT_NEAR((*after.values)(i), expected, c.tolerance * expected);
+            EXPECT_EQ(statisticTerms(s, ws, i), statisticTerms(s, base, i));
+        }
+    }
+}
+
+// Relative sigma divides an entry by |mu| exactly where the entry says so,
+// and changes nothing else: one division, correctly rounded.
+TEST_P(EveryStatistic, RelativeSigmaDividesWhereTheEntrySays)
+{
+    const StatisticDescriptor& s = entry();
+    std::vector<double> samples = randomWalk(kLength, 29);
+    for (double& v : samples)
+        v = 250.0 + v;
+    const AnalysisWorkspace absolute = processed(samples, s, 1.0);
+    const AnalysisWorkspace relative = processed(samples, s, 1.0, false, true);
+    const double mu = std::abs(relative.mu.scalar());
+    ASSERT_GT(mu, 100.0);
+    const double divisor = s.relative ? mu : 1.0;
+    const ConstStatisticFields before = statisticFields(s, absolute);
+    const ConstStatisticFields after = statisticFields(s, relative);
+    ASSERT_EQ(relative.n_tau, absolute.n_tau);
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(relative.n_tau); ++i) {
+        SCOPED_TRACE(::testing::Message() << "tau = " << relative.tau(i));
+        const double expected = (*before.values)(i) / divisor;
+        EXPECT_NEAR((*after.values)(i), expected, 2.0 * std::numeric_limits<double>::epsilon() * expected);
+    }
+}
+
+// A cancel at any sampled chance of a run that computes the statistic (its
+// own pass among them: the start and end of its share of the bar) leaves the
+// workspace of an earlier analysis as it was, and stops at once.
+TEST_P(EveryStatistic, ACancelDuringItsPassLeavesTheWorkspace)
+{
+    const StatisticDescriptor& s = entry();
+    const AnalysisWorkspace before = processed(randomWalk(3 * SeriesPass::kBlock, 31), s, 1.0);
+    const ProcessSettings settings = settingsComputing(s, 2.0);
+    CancellingSink counting;
+    AnalysisWorkspace finished = before;
+    ASSERT_TRUE(runProcess(settings, finished, counting).completed);
+    ASSERT_GT(counting.messageRuns, 8);
+    for (const int at : sampledCancelChances(counting.positions)) {
+        SCOPED_TRACE(at);
+        AnalysisWorkspace ws = before;
+        CancellingSink sink(at);
+        const ProcessOutcome outcome = runProcess(settings, ws, sink);
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_EQ(sink.messageRuns, at);
+        EXPECT_TRUE(image(ws) == image(before));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, EveryStatistic, ::testing::ValuesIn(registryKeys()),
+    [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+
+// Published values of the handbook's test sets, keyed by the statistic's key
+// (NIST SP 1065, section 12): the 10-point set's deviations at τ = 1 and 2,
+// from its nine frequency values and from its ten phase values (τ0 = 1), and
+// the 1000-point set's at τ = 1. Every entry of the registry has its figures
+// here, or a row that names why the handbook gives none (and no figures).
+TEST(PublishedValues, TheHandbookTestSetsForEachStatistic)
+{
+    // The figures carry seven significant digits: half a unit of the last is
+    // up to 5e-6 relative, the handbook's own rounding far less; 1e-6 holds
+    // every value of the frequency forms.
+    constexpr double kSevenDigits = 1e-6;
+    // The phase form of the 10-point set is published to five decimals (±5e-6
+    // on values near 100), which moves deviations near 90 by a few parts in 1e7.
+    constexpr double kPhaseRounding = 2e-6;
+    struct DataSet {
+        const char* name;
+        std::vector<double> samples;
+        bool phase;
+        double tolerance;
+    };
+    const DataSet tenFrequency { "10-point set, frequency", nbs9Frequency(), false, kSevenDigits };
+    const DataSet tenPhase { "10-point set, phase", nbs9Phase(), true, kPhaseRounding };
+    const DataSet thousand { "1000-point set", nbs1000(), false, kSevenDigits };
+    struct Published {
+        std::string_view key;
+        std::vector<double> tenPoint; // τ = 1, 2
+        double thousandPoint; // τ = 1
+        std::string_view unpublished = {}; // why the handbook gives no figures
+    };
+    const Published table[] = {
+        { "adev", { 91.22945, 85.95287 }, 0.2922319 },
+        { "mdev", { 91.22945, 74.78849 }, 0.2922319 },
+        { "tdev", { 52.67135, 86.35831 }, 0.1687202 },
+        { "hdev", { 70.80607, 85.61487 }, 0.2943883 },
+        // At τ = 1 no term needs the reflection: TOTDEV is ADEV there.
+        { "totdev", { 91.22945, 93.90379 }, 0.2922319 },
+    };
+    for (const StatisticDescriptor& s : statisticRegistry()) {
+        SCOPED_TRACE(std::string(s.key));
+        const Published* published = nullptr;
+        for (const Published& p : table)
+            if (p.key == s.key)
+                published = &p;
+        ASSERT_NE(published, nullptr) << "give " << s.key << " its published values";
+        if (!published->unpublished.empty()) {
+            EXPECT_TRUE(published->tenPoint.empty());
+            continue;
+        }
+        for (const DataSet* set : { &tenFrequency, &tenPhase, &thousand }) {
+            SCOPED_TRACE(set->name);
+            const std::vector<double> expected
+                = set == &thousand ? std::vector<double> { published->thousandPoint } : published->tenPoint;
+            AnalysisWorkspace ws = loadedWorkspace(set->samples);
+            ASSERT_TRUE(runPreProcess({}, ws).completed);
+            chooseNoiseType(ws, 2);
+            ProcessSettings settings = settingsComputing(s, 1.0);
+            settings.phaseToFrequency = set->phase;
+            ASSERT_TRUE(runProcess(settings, ws).completed);
+            ASSERT_GE(ws.n_tau, static_cast<int>(expected.size()));
+            const ConstStatisticFields fields = statisticFields(s, std::as_const(ws));
+            for (std::size_t i = 1; i <= expected.size(); ++i) {
+                SCOPED_TRACE(::testing::Message() << "tau = " << ws.tau(i));
+                EXPECT_NEAR((*fields.values)(i), expected[i - 1], set->tolerance * expected[i - 1]);
+            }
+        }
+    }
+}
