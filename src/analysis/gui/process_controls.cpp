@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -111,8 +110,6 @@ ProcessSettings ProcessControls::settings(char decimalSeparator) const
     settings.confidenceMethod = options_.confidenceMethod;
     settings.identifyNoisePerTau = identifiesNoisePerTau();
     settings.statistics = statistics->computed();
-    // Process reads TOTDEV's own flag as well as the list.
-    settings.totalDeviation = std::ranges::count(settings.statistics, "totdev") > 0;
     return settings;
 }
 
