@@ -2,6 +2,7 @@
 #include "analysis/tau_grid.h"
 #include "analysis/total_deviation.h"
 #include "common/command_cancelled.h"
+#include "support/direct_total_deviation.h"
 #include "support/gap_layouts.h"
 #include "support/random_series.h"
 #include "support/recording_sink.h"
@@ -20,62 +21,6 @@ namespace {
 // a random walk grows to a few hundred times its steps, which its second
 // differences cancel again.
 constexpr double kRecursiveVsDirect = 1e-12;
-
-// TOTDEV straight from NIST SP 1065 eq. 25–26: the phase x_1 … x_{N+1} of y
-// (x_1 = 0, x_{k+1} = x_k + y_k τ0), extended by reflection at both ends,
-//   x*_{1−j} = 2 x_1 − x_{1+j},  x*_{N_x+j} = 2 x_{N_x} − x_{N_x−j},  j = 1 … N_x − 2,
-// then TOTVAR = Σ_{i=2}^{N_x−1} (x*_{i−m} − 2 x*_i + x*_{i+m})² / (2 τ² count).
-// A gap (NaN) in y adds 0 to the phase and 1 to a count G integrated the same
-// way; G, reflected like the phase, rises by the number of gaps (with the
-// reflection's repeats) between two extended indices, so a term touches a gap
-// exactly when G*_{i+m} − G*_{i−m} > 0. `terms`, when given, receives the
-// number of terms left.
-double directTotdev(const std::vector<double>& y, long m, double tau0, long* terms = nullptr)
-{
-    const long Nx = static_cast<long>(y.size()) + 1;
-    std::vector<double> x(static_cast<std::size_t>(Nx) + 1, 0.0); // x[1] … x[Nx]
-    std::vector<double> G(static_cast<std::size_t>(Nx) + 1, 0.0);
-    for (long k = 1; k < Nx; ++k) {
-        const double v = y[static_cast<std::size_t>(k - 1)];
-        x[static_cast<std::size_t>(k + 1)] = x[static_cast<std::size_t>(k)] + (std::isnan(v) ? 0.0 : v * tau0);
-        G[static_cast<std::size_t>(k + 1)] = G[static_cast<std::size_t>(k)] + (std::isnan(v) ? 1.0 : 0.0);
-    }
-    // The extended series x*_i for i = 3 − Nx … 2 Nx − 2, stored from index 0.
-    const long first = 3 - Nx;
-    std::vector<double> xs, Gs;
-    for (long i = first; i <= 2 * Nx - 2; ++i) {
-        for (auto [series, extended] : { std::pair { &x, &xs }, std::pair { &G, &Gs } }) {
-            const std::vector<double>& s = *series;
-            double value;
-            if (i < 1) {
-                const long j = 1 - i;
-                value = 2.0 * s[1] - s[static_cast<std::size_t>(1 + j)];
-            } else if (i > Nx) {
-                const long j = i - Nx;
-                value = 2.0 * s[static_cast<std::size_t>(Nx)] - s[static_cast<std::size_t>(Nx - j)];
-            } else {
-                value = s[static_cast<std::size_t>(i)];
-            }
-            extended->push_back(value);
-        }
-    }
-    const auto at = [first](const std::vector<double>& s, long i) { return s[static_cast<std::size_t>(i - first)]; };
-    double sum = 0.0;
-    long count = 0;
-    for (long i = 2; i <= Nx - 1; ++i) {
-        if (at(Gs, i + m) - at(Gs, i - m) > 0.0)
-            continue;
-        const double d = at(xs, i - m) - 2.0 * at(xs, i) + at(xs, i + m);
-        sum += d * d;
-        ++count;
-    }
-    if (terms)
-        *terms = count;
-    if (count == 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    const double tau = static_cast<double>(m) * tau0;
-    return std::sqrt(sum / (2.0 * tau * tau * static_cast<double>(count)));
-}
 
 // TOTDEV from the window sums of the mirrored frequencies (see total_deviation.h),
 // each term summed afresh from its 2n values y*: the phase form above
@@ -127,11 +72,11 @@ void expectAgreesWithDirect(const std::vector<double>& y, double tau0, const cha
     ASSERT_EQ(totdev.size(), factors.size());
     ASSERT_EQ(result.terms.size(), factors.size());
     for (std::size_t i = 0; i < factors.size(); ++i) {
-        long terms = 0;
-        const double expected = directTotdev(y, static_cast<long>(factors[i]), tau0, &terms);
+        const DirectTotalDeviation direct = directTotalDeviation(y, static_cast<long>(factors[i]), tau0);
+        const double expected = direct.value;
+        const std::size_t terms = direct.terms;
         // The handbook's factors reach m = N; above it no term exists.
-        EXPECT_EQ(result.terms[i], factors[i] <= y.size() ? static_cast<std::size_t>(terms) : 0u)
-            << what << " n " << factors[i];
+        EXPECT_EQ(result.terms[i], factors[i] <= y.size() ? terms : 0u) << what << " n " << factors[i];
         EXPECT_EQ(result.tau[i], static_cast<double>(factors[i]) * tau0) << what;
         if (std::isnan(expected))
             EXPECT_TRUE(std::isnan(totdev[i])) << what << " n " << factors[i];
