@@ -3,10 +3,10 @@
 #include "analysis/basic_statistics.h"
 #include "analysis/confidence_intervals.h"
 #include "analysis/deviation_engine.h"
-#include "analysis/further_statistics.h"
 #include "analysis/gaps.h"
 #include "analysis/noise_selection.h"
 #include "analysis/noise_types.h"
+#include "analysis/optional_statistics.h"
 #include "analysis/results_table.h"
 #include "analysis/statistic_registry.h"
 #include "analysis/total_deviation.h"
@@ -27,7 +27,7 @@ std::vector<std::string> requestedStatisticKeys(const ProcessSettings& settings)
     return keys;
 }
 
-bool usesFurtherStatistics(const ProcessSettings& settings)
+bool asksForOptionalStatistics(const ProcessSettings& settings)
 {
     return settings.confidenceMethod != ConfidenceMethod::Simple || settings.identifyNoisePerTau
         || !requestedStatistics(requestedStatisticKeys(settings)).empty();
@@ -150,7 +150,7 @@ void appendTableRows(std::vector<std::string> rows, std::size_t limit, std::vect
 // Writes the results of a run to the workspace: the setting, the noise type in
 // force, mu, the deviations, the confidence intervals and the flags.
 void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std::size_t validN,
-    std::span<const std::size_t> factors, const DeviationTable& deviations, FurtherStatistics further,
+    std::span<const std::size_t> factors, const DeviationTable& deviations, OptionalStatisticResults further,
     double deviationSeconds, AnalysisWorkspace& ws, ProcessOutcome& outcome)
 {
     const std::size_t jj = averagingFactors(settings.tauGrid, ws.data.size()).size();
@@ -193,7 +193,7 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
     if (settings.tauGrid != TauGrid {})
         outcome.log.push_back(tauGridLine(settings.tauGrid));
 
-    // The further statistics: the intervals of the other deviations are made
+    // The optional statistics: the intervals of the other deviations are made
     // with those of ADEV below; the optional ones are stored now, so that the lines that
     // name them come before the timings.
     // Every EDF counts the samples that are there: the gaps of a record (also
@@ -208,7 +208,7 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
     for (auto& [entry, result] : further.optional)
         storeOptionalStatistic(*entry, std::move(result), factors, settings.relative ? std::abs(mu) : 1.0,
             static_cast<long>(n), N, settings.confidence, ws);
-    for (std::string& line : furtherStatisticsLines(ws))
+    for (std::string& line : optionalStatisticsLines(ws))
         outcome.log.push_back(std::move(line));
 
     const std::string timing
@@ -238,9 +238,9 @@ void storeResults(const ProcessSettings& settings, double mu, std::size_t n, std
 
     outcome.log.push_back(kResultsTableHeader);
     appendTableRows(resultsTableRows(ws), settings.logTableRows, outcome.log);
-    if (usesFurtherStatistics(settings)) {
-        outcome.log.push_back(furtherResultsTableHeader(ws));
-        appendTableRows(furtherResultsTableRows(ws), settings.logTableRows, outcome.log);
+    if (asksForOptionalStatistics(settings)) {
+        outcome.log.push_back(termCountsTableHeader(ws));
+        appendTableRows(termCountsTableRows(ws), settings.logTableRows, outcome.log);
     }
 
     ws.processed = true;
@@ -287,7 +287,7 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
             = ComputeDeviations(z, settings.tau0, engineProgress, settings.tauGrid, NanSamples::AreGaps);
         const double deviationSeconds = secondsSince(start);
         const std::vector<std::size_t> factors = averagingFactors(settings.tauGrid, z.size());
-        FurtherStatistics further;
+        OptionalStatisticResults further;
         {
             // Identified per τ for the bars, or else to check the one type in
             // force; a few per cent of the engine's time either way.

@@ -46,8 +46,8 @@ inline constexpr const char* kLogTableCutText
 std::vector<std::string> requestedStatisticKeys(const ProcessSettings& settings);
 
 // Whether a run uses a statistic beyond the default ones, so that the results
-// gain their further columns.
-bool usesFurtherStatistics(const ProcessSettings& settings);
+// gain their optional columns.
+bool asksForOptionalStatistics(const ProcessSettings& settings);
 
 // The deviation engine needs at least this many values.
 inline constexpr std::size_t kMinProcessValues = 4;
@@ -81,7 +81,7 @@ struct ProcessOutcome : CommandOutcome {
 //   relative, adev, mdev, tdev and hdev over |mu|; ComputeConfidenceIntervals for the noise code in force; lbar = |adev
 //   − siginf|, hbar = |sigsup − adev|; the timings, the noise line and the results table to the log; bars_computed and
 //   processed true, fitted false.
-// The further statistics, each named by a log line before the timings and
+// The optional statistics, each named by a log line before the timings and
 // given in a second table after the results table:
 // Without identifyNoisePerTau the same identification checks the one noise
 // type in force: where a lag-1 estimate disagrees with it beyond its scatter

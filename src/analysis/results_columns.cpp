@@ -1,6 +1,6 @@
 #include "analysis/results_columns.h"
 
-#include "analysis/further_statistics.h"
+#include "analysis/optional_statistics.h"
 #include "analysis/statistic_registry.h"
 #include "analysis/tau_grid.h"
 #include "common/c_format.h"
@@ -41,7 +41,7 @@ std::string resultsNumberCell(double value, ResultsPrecision precision)
 
 namespace {
 
-FurtherResultsColumn vectorColumn(const char* header, const char* description, const NamedVector& values)
+OptionalResultsColumn vectorColumn(const char* header, const char* description, const NamedVector& values)
 {
     return { header, description,
         [&values](std::size_t i, ResultsPrecision precision) { return resultsNumberCell(values(i), precision); } };
@@ -76,7 +76,7 @@ const char* literal(std::string_view text)
 }
 
 void addBoundColumns(
-    const StatisticDescriptor& entry, const ConstStatisticFields& f, std::vector<FurtherResultsColumn>& columns)
+    const StatisticDescriptor& entry, const ConstStatisticFields& f, std::vector<OptionalResultsColumn>& columns)
 {
     const BoundTexts& texts = boundTexts(entry);
     columns.push_back(vectorColumn(texts.lower.c_str(), texts.lowerHelp.c_str(), *f.lower));
@@ -85,9 +85,9 @@ void addBoundColumns(
 
 } // namespace
 
-std::vector<FurtherResultsColumn> furtherResultsColumns(const AnalysisWorkspace& ws)
+std::vector<OptionalResultsColumn> optionalResultsColumns(const AnalysisWorkspace& ws)
 {
-    std::vector<FurtherResultsColumn> columns;
+    std::vector<OptionalResultsColumn> columns;
     const bool greenhall = ws.ci_method == ConfidenceMethod::Greenhall;
     if (greenhall) {
         // The engine's deviations: the EDF of those whose bounds are fixed
@@ -149,14 +149,14 @@ std::vector<FurtherResultsColumn> furtherResultsColumns(const AnalysisWorkspace&
 std::vector<std::string> resultsColumnHeaders(const AnalysisWorkspace& ws)
 {
     std::vector<std::string> headers(kResultsColumnHeaders.begin(), kResultsColumnHeaders.end());
-    for (const FurtherResultsColumn& column : furtherResultsColumns(ws))
+    for (const OptionalResultsColumn& column : optionalResultsColumns(ws))
         headers.push_back(column.header);
     return headers;
 }
 
 std::vector<std::string> resultsRowCells(const AnalysisWorkspace& ws, int i, ResultsPrecision precision)
 {
-    const std::vector<FurtherResultsColumn> further = furtherResultsColumns(ws);
+    const std::vector<OptionalResultsColumn> further = optionalResultsColumns(ws);
     std::vector<std::string> cells;
     cells.reserve(kResultsColumnHeaders.size() + further.size());
     for (std::size_t column = 0; column < kResultsColumnHeaders.size() + further.size(); ++column)
@@ -164,7 +164,7 @@ std::vector<std::string> resultsRowCells(const AnalysisWorkspace& ws, int i, Res
     return cells;
 }
 
-std::string resultsCell(const AnalysisWorkspace& ws, std::span<const FurtherResultsColumn> further, int i,
+std::string resultsCell(const AnalysisWorkspace& ws, std::span<const OptionalResultsColumn> further, int i,
     std::size_t column, ResultsPrecision precision)
 {
     const auto k = static_cast<std::size_t>(i);

@@ -28,26 +28,26 @@ inline constexpr const char* kMissingValueText = "-";
 // One number of the table in that precision.
 std::string resultsNumberCell(double value, ResultsPrecision precision);
 
-// A column that a further statistic of the run adds after the ten: its
+// A column that a optional statistic of the run adds after the ten: its
 // header, and its cell at row i (1 … n_tau).
 // Header and description are literals, so that the columns cost next to
 // nothing to make for every row or cell that reads them.
-struct FurtherResultsColumn {
+struct OptionalResultsColumn {
     const char* header;
     const char* description; // the line of the report's legend: "EDF_ADEV = …"
     std::function<std::string(std::size_t i, ResultsPrecision precision)> cell;
 };
 
-// The further columns of the results of `ws`, in order: with Greenhall's EDF
+// The optional columns of the results of `ws`, in order: with Greenhall's EDF
 // EDF_ADEV, MDEV_Min, MDEV_Max, TDEV_Min, TDEV_Max, HDEV_Min, HDEV_Max,
 // EDF_MDEV and EDF_HDEV; with the noise identified per τ, or with one type in
 // force that the identification disagrees with, Alpha, Alpha_Est and Noise_ID
 // (lag1, b1 or nearest); with TOTDEV, TOTDEV and, under Greenhall, TOTDEV_Min,
 // TOTDEV_Max and EDF_TOTDEV. None for a default run. The columns read `ws`,
 // which must outlive them.
-std::vector<FurtherResultsColumn> furtherResultsColumns(const AnalysisWorkspace& ws);
+std::vector<OptionalResultsColumn> optionalResultsColumns(const AnalysisWorkspace& ws);
 
-// kResultsColumnHeaders, then the headers of the further columns.
+// kResultsColumnHeaders, then the headers of the optional columns.
 std::vector<std::string> resultsColumnHeaders(const AnalysisWorkspace& ws);
 
 // The cells of row `i` (1 … n_tau) of the results of `ws`, one per column of
@@ -55,9 +55,9 @@ std::vector<std::string> resultsColumnHeaders(const AnalysisWorkspace& ws);
 std::vector<std::string> resultsRowCells(const AnalysisWorkspace& ws, int i, ResultsPrecision precision);
 
 // One of those cells: row `i` (1 … n_tau), `column` (0-based, an index of
-// resultsColumnHeaders), `further` the columns furtherResultsColumns(ws)
+// resultsColumnHeaders), `optional` the columns optionalResultsColumns(ws)
 // gives, so that a table read cell by cell makes them once.
-std::string resultsCell(const AnalysisWorkspace& ws, std::span<const FurtherResultsColumn> further, int i,
+std::string resultsCell(const AnalysisWorkspace& ws, std::span<const OptionalResultsColumn> optional, int i,
     std::size_t column, ResultsPrecision precision);
 
 // The results as delimited text in full precision: one header row, then one

@@ -17,22 +17,22 @@ std::vector<std::string> resultsTableRows(const AnalysisWorkspace& ws)
     return rows;
 }
 
-std::string furtherResultsTableHeader(const AnalysisWorkspace& ws)
+std::string termCountsTableHeader(const AnalysisWorkspace& ws)
 {
     std::string header = " \t Tau  \t     M1 \t     M2 \t     M3";
-    for (const FurtherResultsColumn& column : furtherResultsColumns(ws))
+    for (const OptionalResultsColumn& column : optionalResultsColumns(ws))
         (header += " \t ") += column.header;
     return header;
 }
 
-std::vector<std::string> furtherResultsTableRows(const AnalysisWorkspace& ws)
+std::vector<std::string> termCountsTableRows(const AnalysisWorkspace& ws)
 {
-    const std::vector<FurtherResultsColumn> columns = furtherResultsColumns(ws);
+    const std::vector<OptionalResultsColumn> columns = optionalResultsColumns(ws);
     std::vector<std::string> rows;
     for (std::size_t i = 1; i <= static_cast<std::size_t>(std::max(ws.n_tau, 0)); ++i) {
         const DeviationTermCounts& m = ws.terms.at(i - 1);
         std::string row = cformat("%12.8g\t%12zu\t%12zu\t%12zu", ws.tau(i), m.M1, m.M2, m.M3);
-        for (const FurtherResultsColumn& column : columns) {
+        for (const OptionalResultsColumn& column : columns) {
             row += '\t';
             row += column.cell(i, ResultsPrecision::Log);
         }

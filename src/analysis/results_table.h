@@ -13,8 +13,8 @@ extern const char* const kResultsTableHeader;
 // separated by tabs.
 std::vector<std::string> resultsTableRows(const AnalysisWorkspace& ws);
 
-// The second table of a run with further statistics: Tau and the term counts
-// M1, M2 and M3, then the further columns (furtherResultsColumns), each
+// The second table of a run with optional statistics: Tau and the term counts
+// M1, M2 and M3, then the optional columns (optionalResultsColumns), each
 // "%12.8g" or a whole number, separated by tabs like the first.
-std::string furtherResultsTableHeader(const AnalysisWorkspace& ws);
-std::vector<std::string> furtherResultsTableRows(const AnalysisWorkspace& ws);
+std::string termCountsTableHeader(const AnalysisWorkspace& ws);
+std::vector<std::string> termCountsTableRows(const AnalysisWorkspace& ws);

@@ -16,7 +16,7 @@
 // Every consumer loops over the table instead of naming a statistic: Process
 // (computing, storing, relative scaling, bias, intervals, the log line), the
 // result columns (Results page, CSV/TSV, clipboard, the log's second table,
-// the report's further tables), the JSON, kestra-cli's options and usage, and
+// the report's optional tables), the JSON, kestra-cli's options and usage, and
 // the window's chooser, curves, legend and remembered colours.
 //
 // The table's order is the order of every output: the four deviations of the

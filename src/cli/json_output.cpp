@@ -1,6 +1,6 @@
 #include "cli/json_output.h"
 
-#include "analysis/further_statistics.h"
+#include "analysis/optional_statistics.h"
 
 #include "analysis/line_fit.h"
 #include "common/c_format.h"
@@ -144,12 +144,12 @@ bool anyOptionalStatistic(const AnalysisWorkspace& ws)
     return false;
 }
 
-// The fields of the further statistics of a run, none for a default run:
+// The fields of the optional statistics of a run, none for a default run:
 // under Greenhall the EDF of the engine's deviations (one per EDF column),
 // then their bounds; the noise identified per τ; then each optional statistic
 // as <key>, <key>_bias_corrected (where it has a bias) and under Greenhall
 // <key>_lo, <key>_hi and edf_<key>.
-void addFurtherStatistics(JsonObject& json, const AnalysisWorkspace& ws)
+void addOptionalStatistics(JsonObject& json, const AnalysisWorkspace& ws)
 {
     const bool greenhall = ws.ci_method == ConfidenceMethod::Greenhall;
     if (!greenhall && ws.identified_noise.empty() && !anyOptionalStatistic(ws))
@@ -283,7 +283,7 @@ std::string resultsAsJson(const AnalysisWorkspace& ws)
         { &ws.tau, &ws.adev, &ws.mdev, &ws.tdev, &ws.hdev, &ws.siginf, &ws.sigsup, &ws.degl, &ws.lbar, &ws.hbar })
         json.addArray(v->name().c_str(), *v, K);
     json.addTermCounts("n_terms", ws);
-    addFurtherStatistics(json, ws);
+    addOptionalStatistics(json, ws);
     addNoiseCheck(json, ws);
     if (ws.fitted) {
         json.addNumber("pente", ws.pente.scalar());

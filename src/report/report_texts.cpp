@@ -1,7 +1,7 @@
 #include "report/report_texts.h"
 
 #include "analysis/drift_removal.h"
-#include "analysis/further_statistics.h"
+#include "analysis/optional_statistics.h"
 #include "analysis/results_columns.h"
 #include "common/c_format.h"
 #include "common/numerical_fault.h"
@@ -79,7 +79,7 @@ ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& c
     processing.push_back("       The sampling period was tau0 = " + shortestRoundTripText(ws.tau0));
     if (ws.tau_grid != TauGrid {})
         processing.push_back(tauGridLine(ws.tau_grid));
-    for (std::string& line : furtherStatisticsLines(ws))
+    for (std::string& line : optionalStatisticsLines(ws))
         processing.push_back(std::move(line));
     if (ws.bars_computed) {
         processing.push_back("       The error bars were computed for a : " + errorBarNoiseName(ws) + " ");
@@ -101,9 +101,9 @@ ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& c
     }
     processing.push_back(" ");
     processing.push_back(" ");
-    for (const FurtherResultsColumn& column : furtherResultsColumns(ws)) {
-        texts.furtherColumns.push_back(column.header);
-        texts.furtherLegend.push_back(column.description);
+    for (const OptionalResultsColumn& column : optionalResultsColumns(ws)) {
+        texts.optionalColumns.push_back(column.header);
+        texts.optionalColumnsLegend.push_back(column.description);
     }
     return texts;
 }
@@ -126,7 +126,7 @@ std::optional<std::string> frReport1GetValue(const AnalysisWorkspace& ws, std::s
     else if (variable == "hsig")
         vector = &ws.hdev;
     else {
-        for (const FurtherResultsColumn& column : furtherResultsColumns(ws))
+        for (const OptionalResultsColumn& column : optionalResultsColumns(ws))
             if (column.header == variable) {
                 if (row < 0 || row >= ws.n_tau)
                     throw NumericalFault("'" + std::string(column.header) + "': row " + std::to_string(row + 1)

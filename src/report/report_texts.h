@@ -25,11 +25,11 @@ struct ReportTexts {
     std::vector<std::string> dataSection; // Memo1
     std::vector<std::string> memo4; // Memo4, always emptied
     std::vector<std::string> processingSection; // Memo5
-    // The further columns of the results (none for a default run), which the
+    // The optional columns of the results (none for a default run), which the
     // report gives in tables of their own after figure 3, and the legend lines
     // that say what each holds.
-    std::vector<std::string> furtherColumns;
-    std::vector<std::string> furtherLegend;
+    std::vector<std::string> optionalColumns;
+    std::vector<std::string> optionalColumnsLegend;
 };
 
 // The texts of the report from the workspace and the controls. Beside the
@@ -44,7 +44,7 @@ ReportTexts FillReportTexts(const AnalysisWorkspace& ws, const ReportControls& c
 
 // The value of a table variable for row `row` (0-based) of the results table:
 // element row + 1 of its vector in "%-12.5g" (a missing value, NaN, as a dash),
-// a further column by its header.
+// a optional column by its header.
 // Nothing for any other name, which the report engine then resolves itself. A row beyond a vector raises the
 // vector's NumericalFault.
 std::optional<std::string> frReport1GetValue(const AnalysisWorkspace& ws, std::string_view variable, int row);

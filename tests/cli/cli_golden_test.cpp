@@ -172,7 +172,7 @@ std::string templateDump(const fs::path& folder, const std::vector<std::string>&
     ReportTemplate report = kestraReportTemplate();
     const ReportTexts texts = FillReportTexts(result.ws, options.figures.reportControls);
     applyReportTexts(report, texts);
-    addFurtherResultsTables(report, texts);
+    addOptionalResultsTables(report, texts);
     std::setlocale(LC_ALL, "C");
     fs::current_path(here);
 

@@ -361,7 +361,7 @@ TEST(CliJson, FileNamesAreEscaped)
 
 } // namespace
 
-TEST(CliJson, EachFurtherStatisticAddsItsFieldsAndNoOtherDoes)
+TEST(CliJson, EachOptionalStatisticAddsItsFieldsAndNoOtherDoes)
 {
     const std::vector<double> raw = scaled(whiteNoise(2000, 82), 1e-11);
     const TempFile file(columnText(raw));
@@ -437,7 +437,7 @@ TEST(CliJson, EachFurtherStatisticAddsItsFieldsAndNoOtherDoes)
     EXPECT_EQ(identified["n_tau"], parseJson(runCli({ file.string(), "--json" }).out)["n_tau"]);
 }
 
-TEST(CliJson, FurtherStatisticsOptionsRefuseWhatTheyDoNotKnow)
+TEST(CliJson, OptionalStatisticsOptionsRefuseWhatTheyDoNotKnow)
 {
     const TempFile file(columnText(scaled(whiteNoise(100, 83), 1e-11)));
     for (const std::vector<std::string>& options : { std::vector<std::string> { "--ci", "edf" },

@@ -264,9 +264,9 @@ TEST(Process, TheLogCutsEachResultsTableAtItsLimitAndSaysWhere)
         const std::size_t tableLines = 1 + c.rowsShown + (c.cut ? 1 : 0);
         ASSERT_EQ(static_cast<std::size_t>(outcome.log.end() - header), 2 * tableLines);
         const auto further = header + static_cast<std::ptrdiff_t>(tableLines);
-        EXPECT_EQ(*further, furtherResultsTableHeader(ws));
+        EXPECT_EQ(*further, termCountsTableHeader(ws));
         EXPECT_EQ(header[1], resultsTableRows(ws)[0]);
-        EXPECT_EQ(further[static_cast<std::ptrdiff_t>(c.rowsShown)], furtherResultsTableRows(ws)[c.rowsShown - 1]);
+        EXPECT_EQ(further[static_cast<std::ptrdiff_t>(c.rowsShown)], termCountsTableRows(ws)[c.rowsShown - 1]);
         EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), cutLine), c.cut ? 2 : 0);
     }
 }

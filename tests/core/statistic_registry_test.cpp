@@ -1,6 +1,6 @@
 #include "analysis/statistic_registry.h"
 
-#include "analysis/further_statistics.h"
+#include "analysis/optional_statistics.h"
 #include "analysis/process.h"
 #include "support/random_series.h"
 #include "support/test_workspaces.h"

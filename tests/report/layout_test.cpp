@@ -356,11 +356,11 @@ TEST(ReportLayout, LongPathWrapsInThePageHeaderAboveItsRule)
     }
 }
 
-// The tables of the further columns: every heading stays whole on one line,
+// The tables of the optional columns: every heading stays whole on one line,
 // the longest ones ("TOTDEV_Max", "EDF_TOTDEV") too, every table stands apart
 // from what is above it (the legend, the rows of the table before, the page
 // header after a break), and a table that fits on a sheet stays whole.
-TEST(ReportLayout, FurtherTablesKeepTheirHeadingsWholeAndStandApart)
+TEST(ReportLayout, OptionalTablesKeepTheirHeadingsWholeAndStandApart)
 {
     const int n = 30;
     AnalysisWorkspace ws = sampleWorkspace(n);
@@ -368,10 +368,10 @@ TEST(ReportLayout, FurtherTablesKeepTheirHeadingsWholeAndStandApart)
     ReportTexts texts;
     for (const char* header : { "EDF_ADEV", "MDEV_Min", "MDEV_Max", "TDEV_Min", "TDEV_Max", "HDEV_Min", "HDEV_Max",
              "EDF_MDEV", "EDF_HDEV", "Alpha", "Noise_ID", "TOTDEV", "TOTDEV_Min", "TOTDEV_Max", "EDF_TOTDEV" }) {
-        texts.furtherColumns.push_back(header);
-        texts.furtherLegend.push_back(std::string(header) + " = a further column.");
+        texts.optionalColumns.push_back(header);
+        texts.optionalColumnsLegend.push_back(std::string(header) + " = a optional column.");
     }
-    addFurtherResultsTables(sample.report, texts);
+    addOptionalResultsTables(sample.report, texts);
     const auto tableValue = sample.inputs.value;
     sample.inputs.value = [tableValue](const QString& variable, int row) -> std::optional<QString> {
         if (variable.contains(QLatin1Char('_')) || variable.startsWith(QLatin1String("TOTDEV"))
@@ -406,7 +406,7 @@ TEST(ReportLayout, FurtherTablesKeepTheirHeadingsWholeAndStandApart)
             }
         }
     }
-    for (const std::string& header : texts.furtherColumns)
+    for (const std::string& header : texts.optionalColumns)
         EXPECT_GE(headings.count(QString::fromStdString(header)), 1) << header;
 
     // A table that fits on one sheet is never split: every sheet holds whole

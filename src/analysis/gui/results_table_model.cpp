@@ -16,7 +16,7 @@ void ResultsTableModel::takeColumns()
     headers_.clear();
     for (const std::string& header : resultsColumnHeaders(ws_))
         headers_ << QString::fromStdString(header);
-    further_ = furtherResultsColumns(ws_);
+    optional_ = optionalResultsColumns(ws_);
 }
 
 void ResultsTableModel::refresh()
@@ -54,8 +54,8 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     if (role != Qt::DisplayRole)
         return {};
-    return QString::fromStdString(
-        resultsCell(ws_, further_, index.row() + 1, static_cast<std::size_t>(index.column()), ResultsPrecision::Shown));
+    return QString::fromStdString(resultsCell(
+        ws_, optional_, index.row() + 1, static_cast<std::size_t>(index.column()), ResultsPrecision::Shown));
 }
 
 QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const

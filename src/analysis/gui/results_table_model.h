@@ -35,10 +35,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    // The headers and the further columns of the results of ws_ now.
+    // The headers and the optional columns of the results of ws_ now.
     void takeColumns();
     const AnalysisWorkspace& ws_;
     int rows_ = 0;
     QStringList headers_;
-    std::vector<FurtherResultsColumn> further_;
+    std::vector<OptionalResultsColumn> optional_;
 };

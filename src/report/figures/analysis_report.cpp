@@ -36,7 +36,7 @@ PreparedReport prepareAnalysisReport(
     ReportTemplate report = kestraReportTemplate();
     const ReportTexts texts = FillReportTexts(ws, controls);
     applyReportTexts(report, texts);
-    addFurtherResultsTables(report, texts);
+    addOptionalResultsTables(report, texts);
 
     ReportInputs inputs;
     inputs.rowCount = ws.n_tau;

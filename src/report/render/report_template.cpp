@@ -180,9 +180,9 @@ void applyReportTexts(ReportTemplate& report, const ReportTexts& texts)
             object->text = content;
 }
 
-void addFurtherResultsTables(ReportTemplate& report, const ReportTexts& texts)
+void addOptionalResultsTables(ReportTemplate& report, const ReportTexts& texts)
 {
-    if (texts.furtherColumns.empty())
+    if (texts.optionalColumns.empty())
         return;
     constexpr std::size_t kMostColumnsPerTable = 6; // beside Tau, as many as the first table has
     constexpr double kLeft = 56.0;
@@ -196,7 +196,7 @@ void addFurtherResultsTables(ReportTemplate& report, const ReportTexts& texts)
     // narrower than the first table's: "TOTDEV_Max" must not wrap.
     const QFont headingFont = reportFont(kReportFontFamily, columnHeading().pointSize, true);
     double columnWidth = kTauWidth;
-    for (const std::string& header : texts.furtherColumns) {
+    for (const std::string& header : texts.optionalColumns) {
         const double points = textWidth(headingFont, QString::fromStdString(header)) + 2 * kTextPadding;
         columnWidth = std::max(columnWidth, std::ceil(points / kPointsPerTemplateUnit) + 6.0);
     }
@@ -208,7 +208,7 @@ void addFurtherResultsTables(ReportTemplate& report, const ReportTexts& texts)
     auto at = bands.end() - 1;
     double top = 910.0;
     QStringList legend { QStringLiteral("Tau = average Time") };
-    for (const std::string& line : texts.furtherLegend)
+    for (const std::string& line : texts.optionalColumnsLegend)
         legend << QString::fromStdString(line);
     TextLook legendLook;
     legendLook.pointSize = 8.0;
@@ -217,8 +217,8 @@ void addFurtherResultsTables(ReportTemplate& report, const ReportTexts& texts)
                  { text(QStringLiteral("FurtherLegendText"), kLeft, top + 8.0, kTableWidth, 24.0,
                      legend.join(QChar('\n')), legendLook) } })
         + 1;
-    for (std::size_t first = 0; first < texts.furtherColumns.size(); first += perTable) {
-        const std::size_t last = std::min(first + perTable, texts.furtherColumns.size());
+    for (std::size_t first = 0; first < texts.optionalColumns.size(); first += perTable) {
+        const std::size_t last = std::min(first + perTable, texts.optionalColumns.size());
         const QString suffix = QString::number(first / perTable + 1);
         top += 40.0;
         const double headingTop = top + kSpaceAbove;
@@ -232,7 +232,7 @@ void addFurtherResultsTables(ReportTemplate& report, const ReportTexts& texts)
             { text(QStringLiteral("FurtherTauCell") + suffix, kLeft, top, kTauWidth - kCellInset, 18.0,
                 QStringLiteral("[tau]"), cell(false)) } };
         for (std::size_t c = first; c < last; ++c) {
-            const QString name = QString::fromStdString(texts.furtherColumns[c]);
+            const QString name = QString::fromStdString(texts.optionalColumns[c]);
             const double x = kLeft + kTauWidth + columnWidth * static_cast<double>(c - first);
             header.objects.push_back(text(
                 QStringLiteral("FurtherHeading_") + name, x, headingTop, columnWidth, 18.0, name, columnHeading()));

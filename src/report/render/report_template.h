@@ -82,13 +82,13 @@ ReportTemplate kestraReportTemplate();
 
 struct ReportTexts;
 
-// The tables of the further columns of texts (none for a default run), after
+// The tables of the optional columns of texts (none for a default run), after
 // figure 3 of the second page: their legend, then tables of Tau and at most six
-// further columns each, their cells the table variables named by the headers.
+// optional columns each, their cells the table variables named by the headers.
 // The columns are as wide as the widest heading on one line (fewer to a table
 // when that is wider than the sheet allows), and each table's heading stands
 // a little below what precedes it.
-void addFurtherResultsTables(ReportTemplate& report, const ReportTexts& texts);
+void addOptionalResultsTables(ReportTemplate& report, const ReportTexts& texts);
 
 // Writes the filled texts into Memo2, Memo14, Memo1, Memo4 and Memo5, lines
 // joined by line feeds; an object missing from the template is skipped.

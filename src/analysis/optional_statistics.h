@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-// The long computations of the further statistics of a run, done before
+// The long computations of the optional statistics of a run, done before
 // anything is written to the workspace so that a cancel leaves it as it was.
-struct FurtherStatistics {
+struct OptionalStatisticResults {
     std::vector<IdentifiedNoise> identifiedNoise; // empty unless identified per τ
     // The same identification made to check the single noise type in force;
     // empty when the noise is identified per τ.
@@ -87,6 +87,6 @@ std::optional<std::string> mixedNoiseNotice(const AnalysisWorkspace& ws);
 // it: the noise type in force, or the identification at each τ.
 std::string errorBarNoiseName(const AnalysisWorkspace& ws);
 
-// The log and report lines that name the further statistics of a run, in
+// The log and report lines that name the optional statistics of a run, in
 // order; none for a default run.
-std::vector<std::string> furtherStatisticsLines(const AnalysisWorkspace& ws);
+std::vector<std::string> optionalStatisticsLines(const AnalysisWorkspace& ws);

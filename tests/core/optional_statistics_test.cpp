@@ -1,13 +1,13 @@
-// Process with the further statistics of Analysis Options and the "Noise
+// Process with the optional statistics of Analysis Options and the "Noise
 // Type" list, against the modules that compute them called directly on the
 // series Process analyses, and against the simple EDF formulas where the two
 // must agree.
 
 #include "analysis/confidence_intervals.h"
-#include "analysis/further_statistics.h"
 #include "analysis/greenhall_edf.h"
 #include "analysis/noise_identification.h"
 #include "analysis/noise_selection.h"
+#include "analysis/optional_statistics.h"
 #include "analysis/process.h"
 #include "analysis/results_columns.h"
 #include "analysis/tau_grid.h"
@@ -64,7 +64,7 @@ std::size_t count(const std::vector<std::string>& log, const std::string& line)
 
 } // namespace
 
-TEST(FurtherStatistics, TheDefaultsAddNoLineNoColumnAndNoField)
+TEST(OptionalStatisticResults, TheDefaultsAddNoLineNoColumnAndNoField)
 {
     AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(2000, 3), 2);
     const ProcessOutcome outcome = runProcess({ .tau0 = 1.0, .confidence = 0.68 }, ws);
@@ -73,7 +73,7 @@ TEST(FurtherStatistics, TheDefaultsAddNoLineNoColumnAndNoField)
     EXPECT_TRUE(ws.identified_noise.empty());
     EXPECT_TRUE(ws.totdev.empty());
     EXPECT_TRUE(ws.totdev_terms.empty());
-    EXPECT_TRUE(furtherResultsColumns(ws).empty());
+    EXPECT_TRUE(optionalResultsColumns(ws).empty());
     EXPECT_EQ(resultsColumnHeaders(ws).size(), kResultsColumnHeaders.size());
     // The log ends with the results table, one row per τ after its header.
     ASSERT_GE(outcome.log.size(), std::size_t(ws.n_tau) + 1);
@@ -81,7 +81,7 @@ TEST(FurtherStatistics, TheDefaultsAddNoLineNoColumnAndNoField)
         " \t Tau  \t   ADEV  \t   ADEV_Min \t   ADEV_Max \t    MDEV \t      TDEV \t  HDEV");
 }
 
-TEST(FurtherStatistics, GreenhallBoundsEveryDeviationForTheNoiseInForce)
+TEST(OptionalStatisticResults, GreenhallBoundsEveryDeviationForTheNoiseInForce)
 {
     // Random-walk FM data with that noise chosen, as phase data too (the code
     // in force is then two below the chosen one).
@@ -122,7 +122,7 @@ TEST(FurtherStatistics, GreenhallBoundsEveryDeviationForTheNoiseInForce)
     }
 }
 
-TEST(FurtherStatistics, TheNoiseIdentifiedAtEachTauSetsTheCodeOfEveryBound)
+TEST(OptionalStatisticResults, TheNoiseIdentifiedAtEachTauSetsTheCodeOfEveryBound)
 {
     // White PM at short τ turning into random-walk FM at long τ: the sum of
     // the two noises, the walk small enough to show only at long τ.
@@ -167,7 +167,7 @@ TEST(FurtherStatistics, TheNoiseIdentifiedAtEachTauSetsTheCodeOfEveryBound)
 // identifies the noise per τ exactly as for the data themselves, lag-1 and
 // α = −1 at long τ for flicker FM, where the sums of squares once left the
 // range of double and every τ fell back to B1 and white FM.
-TEST(FurtherStatistics, TheNoiseIdentifiedPerTauDoesNotDependOnAPowerOfTwoScale)
+TEST(OptionalStatisticResults, TheNoiseIdentifiedPerTauDoesNotDependOnAPowerOfTwoScale)
 {
     // Flicker FM, and its phase (the running sum), each with its largest
     // value in [1, 2).
@@ -226,7 +226,7 @@ TEST(FurtherStatistics, TheNoiseIdentifiedPerTauDoesNotDependOnAPowerOfTwoScale)
     }
 }
 
-TEST(FurtherStatistics, TotalDeviationIsDividedByTheBiasOfTheNoiseInForce)
+TEST(OptionalStatisticResults, TotalDeviationIsDividedByTheBiasOfTheNoiseInForce)
 {
     struct Case {
         int listIndex; // of the noise type in force
@@ -270,7 +270,7 @@ TEST(FurtherStatistics, TotalDeviationIsDividedByTheBiasOfTheNoiseInForce)
     }
 }
 
-TEST(FurtherStatistics, TheSecondTableGivesTheTermCountsAndTheFurtherColumns)
+TEST(OptionalStatisticResults, TheSecondTableGivesTheTermCountsAndTheOptionalColumns)
 {
     AnalysisWorkspace ws = preprocessedWorkspace(whiteNoise(1000, 4), 2);
     const ProcessOutcome outcome
@@ -300,10 +300,10 @@ TEST(FurtherStatistics, TheSecondTableGivesTheTermCountsAndTheFurtherColumns)
     EXPECT_TRUE(ws.identified_noise.empty());
     EXPECT_TRUE(ws.totdev.empty());
     EXPECT_TRUE(ws.totdev_terms.empty());
-    EXPECT_TRUE(furtherResultsColumns(ws).empty());
+    EXPECT_TRUE(optionalResultsColumns(ws).empty());
 }
 
-TEST(FurtherStatistics, ANoiseTypeThatTheIdentificationContradictsIsNamedOnce)
+TEST(OptionalStatisticResults, ANoiseTypeThatTheIdentificationContradictsIsNamedOnce)
 {
     // 4000 white FM values: bars for flicker PM (or random-walk FM) are
     // contradicted at the short τ, where lag-1 has many averages; bars for

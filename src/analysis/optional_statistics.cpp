@@ -1,4 +1,4 @@
-#include "analysis/further_statistics.h"
+#include "analysis/optional_statistics.h"
 
 #include "analysis/confidence_intervals.h"
 #include "analysis/greenhall_edf.h"
@@ -217,7 +217,7 @@ std::string errorBarNoiseName(const AnalysisWorkspace& ws)
     return ws.identified_noise.empty() ? ws.noise_name : "noise identified at each τ";
 }
 
-std::vector<std::string> furtherStatisticsLines(const AnalysisWorkspace& ws)
+std::vector<std::string> optionalStatisticsLines(const AnalysisWorkspace& ws)
 {
     std::vector<std::string> lines;
     if (ws.ci_method == ConfidenceMethod::Greenhall)
