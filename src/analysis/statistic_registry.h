@@ -26,8 +26,12 @@
 //
 // Adding a per-τ statistic: write its kernel (a StatisticKernel function, its
 // own file under src/analysis), add one entry to the table in
-// statistic_registry.cpp, one row to the registry-wide test and one paragraph
-// (with the anchor of helpAnchor) to the user guide. Nothing else names it:
+// statistic_registry.cpp, its rows in the registry-wide tests (its direct
+// definition, and its published values or the reason there are none; see
+// tests/core/every_statistic_test.cpp), one paragraph (with the anchor of
+// helpAnchor) to the user guide, and its lines in the man page, the README
+// and the batch page, which tests/cli/cli_docs_test.cpp asks for. Nothing else
+// names it:
 // its CLI flag, JSON fields, columns, log line, curve and settings key all
 // come from the entry.
 
