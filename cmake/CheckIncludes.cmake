@@ -2,10 +2,13 @@
 # header of a layer above its own. The link line keeps the libraries apart;
 # this keeps the headers apart too, where an inline function or a template
 # would slip through the link line.
-#   core (common, analysis, import, report; not their gui/, render/, figures/):
-#     no Qt, no header of a gui/, render/ or figures/ folder;
+#   core (common, workspace, analysis, import, report; not their gui/,
+#     render/, figures/): no Qt, no header of a gui/, render/ or figures/ folder;
 #   common and common/gui, the bottom that every subsystem shares: no header
 #     of another subsystem;
+#   workspace, the record and the value types import and analysis share, just
+#     above common: no header but common's and its own;
+#   import and analysis, side by side on workspace: neither includes the other;
 #   common/qtcore: no QtGui, no widget layer;
 #   report/render: no widget layer;
 #   every folder but app: no header of app/;
@@ -15,7 +18,7 @@ set(faults)
 foreach(file IN LISTS sources)
   file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^#include ")
   set(forbidden)
-  if(file MATCHES "^(common|analysis|import|report)/[^/]+$")
+  if(file MATCHES "^(common|workspace|analysis|import|report)/[^/]+$")
     set(forbidden "<Q|/gui/|report/render/|report/figures/|^\"app/|^\"cli/")
   elseif(file MATCHES "^common/qtcore/")
     set(forbidden "<QtGui|<QGui|<QtWidgets|<QWidget|<QApplication|/gui/|\"app/")
@@ -40,6 +43,21 @@ foreach(file IN LISTS sources)
   if(file MATCHES "^common/")
     foreach(line IN LISTS includes)
       if(line MATCHES "^#include +\"([^/\"]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "common")
+        list(APPEND faults "${file}: ${line}")
+      endif()
+    endforeach()
+  endif()
+  if(file MATCHES "^workspace/")
+    foreach(line IN LISTS includes)
+      if(line MATCHES "^#include +\"([^/\"]+)/" AND NOT CMAKE_MATCH_1 MATCHES "^(common|workspace)$")
+        list(APPEND faults "${file}: ${line}")
+      endif()
+    endforeach()
+  endif()
+  if(file MATCHES "^(import|analysis)/[^/]+$")
+    string(REGEX REPLACE "/.*" "" own_subsystem "${file}")
+    foreach(line IN LISTS includes)
+      if(line MATCHES "^#include +\"(import|analysis)/" AND NOT CMAKE_MATCH_1 STREQUAL own_subsystem)
         list(APPEND faults "${file}: ${line}")
       endif()
     endforeach()

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "common/named_vector.h"
+#include "workspace/confidence_types.h"
 
 #include <optional>
 #include <span>
 #include <string_view>
-
-// How the confidence intervals of a run are found: the simple EDF formulas on
-// ADEV only, or Greenhall's generalized EDF on every deviation.
-enum class ConfidenceMethod { Simple, Greenhall };
 
 // "simple" or "greenhall": the name kestra-cli takes and the JSON prints.
 const char* confidenceMethodName(ConfidenceMethod method);
@@ -21,20 +18,6 @@ std::optional<ConfidenceMethod> parseConfidenceMethod(std::string_view name);
 // sources and measurement methods" (1981), also given in NIST SP 1065.
 // NaN for a code outside −3 … 1, which has no formula.
 double overlappingAdevEdf(int code, double m, double Nx);
-
-// The confidence intervals of deviations, elements 1 … K each; by default
-// named as the workspace names those of ADEV (siginf, sigsup, degl).
-struct ConfidenceIntervals {
-    NamedVector lower { "siginf" }; // lower bound
-    NamedVector upper { "sigsup" }; // upper bound
-    NamedVector edf { "degl" }; // equivalent degrees of freedom
-};
-
-// The bounds of one deviation.
-struct DeviationInterval {
-    double lower;
-    double upper;
-};
 
 // The interval of a deviation with `edf` equivalent degrees of freedom at
 // confidence level c, from the chi-square distribution of edf · σ̂²/σ²:

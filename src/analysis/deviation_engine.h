@@ -3,6 +3,7 @@
 #include "analysis/tau_grid.h"
 #include "common/named_vector.h"
 #include "common/progress_sink.h"
+#include "workspace/deviation_terms.h"
 
 #include <cstddef>
 #include <span>
@@ -13,14 +14,6 @@
 // 3n ≤ N − 1. Zero when N < 4, for which no factor has a defined statistic.
 int averagingFactorCount(std::size_t N);
 
-// Number of terms behind each statistic at averaging factor n for N values.
-struct DeviationTermCounts {
-    std::size_t M1; // ADEV: window-sum differences S_j, N − 2n + 1
-    std::size_t M2; // MDEV: sliding sums W_j of n differences, N − 3n + 2
-    std::size_t M3; // HDEV: second differences D_j, N − 3n + 1
-
-    bool operator==(const DeviationTermCounts&) const = default;
-};
 DeviationTermCounts deviationTermCounts(std::size_t N, std::size_t n);
 
 // What a NaN sample of y means to the deviation engine.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/progress_sink.h"
+#include "workspace/identified_noise.h"
 
 #include <cstddef>
 #include <optional>
@@ -8,22 +9,8 @@
 #include <string_view>
 #include <vector>
 
-// How the noise at an averaging factor was identified.
-enum class NoiseIdMethod {
-    Lag1, // the lag-1 autocorrelation of the block averages
-    B1, // Barnes' B1 ratio of the few block averages (and R(n) for PM)
-    Nearest, // too few averages: the result of the nearest identified factor
-};
-
 // "lag1", "b1" or "nearest", as the JSON prints it.
 std::string_view noiseIdMethodName(NoiseIdMethod method);
-
-struct IdentifiedNoise {
-    int alpha; // power-law exponent −2 … 2 of S_y(f) ∝ f^α, rounded
-    double estimate; // the unrounded estimate of α (lag-1: −2(δ + d); B1: NaN, it only picks a noise)
-    NoiseIdMethod method;
-    std::size_t averages = 0; // the block averages at the factor itself (fewer than 4 for Nearest)
-};
 
 // Whether `noise`, identified by the lag-1 method, tells a noise other than
 // the exponent `alpha` beyond the scatter the estimate has for that noise. For

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/progress_throttle.h"
+#include "workspace/outlier_choice.h"
 
 #include <cstddef>
 #include <optional>
@@ -8,18 +9,6 @@
 #include <string_view>
 #include <vector>
 
-// PreProcess's "Outliers": which samples are outliers, and what becomes of them.
-enum class OutlierTest {
-    ThreeSigma, // |y − mean| > 3 s, s the sample standard deviation
-    Mad, // |y − median| > k · 1.4826 · MAD, robust against the outliers themselves
-};
-enum class OutlierAction {
-    Remove, // deleted: every later sample moves one place earlier
-    Gap, // replaced by a gap: the sample count and the time base stay
-};
-
-// k of the MAD test unless the user gives another.
-inline constexpr double kDefaultOutlierK = 5.0;
 // MAD · 1.4826 estimates σ of Gaussian data: 1.4826 = 1 / Φ⁻¹(3/4) (Rousseeuw &
 // Croux, JASA 88, 1993).
 inline constexpr double kMadToSigma = 1.4826;

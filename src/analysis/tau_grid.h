@@ -1,24 +1,12 @@
 #pragma once
 
+#include "workspace/tau_grid_kind.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Which averaging factors n the deviation engine visits.
-struct TauGrid {
-    enum class Kind {
-        Octave, // 1, 2, 4, 8, …: one value per octave, the classic sigma-tau plot
-        Decade, // 1, 2, 4, 10, 20, 40, 100, …: three values per decade
-        All, // every n: the full curve, at a cost of O(N) per factor
-        PerDecade, // round(10^(j/K)), j = 0, 1, 2, …: K values evenly spread per decade
-    };
-    Kind kind = Kind::Octave;
-    int perDecade = 0; // K of Kind::PerDecade, a positive integer
-
-    bool operator==(const TauGrid&) const = default;
-};
 
 // The grid's averaging factors for N values, ascending and without
 // duplicates, each with 3n ≤ N − 1 (the same largest factor as the octave

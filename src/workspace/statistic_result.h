@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/confidence_intervals.h"
 #include "common/named_vector.h"
+#include "workspace/confidence_types.h"
 
 #include <cstddef>
 #include <string>

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "analysis/confidence_intervals.h"
-#include "analysis/deviation_engine.h"
-#include "analysis/drift_removal.h"
-#include "analysis/noise_identification.h"
-#include "analysis/outlier_tests.h"
-#include "analysis/statistic_result.h"
 #include "common/named_vector.h"
-#include "import/time_unit.h"
+#include "workspace/confidence_types.h"
+#include "workspace/deviation_terms.h"
+#include "workspace/drift_model.h"
+#include "workspace/identified_noise.h"
+#include "workspace/outlier_choice.h"
+#include "workspace/statistic_result.h"
+#include "workspace/tau_grid_kind.h"
+#include "workspace/time_unit.h"
 
 #include <functional>
 #include <map>

@@ -1,0 +1,2 @@
+#include "import/reader.h"
+#include "workspace/record.h"

@@ -1,0 +1,2 @@
+#include "analysis/fit.h"
+#include "workspace/record.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "analysis/fit.h"
+#include "common/units.h"
