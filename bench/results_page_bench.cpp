@@ -8,7 +8,7 @@
 
 #include "analysis/deviation_engine.h"
 #include "analysis/gui/results_grid.h"
-#include "analysis/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,9 +1,9 @@
 #include "analysis/deviation_engine.h"
 
-#include "analysis/exact_scaling.h"
-#include "analysis/gaps.h"
 #include "common/numerical_fault.h"
 #include "common/progress_throttle.h"
+#include "workspace/exact_scaling.h"
+#include "workspace/gaps.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "analysis/line_fit.h"
 
-#include "analysis/noise_types.h"
 #include "common/c_format.h"
+#include "workspace/noise_types.h"
 
 #include <Eigen/Dense>
 

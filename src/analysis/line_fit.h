@@ -1,8 +1,8 @@
 #pragma once
 
 #include "analysis/command_defaults.h"
-#include "analysis/workspace.h"
 #include "common/command_outcome.h"
+#include "workspace/workspace.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "analysis/noise_identification.h"
 
-#include "analysis/exact_scaling.h"
 #include "common/named_vector.h"
 #include "common/progress_throttle.h"
+#include "workspace/exact_scaling.h"
 
 #include <algorithm>
 #include <array>

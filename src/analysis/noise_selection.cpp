@@ -1,6 +1,6 @@
 #include "analysis/noise_selection.h"
 
-#include "analysis/noise_types.h"
+#include "workspace/noise_types.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/workspace.h"
+#include "workspace/workspace.h"
 
 // The user picks entry `listIndex` (0 … 4) of the "Noise Type" list:
 // noise_code = 1 − index, noise_name = noise_names[index]. The list names the

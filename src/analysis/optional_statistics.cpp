@@ -2,9 +2,9 @@
 
 #include "analysis/confidence_intervals.h"
 #include "analysis/greenhall_edf.h"
-#include "analysis/noise_types.h"
 #include "analysis/total_deviation.h"
 #include "common/c_format.h"
+#include "workspace/noise_types.h"
 
 #include <algorithm>
 #include <array>

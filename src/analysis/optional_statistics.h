@@ -2,8 +2,8 @@
 
 #include "analysis/noise_identification.h"
 #include "analysis/statistic_registry.h"
-#include "analysis/workspace.h"
 #include "common/progress_throttle.h"
+#include "workspace/workspace.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "analysis/outlier_tests.h"
 
-#include "analysis/basic_statistics.h"
 #include "common/name_table.h"
 #include "common/named_vector.h"
+#include "workspace/basic_statistics.h"
 
 #include <algorithm>
 #include <cmath>

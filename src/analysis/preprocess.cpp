@@ -1,14 +1,14 @@
 #include "analysis/preprocess.h"
 
-#include "analysis/basic_statistics.h"
 #include "analysis/drift_removal.h"
-#include "analysis/gaps.h"
 #include "analysis/noise_selection.h"
-#include "analysis/noise_types.h"
 #include "analysis/outlier_tests.h"
 #include "analysis/spectral_estimate.h"
 #include "common/c_format.h"
 #include "common/command_cancelled.h"
+#include "workspace/basic_statistics.h"
+#include "workspace/gaps.h"
+#include "workspace/noise_types.h"
 
 #include <algorithm>
 #include <cmath>

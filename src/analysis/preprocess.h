@@ -3,9 +3,9 @@
 #include "analysis/command_defaults.h"
 #include "analysis/drift_removal.h"
 #include "analysis/outlier_tests.h"
-#include "analysis/workspace.h"
 #include "common/command_outcome.h"
 #include "common/progress_sink.h"
+#include "workspace/workspace.h"
 
 #include <optional>
 

@@ -1,11 +1,8 @@
 #include "analysis/process.h"
 
-#include "analysis/basic_statistics.h"
 #include "analysis/confidence_intervals.h"
 #include "analysis/deviation_engine.h"
-#include "analysis/gaps.h"
 #include "analysis/noise_selection.h"
-#include "analysis/noise_types.h"
 #include "analysis/optional_statistics.h"
 #include "analysis/results_table.h"
 #include "analysis/statistic_registry.h"
@@ -14,6 +11,9 @@
 #include "common/command_cancelled.h"
 #include "common/progress_share.h"
 #include "common/progress_throttle.h"
+#include "workspace/basic_statistics.h"
+#include "workspace/gaps.h"
+#include "workspace/noise_types.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,9 +3,9 @@
 #include "analysis/command_defaults.h"
 #include "analysis/confidence_intervals.h"
 #include "analysis/tau_grid.h"
-#include "analysis/workspace.h"
 #include "common/command_outcome.h"
 #include "common/progress_sink.h"
+#include "workspace/workspace.h"
 
 #include <limits>
 #include <optional>

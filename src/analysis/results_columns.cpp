@@ -1,6 +1,9 @@
 #include "analysis/results_columns.h"
 
+#include "analysis/confidence_intervals.h"
+#include "analysis/drift_removal.h"
 #include "analysis/optional_statistics.h"
+#include "analysis/outlier_tests.h"
 #include "analysis/statistic_registry.h"
 #include "analysis/tau_grid.h"
 #include "common/c_format.h"

@@ -1,9 +1,9 @@
 #include "analysis/spectral_estimate.h"
 
-#include "analysis/basic_statistics.h"
-#include "analysis/exact_scaling.h"
 #include "common/c_format.h"
 #include "common/numerical_fault.h"
+#include "workspace/basic_statistics.h"
+#include "workspace/exact_scaling.h"
 
 #include <Eigen/Dense>
 #include <fftw3.h>

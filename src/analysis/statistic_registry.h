@@ -2,9 +2,9 @@
 
 #include "analysis/deviation_engine.h"
 #include "analysis/greenhall_edf.h"
-#include "analysis/statistic_result.h"
-#include "analysis/workspace.h"
 #include "common/progress_sink.h"
+#include "workspace/statistic_result.h"
+#include "workspace/workspace.h"
 
 #include <cstddef>
 #include <cstdint>

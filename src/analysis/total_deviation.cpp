@@ -1,8 +1,8 @@
 #include "analysis/total_deviation.h"
 
-#include "analysis/exact_scaling.h"
-#include "analysis/gaps.h"
 #include "common/progress_throttle.h"
+#include "workspace/exact_scaling.h"
+#include "workspace/gaps.h"
 
 #include <algorithm>
 #include <cmath>

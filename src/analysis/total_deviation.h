@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/statistic_result.h"
 #include "common/progress_sink.h"
+#include "workspace/statistic_result.h"
 
 #include <cstddef>
 #include <span>

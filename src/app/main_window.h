@@ -1,7 +1,6 @@
 #pragma once
 
 #include "analysis/gui/analysis_panel.h"
-#include "analysis/workspace.h"
 #include "app/main_actions.h"
 #include "app/remembered_settings.h"
 #include "app/window_command_host.h"
@@ -11,6 +10,7 @@
 #include "import/gui/load_data_command.h"
 #include "report/gui/plot_output_commands.h"
 #include "report/gui/report_commands.h"
+#include "workspace/workspace.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -3,10 +3,10 @@
 #include "analysis/line_fit.h"
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
-#include "analysis/workspace.h"
 #include "common/progress_sink.h"
 #include "import/data_file_scan.h"
 #include "import/reader_limits.h"
+#include "workspace/workspace.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "cli/cli_options.h"
 
 #include "analysis/command_defaults.h"
-#include "analysis/noise_types.h"
 #include "analysis/statistic_registry.h"
 #include "analysis/tau_grid.h"
 #include "common/c_format.h"
 #include "common/number_text.h"
+#include "workspace/noise_types.h"
 
 #include <array>
 #include <cctype>

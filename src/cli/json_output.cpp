@@ -1,6 +1,9 @@
 #include "cli/json_output.h"
 
+#include "analysis/confidence_intervals.h"
+#include "analysis/drift_removal.h"
 #include "analysis/optional_statistics.h"
+#include "analysis/outlier_tests.h"
 
 #include "analysis/line_fit.h"
 #include "common/c_format.h"

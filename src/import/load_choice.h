@@ -1,7 +1,7 @@
 #pragma once
 
 #include "import/data_fields.h"
-#include "import/time_unit.h"
+#include "workspace/time_unit.h"
 
 #include <cstdint>
 

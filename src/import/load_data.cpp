@@ -1,14 +1,14 @@
 #include "import/load_data.h"
 
-#include "analysis/basic_statistics.h"
-#include "analysis/gaps.h"
-#include "analysis/workspace.h"
 #include "common/command_cancelled.h"
 #include "common/progress_throttle.h"
 #include "import/data_file_texts.h"
 #include "import/load_log.h"
 #include "import/read_data_column.h"
 #include "import/time_tags.h"
+#include "workspace/basic_statistics.h"
+#include "workspace/gaps.h"
+#include "workspace/workspace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/time_unit.h"
+#include "workspace/time_unit.h"
 
 #include <cstdint>
 #include <string>

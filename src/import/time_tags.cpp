@@ -1,11 +1,11 @@
 #include "import/time_tags.h"
 
-#include "analysis/basic_statistics.h"
 #include "common/c_format.h"
 #include "common/large_memory.h"
 #include "common/number_text.h"
 #include "import/data_fields.h"
 #include "import/data_file_texts.h"
+#include "workspace/basic_statistics.h"
 
 #include <algorithm>
 #include <charconv>

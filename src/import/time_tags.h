@@ -1,8 +1,8 @@
 #pragma once
 
 #include "import/reader_limits.h"
-#include "import/time_unit.h"
 #include "import/value_rows.h"
+#include "workspace/time_unit.h"
 
 #include <cstdint>
 #include <span>

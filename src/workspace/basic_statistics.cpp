@@ -1,6 +1,6 @@
-#include "analysis/basic_statistics.h"
+#include "workspace/basic_statistics.h"
 
-#include "analysis/exact_scaling.h"
+#include "workspace/exact_scaling.h"
 
 #include <algorithm>
 #include <cmath>

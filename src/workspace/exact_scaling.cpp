@@ -1,4 +1,4 @@
-#include "analysis/exact_scaling.h"
+#include "workspace/exact_scaling.h"
 
 #include "common/named_vector.h"
 #include "common/progress_throttle.h"

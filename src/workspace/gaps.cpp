@@ -1,6 +1,6 @@
-#include "analysis/gaps.h"
+#include "workspace/gaps.h"
 
-#include "analysis/basic_statistics.h"
+#include "workspace/basic_statistics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "analysis/noise_types.h"
+#include "workspace/noise_types.h"
 
 #include <algorithm>
 #include <stdexcept>

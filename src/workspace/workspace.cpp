@@ -1,6 +1,6 @@
-#include "analysis/workspace.h"
+#include "workspace/workspace.h"
 
-#include "analysis/noise_types.h"
+#include "workspace/noise_types.h"
 
 AnalysisWorkspace::AnalysisWorkspace()
     : noise_code(kStartUpNoiseCode)

@@ -1,11 +1,11 @@
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
-#include "analysis/workspace.h"
 #include "common/progress_throttle.h"
 #include "import/load_data.h"
 #include "support/cancel_chances.h"
 #include "support/random_series.h"
 #include "support/workspace_image.h"
+#include "workspace/workspace.h"
 
 #include <gtest/gtest.h>
 

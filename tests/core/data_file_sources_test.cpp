@@ -1,4 +1,3 @@
-#include "analysis/workspace.h"
 #include "common/command_cancelled.h"
 #include "import/data_file_scan.h"
 #include "import/data_file_source.h"
@@ -8,6 +7,7 @@
 #include "support/memory_limited_child.h"
 #include "support/temp_data_file.h"
 #include "support/test_fifo.h"
+#include "workspace/workspace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,4 @@
-#include "analysis/basic_statistics.h"
 #include "analysis/deviation_engine.h"
-#include "analysis/gaps.h"
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
 #include "analysis/spectral_estimate.h"
@@ -8,6 +6,8 @@
 #include "support/gap_layouts.h"
 #include "support/random_series.h"
 #include "support/test_workspaces.h"
+#include "workspace/basic_statistics.h"
+#include "workspace/gaps.h"
 
 #include <gtest/gtest.h>
 

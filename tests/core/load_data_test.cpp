@@ -1,9 +1,9 @@
-#include "analysis/workspace.h"
 #include "common/c_format.h"
 #include "data_file_cases.h"
 #include "import/load_data.h"
 #include "support/recording_sink.h"
 #include "support/temp_data_file.h"
+#include "workspace/workspace.h"
 
 #include <gtest/gtest.h>
 

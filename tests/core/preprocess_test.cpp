@@ -1,7 +1,7 @@
-#include "analysis/basic_statistics.h"
 #include "analysis/noise_selection.h"
 #include "analysis/preprocess.h"
 #include "support/random_series.h"
+#include "workspace/basic_statistics.h"
 
 #include <gtest/gtest.h>
 

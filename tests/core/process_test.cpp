@@ -1,4 +1,3 @@
-#include "analysis/basic_statistics.h"
 #include "analysis/noise_selection.h"
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
@@ -8,6 +7,7 @@
 #include "support/random_series.h"
 #include "support/recording_sink.h"
 #include "support/test_workspaces.h"
+#include "workspace/basic_statistics.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // place ("nan" fields, text rows when asked, missing epochs of time tags), CSV
 // files and gzip-compressed files.
 
-#include "analysis/workspace.h"
 #include "common/c_format.h"
 #include "data_file_cases.h"
 #include "import/data_fields.h"
@@ -13,6 +12,7 @@
 #include "import/time_tags.h"
 #include "support/recording_sink.h"
 #include "support/temp_data_file.h"
+#include "workspace/workspace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "analysis/tau_grid.h"
 #include "common/numerical_fault.h"
 #include "report/report_texts.h"
 

@@ -1,3 +1,4 @@
+#include "analysis/deviation_engine.h"
 #include "analysis/noise_selection.h"
 #include "analysis/process.h"
 #include "analysis/results_columns.h"

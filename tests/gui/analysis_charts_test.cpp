@@ -1,10 +1,10 @@
 // The analysis charts apart from the window, as kestra-cli's report draws them.
 
 #include "analysis/statistic_registry.h"
-#include "analysis/workspace.h"
 #include "chart/gui/analysis_charts.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 

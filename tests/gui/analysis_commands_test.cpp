@@ -2,7 +2,6 @@
 #include "analysis/gui/process_controls.h"
 #include "analysis/gui/statistic_chooser.h"
 #include "analysis/statistic_registry.h"
-#include "analysis/workspace.h"
 #include "app/main_window.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
@@ -13,6 +12,7 @@
 #include "report/gui/report_preview.h"
 #include "support/random_series.h"
 #include "window_fixture.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QCheckBox>

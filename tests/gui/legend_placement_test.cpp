@@ -3,13 +3,13 @@
 
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
-#include "analysis/workspace.h"
 #include "chart/gui/analysis_charts.h"
 #include "chart/gui/kestra_chart.h"
 #include "report/figures/analysis_report.h"
 #include "report/gui/chart_output.h"
 #include "report/report_texts.h"
 #include "support/random_series.h"
+#include "workspace/workspace.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

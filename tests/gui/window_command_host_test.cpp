@@ -1,8 +1,8 @@
 #include "analysis/gui/results_grid.h"
-#include "analysis/workspace.h"
 #include "app/scrolling_banner.h"
 #include "app/window_command_host.h"
 #include "qstring_printer.h"
+#include "workspace/workspace.h"
 
 #include <QLabel>
 #include <QLineEdit>

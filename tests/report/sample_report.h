@@ -1,9 +1,9 @@
 #pragma once
 
-#include "analysis/workspace.h"
 #include "report/render/prepared_report.h"
 #include "report/render/report_layout.h"
 #include "report/render/report_template.h"
+#include "workspace/workspace.h"
 
 #include <QColor>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/noise_selection.h"
-#include "analysis/workspace.h"
+#include "workspace/workspace.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/workspace.h"
+#include "workspace/workspace.h"
 
 #include <string>
 #include <vector>

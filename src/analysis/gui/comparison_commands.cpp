@@ -1,10 +1,10 @@
 #include "analysis/gui/comparison_commands.h"
 
 #include "analysis/gui/analysis_panel.h"
-#include "analysis/workspace.h"
 #include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
 #include "common/message_titles.h"
+#include "workspace/workspace.h"
 
 #include <QFileInfo>
 

@@ -5,12 +5,12 @@
 #include "analysis/gui/process_controls.h"
 #include "analysis/gui/statistic_chooser.h"
 #include "analysis/statistic_registry.h"
-#include "analysis/workspace.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/sci_error_series.h"
 #include "common/gui/colour_swatch.h"
 #include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
+#include "workspace/workspace.h"
 
 #include <string_view>
 #include <utility>

@@ -4,12 +4,12 @@
 #include "analysis/gui/preprocess_controls.h"
 #include "analysis/gui/process_controls.h"
 #include "analysis/noise_selection.h"
-#include "analysis/noise_types.h"
 #include "chart/gui/kestra_chart.h"
 #include "common/gui/cancellable_command.h"
 #include "common/gui/edit_values.h"
 #include "common/gui/host_progress_sink.h"
 #include "common/gui/outcome_rendering.h"
+#include "workspace/noise_types.h"
 
 #include <QCheckBox>
 

@@ -2,13 +2,13 @@
 
 #include "analysis/command_defaults.h"
 #include "analysis/gui/statistic_chooser.h"
-#include "analysis/noise_types.h"
 #include "common/gui/colour_swatch.h"
 #include "common/gui/control_factory.h"
 #include "common/gui/edit_values.h"
 #include "common/gui/help_context.h"
 #include "import/separator_text.h"
 #include "report/report_texts.h"
+#include "workspace/noise_types.h"
 
 #include <QCheckBox>
 #include <QComboBox>

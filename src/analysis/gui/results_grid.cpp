@@ -2,7 +2,7 @@
 
 #include "analysis/gui/results_table_model.h"
 #include "analysis/results_columns.h"
-#include "analysis/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "analysis/gui/results_table_model.h"
 
-#include "analysis/workspace.h"
+#include "workspace/workspace.h"
 
 #include <string>
 

@@ -4,13 +4,13 @@
 #include "chart/gui/analysis_charts.h"
 
 #include "analysis/sigma_axis_range.h"
-#include "analysis/workspace.h"
 #include "chart/gui/kestra_chart.h"
 #include "chart/gui/printf_tickers.h"
 #include "chart/gui/sci_error_series.h"
 #include "chart/gui/series_data.h"
 #include "chart/gui/series_legend_item.h"
 #include "common/c_format.h"
+#include "workspace/workspace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "cli/figures/report_figures_module.h"
 
-#include "analysis/workspace.h"
 #include "chart/gui/analysis_charts.h"
 #include "chart/gui/kestra_chart.h"
 #include "common/qtcore/file_date_text.h"
 #include "report/figures/analysis_report.h"
 #include "report/figures/chart_picture.h"
 #include "report/render/whole_files.h"
+#include "workspace/workspace.h"
 
 #include <QApplication>
 

@@ -1,6 +1,5 @@
 #include "import/gui/load_data_command.h"
 
-#include "analysis/workspace.h"
 #include "common/command_cancelled.h"
 #include "common/gui/cancellable_command.h"
 #include "common/gui/dialogs.h"
@@ -11,6 +10,7 @@
 #include "common/qtcore/file_date_text.h"
 #include "import/gui/load_data_dialog.h"
 #include "import/load_data.h"
+#include "workspace/workspace.h"
 
 #include <QFileInfo>
 

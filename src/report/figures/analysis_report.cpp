@@ -1,12 +1,12 @@
 #include "report/figures/analysis_report.h"
 
-#include "analysis/workspace.h"
 #include "chart/gui/analysis_charts.h"
 #include "chart/gui/kestra_chart.h"
 #include "report/render/report_layout.h"
 #include "report/render/report_output.h"
 #include "report/render/report_template.h"
 #include "report/report_texts.h"
+#include "workspace/workspace.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,5 @@
 #include "report/gui/report_commands.h"
 
-#include "analysis/workspace.h"
 #include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
 #include "common/gui/file_folders.h"
@@ -9,6 +8,7 @@
 #include "report/gui/report_preview.h"
 #include "report/render/report_file.h"
 #include "report/report_texts.h"
+#include "workspace/workspace.h"
 
 #include <QFileInfo>
 

@@ -1,13 +1,13 @@
 #include "report/gui/results_export_command.h"
 
 #include "analysis/results_columns.h"
-#include "analysis/workspace.h"
 #include "common/gui/command_host.h"
 #include "common/gui/dialogs.h"
 #include "common/gui/file_folders.h"
 #include "common/gui/typed_path.h"
 #include "common/message_titles.h"
 #include "report/render/whole_files.h"
+#include "workspace/workspace.h"
 
 #include <QFileInfo>
 
