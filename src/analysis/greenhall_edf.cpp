@@ -202,3 +202,17 @@ double greenhallEdf(OverlappingVariance v, int alpha, long m, long frequencyValu
     }
     return kNaN;
 }
+
+double nonOverlappingGreenhallEdf(OverlappingVariance v, int alpha, long m, long frequencyValues)
+{
+    const long N = frequencyValues + 1;
+    switch (v) {
+    case OverlappingVariance::Allan:
+        return greenhallEdf(alpha, 2, m, m, 1, N);
+    case OverlappingVariance::Hadamard:
+        return greenhallEdf(alpha, 3, m, m, 1, N);
+    case OverlappingVariance::Modified:
+        break;
+    }
+    return kNaN;
+}

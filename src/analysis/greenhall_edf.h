@@ -50,3 +50,11 @@ double greenhallEdf(int alpha, int d, long m, long F, long S, long N);
 //   Modified  L = 3m,     M = Nf − 3m + 2 = M2
 //   Hadamard  L = 1 + 3m, M = Nf − 3m + 1 = M3
 double greenhallEdf(OverlappingVariance v, int alpha, long m, long frequencyValues);
+
+// The non-overlapping forms of Allan (d = 2, F = m) and Hadamard (d = 3, F = m) from Nf frequency
+// values: consecutive terms are τ apart, a stride of m samples, which is the paper's stride
+// factor S = 1. The term count M = 1 + floor((N − L)/m) is then that of the block means:
+//   Allan     L = 1 + 2m, M = floor(Nf/m) − 1
+//   Hadamard  L = 1 + 3m, M = floor(Nf/m) − 2
+// NaN for Modified, which has no non-overlapping form here.
+double nonOverlappingGreenhallEdf(OverlappingVariance v, int alpha, long m, long frequencyValues);

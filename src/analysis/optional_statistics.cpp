@@ -165,7 +165,9 @@ void storeOptionalStatistic(const StatisticDescriptor& statistic, StatisticResul
         if (statistic.intervals == IntervalMethod::TableEdf)
             edf[i] = statistic.tableEdf(alpha, tau, validT);
         else if (statistic.intervals == IntervalMethod::Greenhall)
-            edf[i] = greenhallEdf(statistic.greenhallVariance, alpha, static_cast<long>(factors[i]), validN);
+            edf[i] = statistic.greenhallNonOverlapping
+                ? nonOverlappingGreenhallEdf(statistic.greenhallVariance, alpha, static_cast<long>(factors[i]), validN)
+                : greenhallEdf(statistic.greenhallVariance, alpha, static_cast<long>(factors[i]), validN);
     }
     f.values->assign(std::move(values));
     if (f.terms)

@@ -1,5 +1,6 @@
 #include "analysis/statistic_registry.h"
 
+#include "analysis/nonoverlapping_deviations.h"
 #include "analysis/total_deviation.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ constexpr CurveColour kMagenta { 255, 0, 255 };
 // -Wmissing-field-initializers reports even for designated initializers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-const std::array<StatisticDescriptor, 5> kRegistry = { {
+const std::array<StatisticDescriptor, 7> kRegistry = { {
     {
         .key = "adev",
         .column = "ADEV",
@@ -135,6 +136,50 @@ const std::array<StatisticDescriptor, 5> kRegistry = { {
         // Magenta discs: the kept comparison curves own the diamond.
         .curve = { kMagenta, CurveMarker::Disc, 6 },
         .fields = totdevFields,
+    },
+    {
+        .key = "adev_nonoverlapping",
+        .column = "ADEV_NO",
+        .columnHelp = "ADEV_NO = Non-overlapping (normal) Allan deviation.",
+        .title = "non-overlapping Allan deviation",
+        .computedLine = "Non-overlapping Allan deviation (ADEV_NO) computed",
+        .optionName = "ADEV_NO",
+        .usage = "also compute the non-overlapping (normal) Allan deviation ADEV_NO",
+        .source = "NIST SP 1065 §5.2.2, eq. 6",
+        .helpAnchor = "choosing-the-analysis.html#adev-nonoverlapping",
+        .family = StatisticKernelFamily::OwnPass,
+        .compute = nonOverlappingAllanResult,
+        .intervals = IntervalMethod::Greenhall,
+        .greenhallVariance = OverlappingVariance::Allan,
+        .greenhallNonOverlapping = true,
+        .edfColumn = "EDF_ADEV_NO",
+        .edfColumnHelp = "EDF_ADEV_NO = degrees of freedom of ADEV_NO (Greenhall, terms tau apart).",
+        .termsColumn = "ADEV_NO_N",
+        .termsColumnHelp = "ADEV_NO_N = terms behind ADEV_NO, gaps left out.",
+        // ADEV's colour, in discs.
+        .curve = { kRed, CurveMarker::Disc, 6 },
+    },
+    {
+        .key = "hdev_nonoverlapping",
+        .column = "HDEV_NO",
+        .columnHelp = "HDEV_NO = Non-overlapping (normal) Hadamard deviation.",
+        .title = "non-overlapping Hadamard deviation",
+        .computedLine = "Non-overlapping Hadamard deviation (HDEV_NO) computed",
+        .optionName = "HDEV_NO",
+        .usage = "also compute the non-overlapping (normal) Hadamard deviation HDEV_NO",
+        .source = "NIST SP 1065 §5.2.7, eq. 16",
+        .helpAnchor = "choosing-the-analysis.html#hdev-nonoverlapping",
+        .family = StatisticKernelFamily::OwnPass,
+        .compute = nonOverlappingHadamardResult,
+        .intervals = IntervalMethod::Greenhall,
+        .greenhallVariance = OverlappingVariance::Hadamard,
+        .greenhallNonOverlapping = true,
+        .edfColumn = "EDF_HDEV_NO",
+        .edfColumnHelp = "EDF_HDEV_NO = degrees of freedom of HDEV_NO (Greenhall, terms tau apart).",
+        .termsColumn = "HDEV_NO_N",
+        .termsColumnHelp = "HDEV_NO_N = terms behind HDEV_NO, gaps left out.",
+        // HDEV's colour, in discs.
+        .curve = { kGray, CurveMarker::Disc, 6 },
     },
 } };
 #pragma GCC diagnostic pop

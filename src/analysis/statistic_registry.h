@@ -202,6 +202,10 @@ struct StatisticDescriptor {
 
     IntervalMethod intervals = IntervalMethod::None;
     OverlappingVariance greenhallVariance = OverlappingVariance::Allan; // with IntervalMethod::Greenhall
+    // With IntervalMethod::Greenhall: whether consecutive terms are τ apart (a
+    // stride of m samples, Greenhall's stride factor S = 1: the non-overlapping
+    // forms) rather than τ0 apart (S = m, the overlapping ones).
+    bool greenhallNonOverlapping = false;
     StatisticTableEdf tableEdf = nullptr; // with IntervalMethod::TableEdf
     // The header and legend line of its EDF column under Greenhall's EDF;
     // empty when the statistic shares another's EDF (TDEV shares MDEV's

@@ -45,6 +45,34 @@ struct DirectRow {
     DirectDefinition direct;
 };
 
+// The normal (non-overlapping) deviations by their handbook sums (NIST SP
+// 1065 eq. 6, order 1; eq. 16, order 2): the means of the floor(N/m) whole
+// blocks of m samples, each formed afresh (NaN where the block holds a gap),
+// and the root mean square of their differences of `order` over the terms that
+// read no gap, divided by 2 (Allan) or 6 (Hadamard).
+DirectValue directBlockDeviation(const std::vector<double>& y, std::size_t m, int order)
+{
+    std::vector<double> means;
+    for (std::size_t begin = 0; begin + m <= y.size(); begin += m) {
+        double sum = 0.0;
+        for (std::size_t k = begin; k < begin + m; ++k)
+            sum += y[k];
+        means.push_back(sum / static_cast<double>(m));
+    }
+    double squares = 0.0;
+    std::size_t terms = 0;
+    for (std::size_t j = 0; j + static_cast<std::size_t>(order) < means.size(); ++j) {
+        const double d = order == 1 ? means[j + 1] - means[j] : means[j + 2] - 2.0 * means[j + 1] + means[j];
+        if (std::isnan(d))
+            continue;
+        squares += d * d;
+        ++terms;
+    }
+    if (terms == 0)
+        return { std::numeric_limits<double>::quiet_NaN(), 0 };
+    return { std::sqrt(squares / ((order == 1 ? 2.0 : 6.0) * static_cast<double>(terms))), terms };
+}
+
 const DirectRow kDirectDefinitions[] = {
     { "adev",
         [](const std::vector<double>& y, std::size_t m, double tau0) -> DirectValue {
@@ -71,6 +99,14 @@ const DirectRow kDirectDefinitions[] = {
         [](const std::vector<double>& y, std::size_t m, double tau0) -> DirectValue {
             const DirectTotalDeviation d = directTotalDeviation(y, static_cast<long>(m), tau0);
             return { d.value, d.terms };
+        } },
+    { "adev_nonoverlapping",
+        [](const std::vector<double>& y, std::size_t m, double) -> DirectValue {
+            return directBlockDeviation(y, m, 1);
+        } },
+    { "hdev_nonoverlapping",
+        [](const std::vector<double>& y, std::size_t m, double) -> DirectValue {
+            return directBlockDeviation(y, m, 2);
         } },
 };
 
@@ -338,6 +374,10 @@ TEST(PublishedValues, TheHandbookTestSetsForEachStatistic)
         { "hdev", { 70.80607, 85.61487 }, 0.2943883 },
         // At τ = 1 no term needs the reflection: TOTDEV is ADEV there.
         { "totdev", { 91.22945, 93.90379 }, 0.2922319 },
+        // The normal forms: the 10-point set's at τ = 2 rest on the two
+        // differences of four block means (eight of the nine values).
+        { "adev_nonoverlapping", { 91.22945, 115.8082 }, 0.2922319 },
+        { "hdev_nonoverlapping", { 70.80608, 116.7980 }, 0.2943883 },
     };
     for (const StatisticDescriptor& s : statisticRegistry()) {
         SCOPED_TRACE(std::string(s.key));

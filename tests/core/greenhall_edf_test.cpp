@@ -210,6 +210,24 @@ TEST(GreenhallEdf, ExactSumHoldsForEveryStrideAndFirstDifferences)
     }
 }
 
+TEST(GreenhallEdf, NonOverlappingFormsAreTheQuadraticFormOfTheirBlockTerms)
+{
+    // The normal Allan and Hadamard variances: d-th differences of the block
+    // means, one term per block (m samples apart), floor(Nf/m) − d + 1 terms
+    // from Nf frequency values, whatever is left past the last whole block.
+    for (const OverlappingVariance v : { OverlappingVariance::Allan, OverlappingVariance::Hadamard })
+        for (const Noise noise : kNoises)
+            for (const long m : { 1L, 2L, 3L, 5L, 8L })
+                for (const long Nf : { 4 * m, 41L, 62L }) {
+                    const int d = v == OverlappingVariance::Allan ? 2 : 3;
+                    const Estimator e { d, m, 1, m, Nf / m - d + 1 };
+                    const double expected = quadraticFormEdf(noise, e);
+                    EXPECT_NEAR(nonOverlappingGreenhallEdf(v, alphaOf(noise), m, Nf), expected, kExactBranch * expected)
+                        << nameOf(v) << " alpha " << alphaOf(noise) << " m " << m << " Nf " << Nf;
+                }
+    EXPECT_TRUE(std::isnan(nonOverlappingGreenhallEdf(OverlappingVariance::Modified, 0, 2, 100)));
+}
+
 TEST(GreenhallEdf, ApproximationsPastTheExactSumAgreeWithTheQuadraticForm)
 {
     // Beyond J = 100 terms: the large-r tables (r = M/m = 10 ≥ d + 1) and the

@@ -1,9 +1,13 @@
 #include "analysis/preprocess.h"
 #include "analysis/process.h"
+#include "analysis/statistic_registry.h"
+#include "analysis/tau_grid.h"
 #include "support/nbs_data.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 // The reference data sets of NIST SP 1065, section 12, taken from the loaded
@@ -72,5 +76,36 @@ TEST(NistValidation, Nbs10PointSetAsFrequencyAndAsPhase)
         EXPECT_EQ(ws.n_points, 9);
         EXPECT_EQ(ws.n_tau, 2);
         expectRows(ws, rows, c.tolerance);
+    }
+}
+
+// The normal (non-overlapping) Allan and Hadamard deviations of the 1000-point
+// set on the decade grid, where their terms are fewest (9 and 8 at τ = 100);
+// rows 1, 4 and 7 are τ = 1, 10 and 100.
+TEST(NistValidation, Nbs1000PointSetNonOverlappingForms)
+{
+    AnalysisWorkspace ws;
+    ws.raw_data.assign(nbs1000());
+    ASSERT_TRUE(runPreProcess({}, ws).completed);
+    ProcessSettings settings { .tau0 = 1.0, .confidence = 0.683 };
+    settings.tauGrid = *parseTauGrid("decade");
+    settings.statistics = { "adev_nonoverlapping", "hdev_nonoverlapping" };
+    ASSERT_TRUE(runProcess(settings, ws).completed);
+    struct Published {
+        const char* key;
+        double tau1, tau10, tau100;
+    };
+    const Published table[] = {
+        { "adev_nonoverlapping", 2.922319e-01, 9.965736e-02, 3.897804e-02 },
+        { "hdev_nonoverlapping", 2.943883e-01, 1.052754e-01, 3.910860e-02 },
+    };
+    for (const Published& p : table) {
+        SCOPED_TRACE(p.key);
+        const ConstStatisticFields f = statisticFields(*findStatistic(p.key), std::as_const(ws));
+        ASSERT_GE(f.values->size(), 7u);
+        ASSERT_DOUBLE_EQ(ws.tau(7), 100.0);
+        EXPECT_NEAR((*f.values)(1), p.tau1, kSevenDigits * p.tau1);
+        EXPECT_NEAR((*f.values)(4), p.tau10, kSevenDigits * p.tau10);
+        EXPECT_NEAR((*f.values)(7), p.tau100, kSevenDigits * p.tau100);
     }
 }

@@ -1,6 +1,7 @@
 #include "analysis/gui/fit_controls.h"
 #include "analysis/gui/preprocess_controls.h"
 #include "analysis/gui/process_controls.h"
+#include "analysis/gui/statistic_chooser.h"
 #include "app/scrolling_banner.h"
 #include "app/window_placement.h"
 #include "chart/gui/kestra_chart.h"
@@ -68,7 +69,9 @@ TEST_F(WindowLayout, SmallWindowKeepsTheFitGroupReachable)
 
 TEST_F(WindowLayout, FullColumnNeedsNoScrollBarAndTheLogCanGrow)
 {
-    window->resize(905, 717);
+    // 905 × 717 holds the column with one row of further statistics; each row
+    // more makes the column (and the window that shows it whole) one row taller.
+    window->resize(905, 717 + StatisticChooser::listHeight() - (StatisticChooser::kRowHeight + 4));
     window->show();
     ASSERT_NE(column(), nullptr);
     EXPECT_FALSE(column()->verticalScrollBar()->isVisible());
