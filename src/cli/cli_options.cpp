@@ -146,6 +146,8 @@ std::string cliUsage()
                    "  --taus GRID        averaging factors n: octave (1, 2, 4, ...; the default),\n"
                    "                     decade (1, 2, 4, 10, 20, 40, 100, ...), all (every n) or\n"
                    "                     per-decade:K (K values per decade, K a positive integer)\n"
+                   "                     or a list of factors F1,F2,... (whole numbers, 1 or more;\n"
+                   "                     sorted, each once; those past 3n <= N - 1 left out)\n"
                    "  --ci METHOD        confidence intervals: simple (ADEV only, the default) or\n"
                    "                     greenhall (Greenhall's EDF, on every deviation)\n"
                    "%s"
@@ -264,9 +266,13 @@ void askOutliers(CliOptions& options)
 
 TauGrid parseTauGridOption(std::string_view option, std::string_view text)
 {
-    if (const std::optional<TauGrid> grid = parseTauGrid(text))
+    std::string why;
+    if (const std::optional<TauGrid> grid = parseTauGrid(text, &why))
         return *grid;
-    throw badValue(option, text, "a tau grid (octave, decade, all or per-decade:K, K a positive integer)");
+    if (!why.empty())
+        throw UsageError(std::string(option) + ": " + why);
+    throw badValue(option, text,
+        "a tau grid (octave, decade, all, per-decade:K, K a positive integer, or a list of factors F1,F2,...)");
 }
 
 // Asks for the optional statistic `key` once, whether by its flag or by --stat.
