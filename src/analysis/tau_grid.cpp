@@ -1,8 +1,10 @@
 #include "analysis/tau_grid.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -60,6 +62,40 @@ std::vector<std::size_t> perDecadeFactors(int K, std::size_t last)
     }
 }
 
+// F1,F2,…: whole numbers from 1 to kLargestListFactor, sorted, each kept once.
+std::optional<TauGrid> parseFactorList(std::string_view text, std::string* why)
+{
+    const auto refuse = [why](const std::string& reason) -> std::optional<TauGrid> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    TauGrid grid { TauGrid::Kind::List };
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view item
+            = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        if (item.empty())
+            return refuse("'" + std::string(text) + "' has an empty factor (the factors are F1,F2,...)");
+        std::size_t n = 0;
+        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), n);
+        const bool onlyDigits = item.find_first_not_of("0123456789") == std::string_view::npos;
+        if (!onlyDigits || end != item.data() + item.size() || (error == std::errc {} && n < 1))
+            return refuse("factor '" + std::string(item) + "' is not a whole number of 1 or more");
+        if (error != std::errc {} || n > kLargestListFactor)
+            return refuse("factor " + std::string(item) + " is more than " + std::to_string(kLargestListFactor)
+                + ", the largest factor of the longest series");
+        grid.factors.push_back(n);
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    std::sort(grid.factors.begin(), grid.factors.end());
+    grid.factors.erase(std::unique(grid.factors.begin(), grid.factors.end()), grid.factors.end());
+    return grid;
+}
+
 } // namespace
 
 std::vector<std::size_t> averagingFactors(const TauGrid& grid, std::size_t N)
@@ -72,6 +108,8 @@ std::vector<std::size_t> averagingFactors(const TauGrid& grid, std::size_t N)
         return everyFactor(last);
     case TauGrid::Kind::PerDecade:
         return perDecadeFactors(grid.perDecade, last);
+    case TauGrid::Kind::List:
+        return { grid.factors.begin(), std::upper_bound(grid.factors.begin(), grid.factors.end(), last) };
     case TauGrid::Kind::Octave:
         break;
     }
@@ -87,6 +125,12 @@ std::string tauGridName(const TauGrid& grid)
         return "all";
     case TauGrid::Kind::PerDecade:
         return "per-decade:" + std::to_string(grid.perDecade);
+    case TauGrid::Kind::List: {
+        std::string name;
+        for (const std::size_t n : grid.factors)
+            name += (name.empty() ? "" : ",") + std::to_string(n);
+        return name;
+    }
     case TauGrid::Kind::Octave:
         break;
     }
@@ -98,8 +142,11 @@ std::string tauGridLine(const TauGrid& grid)
     return "τ grid: " + tauGridName(grid);
 }
 
-std::optional<TauGrid> parseTauGrid(std::string_view name)
+std::optional<TauGrid> parseTauGrid(std::string_view name, std::string* why)
 {
+    if (!name.empty()
+        && (std::isdigit(static_cast<unsigned char>(name.front())) || name.front() == '-' || name.front() == '+'))
+        return parseFactorList(name, why);
     if (name == "octave")
         return TauGrid { TauGrid::Kind::Octave };
     if (name == "decade")

@@ -7,6 +7,7 @@
 #include "common/number_text.h"
 #include "workspace/noise_types.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -16,6 +17,8 @@
 #include <string_view>
 
 namespace {
+
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t width);
 
 // The usage lines of the optional statistics, one flag each:
 // "  --totdev           also compute the total deviation TOTDEV".
@@ -27,6 +30,25 @@ std::string statisticOptionLines()
         lines += cformat("  %-18s %s\n", flag.c_str(), std::string(entry->usage).c_str());
     }
     return lines;
+}
+
+// The keys --stat takes, from the registry: "totdev" (more joined by ", ").
+std::string statisticKeysText()
+{
+    std::string keys;
+    for (const StatisticDescriptor* entry : optionalStatistics())
+        keys += (keys.empty() ? "" : ", ") + std::string(entry->key);
+    return keys;
+}
+
+// The usage lines of --stat, the keys it takes from the registry.
+std::string statOptionLines()
+{
+    return "  --stat KEY[,KEY...]\n"
+        + wrapped("compute the named statistics as their flags do (--stat totdev is --totdev; a statistic "
+                  "asked twice is computed once); KEY one of: "
+                + statisticKeysText(),
+            21, 80);
 }
 
 // What --csv writes after the ten columns of every run, for its usage lines:
@@ -124,8 +146,11 @@ std::string cliUsage()
                    "  --taus GRID        averaging factors n: octave (1, 2, 4, ...; the default),\n"
                    "                     decade (1, 2, 4, 10, 20, 40, 100, ...), all (every n) or\n"
                    "                     per-decade:K (K values per decade, K a positive integer)\n"
+                   "                     or a list of factors F1,F2,... (whole numbers, 1 or more;\n"
+                   "                     sorted, each once; those past 3n <= N - 1 left out)\n"
                    "  --ci METHOD        confidence intervals: simple (ADEV only, the default) or\n"
                    "                     greenhall (Greenhall's EDF, on every deviation)\n"
+                   "%s"
                    "%s"
                    "Fit\n"
                    "  --fit              fit a line to ADEV against tau on log-log scales\n"
@@ -157,8 +182,8 @@ std::string cliUsage()
         static_cast<long long>(ReaderLimits::kDefaultMaxSamples),
         static_cast<unsigned long long>(ReaderLimits::kTextBytesPerSample), kDefaultMultiplier.value,
         kDefaultAddedConstant.value, kDefaultOutlierK, kDefaultTau0.value, kDefaultConfidence.value,
-        statisticOptionLines().c_str(), kDefaultPointsLeftOutAtStart, kDefaultPointsLeftOutAtEnd,
-        wrapped(csvColumnsText(), 21, 80).c_str());
+        statisticOptionLines().c_str(), statOptionLines().c_str(), kDefaultPointsLeftOutAtStart,
+        kDefaultPointsLeftOutAtEnd, wrapped(csvColumnsText(), 21, 80).c_str());
 }
 
 namespace {
@@ -241,9 +266,42 @@ void askOutliers(CliOptions& options)
 
 TauGrid parseTauGridOption(std::string_view option, std::string_view text)
 {
-    if (const std::optional<TauGrid> grid = parseTauGrid(text))
+    std::string why;
+    if (const std::optional<TauGrid> grid = parseTauGrid(text, &why))
         return *grid;
-    throw badValue(option, text, "a tau grid (octave, decade, all or per-decade:K, K a positive integer)");
+    if (!why.empty())
+        throw UsageError(std::string(option) + ": " + why);
+    throw badValue(option, text,
+        "a tau grid (octave, decade, all, per-decade:K, K a positive integer, or a list of factors F1,F2,...)");
+}
+
+// Asks for the optional statistic `key` once, whether by its flag or by --stat.
+void askStatistic(std::string_view key, BatchRequest& request)
+{
+    std::vector<std::string>& keys = request.process.statistics;
+    if (std::find(keys.begin(), keys.end(), key) == keys.end())
+        keys.emplace_back(key);
+}
+
+// --stat KEY[,KEY...]: each key an optional statistic of the registry.
+void parseStatisticKeys(std::string_view option, std::string_view text, BatchRequest& request)
+{
+    const std::string what = "a statistic (one of: " + statisticKeysText() + ")";
+    if (text.empty())
+        throw badValue(option, text, "a list of statistics (one of: " + statisticKeysText() + ")");
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view key
+            = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        const StatisticDescriptor* statistic = findStatistic(key);
+        if (!statistic || !statistic->optional())
+            throw badValue(option, key, what);
+        askStatistic(statistic->key, request);
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
 }
 
 // The chart and the file of --plot CHART OUT.
@@ -371,6 +429,7 @@ const ValueOption kValueOptions[] = {
         [](auto name, auto value, CliOptions& o, FitRequest&) {
             o.request.process.tauGrid = parseTauGridOption(name, value);
         } },
+    { "--stat", [](auto name, auto value, CliOptions& o, FitRequest&) { parseStatisticKeys(name, value, o.request); } },
     { "--fixed-slope",
         [](auto name, auto value, CliOptions&, FitRequest& fit) {
             fit.settings.fixedSlope = parseNumber(name, value);
@@ -421,7 +480,7 @@ bool setFlag(std::string_view name, CliOptions& options, FitRequest& fit)
         r.process.relative = true;
     else if (const StatisticDescriptor* statistic = name.starts_with("--") ? findStatistic(name.substr(2)) : nullptr;
              statistic && statistic->optional())
-        r.process.statistics.emplace_back(statistic->key);
+        askStatistic(statistic->key, r);
     else if (name == "--text-rows-as-gaps")
         r.textRowsAsGaps = true;
     else if (name == "--fit")

@@ -133,3 +133,61 @@ TEST(CliDocs, EachStatisticFlagAddsItsColumnsAndFields)
         }
     }
 }
+
+// --stat takes the keys of the optional statistics: the usage lines, the man
+// page and the batch page name each one under --stat, and a key of no
+// optional statistic is refused with a message that lists them all.
+TEST(CliDocs, StatListsTheKeysOfTheRegistry)
+{
+    const CliRun help = runCli({ "--help" });
+    ASSERT_EQ(help.status, 0);
+    const std::string usageStat = section(help.out, "  --stat KEY", "Fit\n");
+    const std::string manStat = section(manPage(), ".BI --stat", ".SS Fit");
+    const std::string batchStat = section(fileText(kSourceDir / "help" / "batch.html"), "<code>--stat", "</tr>");
+    ASSERT_FALSE(usageStat.empty());
+    ASSERT_FALSE(manStat.empty());
+    ASSERT_FALSE(batchStat.empty());
+    const TempFile data(columnText(whiteNoise(40, 7)));
+    const CliRun unknown = runCli({ data.string(), "--stat", "nosuch" });
+    EXPECT_EQ(unknown.status, 2);
+    const std::string message = section(unknown.err, "--stat: 'nosuch' is not a statistic (one of: ", ")");
+    ASSERT_FALSE(message.empty()) << unknown.err;
+    for (const StatisticDescriptor* s : optionalStatistics()) {
+        SCOPED_TRACE(std::string(s->key));
+        const std::string key(s->key);
+        EXPECT_NE(usageStat.find(key), std::string::npos) << usageStat;
+        EXPECT_NE(manStat.find(".B " + key + "\n"), std::string::npos) << manStat;
+        EXPECT_NE(batchStat.find("<code>" + key + "</code>"), std::string::npos) << batchStat;
+        EXPECT_NE(message.find(key), std::string::npos) << message;
+    }
+}
+
+// --stat KEY asks for what the statistic's flag asks for, byte for byte in
+// every output, and a statistic asked by both or twice is computed once.
+TEST(CliDocs, StatComputesWhatTheFlagComputes)
+{
+    const TempFile data(columnText(whiteNoise(300, 43)));
+    // The JSON and the results table, both on standard output (the log holds timings).
+    const auto run = [&](const std::vector<std::string>& asked) {
+        std::vector<std::string> args { data.string(), "--ci", "greenhall", "--json", "--csv=/dev/stdout" };
+        args.insert(args.end(), asked.begin(), asked.end());
+        return runCli(args);
+    };
+    const CliRun plain = run({});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    for (const StatisticDescriptor* s : optionalStatistics()) {
+        const std::string key(s->key);
+        const std::string flag = flagOf(*s);
+        SCOPED_TRACE(key);
+        const CliRun byFlag = run({ flag });
+        ASSERT_EQ(byFlag.status, 0) << byFlag.err;
+        ASSERT_NE(plain.out, byFlag.out);
+        for (const std::vector<std::string>& asked : std::vector<std::vector<std::string>> { { "--stat", key },
+                 { "--stat=" + key + "," + key }, { flag, "--stat", key }, { "--stat", key, flag, flag } }) {
+            SCOPED_TRACE(::testing::PrintToString(asked));
+            const CliRun byStat = run(asked);
+            EXPECT_EQ(byStat.status, 0) << byStat.err;
+            EXPECT_EQ(byStat.out, byFlag.out);
+        }
+    }
+}

@@ -241,6 +241,8 @@ TEST(CliJson, TauGridsAndTheTermCountsBehindEveryValue)
         { { "--taus", "octave" }, std::nullopt, { 1, 2, 4, 8, 16, 32, 64, 128, 256 } },
         { { "--taus", "decade" }, "decade", { 1, 2, 4, 10, 20, 40, 100, 200 } },
         { { "--taus=per-decade:2" }, "per-decade:2", { 1, 3, 10, 32, 100, 316 } },
+        // A list, sorted and each factor once; 1000 is past 3n <= N - 1 and left out.
+        { { "--taus", "20,1,5,5,1000,333" }, "1,5,20,333,1000", { 1, 5, 20, 333 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));

@@ -124,6 +124,9 @@ TEST_F(CliResultsFiles, CsvBeginsWithCommentLinesThatNameTheSettings)
             { "# Kestra results", "# file: " + data_.string() + " (column 1)", "# tau0: 0.25", "# confidence: 0.95",
                 "# interval method: greenhall", "# noise type: Flicker FM", "# tau grid: decade",
                 "# options: relative sigma, TOTDEV (bias corrected)" } },
+        { { "--taus", "10,2,3" },
+            { "# Kestra results", "# file: " + data_.string() + " (column 1)", "# tau0: 1", "# confidence: 0.683",
+                "# interval method: simple", "# noise type: White FM", "# tau grid: 2,3,10", "# options: none" } },
     };
     for (const Case& c : cases) {
         std::vector<std::string> args { data_.string(), "--csv", csv.string() };

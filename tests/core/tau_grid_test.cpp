@@ -15,6 +15,11 @@ TauGrid perDecade(int K)
     return { TauGrid::Kind::PerDecade, K };
 }
 
+TauGrid list(Factors factors)
+{
+    return { TauGrid::Kind::List, 0, std::move(factors) };
+}
+
 } // namespace
 
 TEST(TauGrid, FactorListsOfEveryGrid)
@@ -42,6 +47,10 @@ TEST(TauGrid, FactorListsOfEveryGrid)
         { perDecade(1000000), 40, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13 } },
         { { TauGrid::Kind::All }, 3, {} },
         { { TauGrid::Kind::Decade }, 4, { 1 } },
+        // A list keeps its factors up to (N − 1)/3 = 33 and leaves out the rest.
+        { list({ 1, 3, 10, 33, 34, 1000 }), 100, { 1, 3, 10, 33 } },
+        { list({ 5 }), 100, { 5 } },
+        { list({ 40, 50 }), 100, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << tauGridName(c.grid) << ", N = " << c.N);
@@ -72,4 +81,48 @@ TEST(TauGrid, NamesAndTheirRefusals)
     for (const char* refused : { "", "Octave", "decades", "per-decade", "per-decade:", "per-decade:0", "per-decade:-3",
              "per-decade:+3", "per-decade:2.5", "per-decade:3x", "per-decade: 3", "per-decade:99999999999" })
         EXPECT_EQ(parseTauGrid(refused), std::nullopt) << refused;
+}
+
+// A list is read sorted and each factor once, named back as it is kept; every
+// bad list is refused with the reason.
+TEST(TauGrid, FactorListsAndTheirRefusals)
+{
+    struct Read {
+        const char* text;
+        Factors factors;
+        const char* name;
+    };
+    for (const Read& r : { Read { "1,3,10", { 1, 3, 10 }, "1,3,10" }, Read { "10,1,3,10,1", { 1, 3, 10 }, "1,3,10" },
+             Read { "7", { 7 }, "7" }, Read { "333333333333", { 333333333333 }, "333333333333" } }) {
+        SCOPED_TRACE(r.text);
+        std::string why;
+        const std::optional<TauGrid> grid = parseTauGrid(r.text, &why);
+        ASSERT_TRUE(grid.has_value()) << why;
+        EXPECT_EQ(*grid, list(r.factors));
+        EXPECT_EQ(tauGridName(*grid), r.name);
+        EXPECT_EQ(parseTauGrid(tauGridName(*grid)), grid);
+    }
+    EXPECT_EQ(tauGridLine(list({ 2, 20 })), "τ grid: 2,20");
+    struct Refused {
+        const char* text;
+        const char* why;
+    };
+    for (const Refused& r :
+        { Refused { "0", "factor '0' is not a whole number of 1 or more" },
+            Refused { "3,0", "factor '0' is not a whole number of 1 or more" },
+            Refused { "-1", "factor '-1' is not a whole number of 1 or more" },
+            Refused { "+2", "factor '+2' is not a whole number of 1 or more" },
+            Refused { "2.5", "factor '2.5' is not a whole number of 1 or more" },
+            Refused { "1, 2", "factor ' 2' is not a whole number of 1 or more" },
+            Refused { "1e3", "factor '1e3' is not a whole number of 1 or more" },
+            Refused { "1,,2", "'1,,2' has an empty factor (the factors are F1,F2,...)" },
+            Refused { "1,", "'1,' has an empty factor (the factors are F1,F2,...)" },
+            Refused { "333333333334",
+                "factor 333333333334 is more than 333333333333, the largest factor of the longest series" },
+            Refused { "18446744073709551616",
+                "factor 18446744073709551616 is more than 333333333333, the largest factor of the longest series" } }) {
+        std::string why;
+        EXPECT_EQ(parseTauGrid(r.text, &why), std::nullopt) << r.text;
+        EXPECT_EQ(why, r.why) << r.text;
+    }
 }

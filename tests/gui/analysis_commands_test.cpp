@@ -17,7 +17,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <string_view>
 
 namespace {
 
@@ -266,12 +269,14 @@ TEST_F(AnalysisCommands, AnalysisOptionsChooseTheTauGridOfProcess)
     MainWindow& w = *window;
     ProcessControls& process = w.processControls();
     // Answers the dialog that the Options… button opens: picks `grid`, then OK or Cancel.
-    const auto answerOptions = [&process](int gridIndex, int perDecade, bool ok) {
-        QTimer::singleShot(0, &process, [&process, gridIndex, perDecade, ok] {
+    const auto answerOptions = [&process](int gridIndex, int perDecade, const char* factors, bool ok) {
+        QTimer::singleShot(0, &process, [&process, gridIndex, perDecade, factors, ok] {
             auto* dialog = process.findChild<AnalysisOptionsDialog*>();
             ASSERT_NE(dialog, nullptr);
             dialog->tauGridList->setCurrentIndex(gridIndex);
             dialog->perDecadeSpin->setValue(perDecade);
+            dialog->factorsEdit->setText(QString::fromUtf8(factors));
+            EXPECT_EQ(dialog->factorsEdit->isEnabled(), gridIndex == 4);
             EXPECT_EQ(dialog->perDecadeSpin->isEnabled(), gridIndex == 3);
             ok ? dialog->accept() : dialog->reject();
         });
@@ -281,20 +286,23 @@ TEST_F(AnalysisCommands, AnalysisOptionsChooseTheTauGridOfProcess)
 
     struct Case {
         int gridIndex, perDecade;
+        const char* factors;
         bool ok;
         TauGrid expected;
         int rows;
     };
     const Case cases[] = {
-        { 1, 10, true, { TauGrid::Kind::Decade }, 8 },
-        { 2, 10, false, { TauGrid::Kind::Decade }, 8 }, // Cancel keeps the grid in force
-        { 3, 3, true, { TauGrid::Kind::PerDecade, 3 }, 8 },
-        { 2, 10, true, { TauGrid::Kind::All }, 333 },
-        { 0, 10, true, {}, 9 },
+        { 1, 10, "", true, { TauGrid::Kind::Decade }, 8 },
+        { 2, 10, "", false, { TauGrid::Kind::Decade }, 8 }, // Cancel keeps the grid in force
+        { 3, 3, "", true, { TauGrid::Kind::PerDecade, 3 }, 8 },
+        { 2, 10, "", true, { TauGrid::Kind::All }, 333 },
+        // Sorted, 5 kept once, 999 past 3n <= N - 1 left out.
+        { 4, 10, "20,1,5,5,999", true, { TauGrid::Kind::List, 0, { 1, 5, 20, 999 } }, 3 },
+        { 0, 10, "7", true, {}, 9 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(tauGridName(c.expected));
-        answerOptions(c.gridIndex, c.perDecade, c.ok);
+        answerOptions(c.gridIndex, c.perDecade, c.factors, c.ok);
         const qsizetype before = w.logLines().size();
         process.processButton->click();
         EXPECT_EQ(w.workspace().tau_grid, c.expected);
@@ -302,6 +310,38 @@ TEST_F(AnalysisCommands, AnalysisOptionsChooseTheTauGridOfProcess)
         EXPECT_EQ(w.charts().adevCurve->dataCount(), c.rows);
         EXPECT_EQ(logFrom(before).contains(QString::fromStdString(tauGridLine(c.expected))), c.expected != TauGrid {});
     }
+}
+
+// The list grid's factors are read as --taus reads them: OK waits for a list
+// it can read, and the label under them says what is wrong.
+TEST(AnalysisOptions, AListGridWaitsForFactorsItCanRead)
+{
+    AnalysisOptionsDialog dialog(AnalysisOptions {});
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    struct Case {
+        const char* factors;
+        const char* problem; // empty when the list is read
+    };
+    dialog.tauGridList->setCurrentIndex(static_cast<int>(TauGrid::Kind::List));
+    for (const Case& c : { Case { "", "the factors are whole numbers of 1 or more, F1,F2,..." },
+             Case { "4,0", "factor '0' is not a whole number of 1 or more" },
+             Case { "1,,2", "'1,,2' has an empty factor (the factors are F1,F2,...)" },
+             Case { "octave", "the factors are whole numbers of 1 or more, F1,F2,..." }, Case { " 8,2 ", "" } }) {
+        SCOPED_TRACE(c.factors);
+        dialog.factorsEdit->setText(QString::fromUtf8(c.factors));
+        EXPECT_EQ(dialog.factorsProblem->text().toStdString(), c.problem);
+        EXPECT_EQ(ok->isEnabled(), std::string_view(c.problem).empty());
+    }
+    EXPECT_EQ(dialog.options().tauGrid, (TauGrid { TauGrid::Kind::List, 0, { 2, 8 } }));
+    dialog.tauGridList->setCurrentIndex(static_cast<int>(TauGrid::Kind::Decade));
+    dialog.factorsEdit->setText(QStringLiteral("0"));
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(dialog.factorsProblem->text().isEmpty());
+    EXPECT_EQ(dialog.options().tauGrid, TauGrid { TauGrid::Kind::Decade });
+    // A dialog opened on a list shows it.
+    const AnalysisOptionsDialog reopened(AnalysisOptions { { TauGrid::Kind::List, 0, { 3, 30 } } });
+    EXPECT_EQ(reopened.factorsEdit->text().toStdString(), "3,30");
+    EXPECT_EQ(reopened.options().tauGrid, (TauGrid { TauGrid::Kind::List, 0, { 3, 30 } }));
 }
 
 TEST_F(AnalysisCommands, ProcessTwiceGivesTheSameResults)

@@ -6,6 +6,8 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QSpinBox;
 
 // What Analysis Options sets for Process.
@@ -16,7 +18,7 @@ struct AnalysisOptions {
 
 // "Analysis Options": the τ grid of the averaging factors Process visits and
 // how the confidence intervals are found. The per-decade count is offered
-// only with the per-decade grid.
+// only with the per-decade grid, the factors only with the list grid.
 class AnalysisOptionsDialog : public QDialog {
     Q_OBJECT
 
@@ -26,7 +28,9 @@ public:
     // The options the controls show.
     AnalysisOptions options() const;
 
-    QComboBox* tauGridList = nullptr; // Octave, Decade, All, Per decade, in TauGrid::Kind order
+    QComboBox* tauGridList = nullptr; // Octave, Decade, All, Per decade, List of factors, in TauGrid::Kind order
     QSpinBox* perDecadeSpin = nullptr; // K of the per-decade grid
+    QLineEdit* factorsEdit = nullptr; // F1,F2,… of the list grid, read as kestra-cli's --taus reads them
+    QLabel* factorsProblem = nullptr; // why the list cannot be read; OK waits for a list it can
     QComboBox* confidenceMethodList = nullptr; // simple EDF on ADEV, Greenhall's EDF on every deviation
 };
