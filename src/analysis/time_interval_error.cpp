@@ -3,6 +3,7 @@
 #include "common/progress_throttle.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -22,25 +23,28 @@ StatisticResult emptyResult(double tau0, std::span<const std::size_t> factors)
     return result;
 }
 
-// A deque of indices in a fixed ring of at most `capacity` + 1 entries (a
-// full window and the sample entering it), whose
-// samples are kept monotone: the front is the window's extreme.
+// A deque of indices in a ring whose size is a power of two at least
+// `capacity` + 1 (a full window and the sample entering it), so that an index
+// wraps with a mask rather than a division; its samples are kept monotone:
+// the front is the window's extreme.
 class IndexDeque {
 public:
     explicit IndexDeque(std::size_t capacity)
-        : ring_(capacity + 1)
+        : ring_(std::bit_ceil(capacity + 1))
+        , mask_(ring_.size() - 1)
     {
     }
     void clear() { head_ = tail_ = 0; }
     bool empty() const { return head_ == tail_; }
-    std::size_t front() const { return ring_[head_ % ring_.size()]; }
-    std::size_t back() const { return ring_[(tail_ - 1) % ring_.size()]; }
+    std::size_t front() const { return ring_[head_ & mask_]; }
+    std::size_t back() const { return ring_[(tail_ - 1) & mask_]; }
     void popFront() { ++head_; }
     void popBack() { --tail_; }
-    void pushBack(std::size_t index) { ring_[tail_++ % ring_.size()] = index; }
+    void pushBack(std::size_t index) { ring_[tail_++ & mask_] = index; }
 
 private:
     std::vector<std::size_t> ring_;
+    std::size_t mask_;
     std::size_t head_ = 0;
     std::size_t tail_ = 0;
 };
@@ -96,10 +100,6 @@ StatisticResult maximumTimeIntervalErrorResult(
     StatisticResult result = emptyResult(tau0, factors);
     const std::size_t K = factors.size();
     ProgressThrottle throttle(progress);
-    // A window of w samples holds at most w indices in either deque.
-    const std::size_t largestWindow = factors.empty() ? 1 : std::min(factors.back(), x.size()) + 1;
-    IndexDeque highs(largestWindow);
-    IndexDeque lows(largestWindow);
     for (std::size_t i = 0; i < K; ++i) {
         const int from = static_cast<int>(100 * i / K);
         throttle.report(from);
@@ -107,6 +107,9 @@ StatisticResult maximumTimeIntervalErrorResult(
         if (n < 1 || n + 1 > x.size())
             continue;
         const SeriesPass pass { throttle, from, static_cast<int>(100 * (i + 1) / K) };
+        // A window of n + 1 samples holds at most n + 1 indices in either deque.
+        IndexDeque highs(n + 1);
+        IndexDeque lows(n + 1);
         const WindowExtreme e = largestExcursion(x, n + 1, highs, lows, pass);
         result.values[i] = e.value;
         result.terms[i] = e.terms;

@@ -5,6 +5,8 @@
 #include "common/gui/help_context.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -32,22 +34,37 @@ StatisticChooser::StatisticChooser(QWidget* parent)
     setObjectName(QStringLiteral("Statistics_List"));
     setHelpContext(this, 1013);
     setFrameShape(QFrame::StyledPanel);
+    // The rows live in a list of their own, which scrolls inside the frame
+    // once there are more rows than the frame shows (kVisibleRows); the
+    // scroll bar then takes the right edge, and the swatch and the show box
+    // move left by its width.
+    const std::size_t count = optionalStatistics().size();
+    const bool scrolls = count > kVisibleRows;
+    const int barWidth = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("Statistics_Scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroller->setGeometry(1, 1, 191, listHeight() - 2);
+    auto* list = new QWidget;
+    list->setFixedSize(191 - barWidth, static_cast<int>(count) * kRowHeight + 2);
     const SigmaTauStyle start; // the curves drawn at start-up
-    int top = 2;
+    int top = 1;
     for (const StatisticDescriptor* statistic : optionalStatistics()) {
         const QString stem = objectStem(statistic->key);
         const QString title = text(statistic->title);
         const CurveStyle& curve = start.of(*statistic);
-        Row row { statistic, new QCheckBox(text(statistic->column), this), new QCheckBox(QStringLiteral("show"), this),
-            new ColourSwatch(curve.colour, this) };
+        Row row { statistic, new QCheckBox(text(statistic->column), list), new QCheckBox(QStringLiteral("show"), list),
+            new ColourSwatch(curve.colour, list) };
         row.compute->setObjectName(stem + QStringLiteral("_Chkbx"));
-        row.compute->setGeometry(4, top, 100, kRowHeight - 2);
+        row.compute->setGeometry(3, top, 100 - barWidth, kRowHeight - 2);
         row.compute->setToolTip(QStringLiteral("Process computes the %1 too").arg(title));
         row.swatch->setObjectName(stem + QStringLiteral("_Swatch"));
-        row.swatch->setGeometry(108, top + 4, 17, 9);
+        row.swatch->setGeometry(107 - barWidth, top + 4, 17, 9);
         row.swatch->setToolTip(QStringLiteral("The colour of the %1 curve").arg(title));
         row.show->setObjectName(stem + QStringLiteral("_Show_Chkbx"));
-        row.show->setGeometry(130, top, 59, kRowHeight - 2);
+        row.show->setGeometry(129 - barWidth, top, 59, kRowHeight - 2);
         row.show->setChecked(curve.shown);
         row.show->setToolTip(QStringLiteral("Draws the %1 where the results hold it").arg(title));
         for (QWidget* control : std::initializer_list<QWidget*> { row.compute, row.show, row.swatch })
@@ -55,11 +72,12 @@ StatisticChooser::StatisticChooser(QWidget* parent)
         rows_.push_back(row);
         top += kRowHeight;
     }
+    scroller->setWidget(list);
 }
 
 int StatisticChooser::listHeight()
 {
-    return static_cast<int>(optionalStatistics().size()) * kRowHeight + 4;
+    return static_cast<int>(std::min(optionalStatistics().size(), kVisibleRows)) * kRowHeight + 4;
 }
 
 const StatisticChooser::Row* StatisticChooser::row(std::string_view key) const

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +13,7 @@ class QCheckBox;
 struct StatisticDescriptor;
 
 // The optional statistics of the registry in one list, a row each in table
-// order (the list grows with the registry; the control column scrolls): a box "compute" named by the statistic's column
+// order (the list scrolls within itself beyond kVisibleRows rows): a box "compute" named by the statistic's column
 // (Process computes it too), a box "show" (its curve is drawn where the results hold it, shown or hidden without
 // computing again) and its colour swatch.
 class StatisticChooser : public QFrame {
@@ -38,6 +39,9 @@ public:
 
     // The height of one row in pixels, and of the whole list.
     static constexpr int kRowHeight = 19;
+    // The rows the list shows at once; more scroll within it, so that the
+    // control column keeps its height however many statistics there are.
+    static constexpr std::size_t kVisibleRows = 1;
     static int listHeight();
 
 private:
