@@ -3,9 +3,10 @@
 #include "common/progress_throttle.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,74 +24,66 @@ StatisticResult emptyResult(double tau0, std::span<const std::size_t> factors)
     return result;
 }
 
-// A deque of indices in a ring whose size is a power of two at least
-// `capacity` + 1 (a full window and the sample entering it), so that an index
-// wraps with a mask rather than a division; its samples are kept monotone:
-// the front is the window's extreme.
-class IndexDeque {
+// The largest and smallest sample of every window of w samples, hi[k] and
+// lo[k] for the window [k, k + w − 1], NaN for a window holding a gap. From
+// the windows of a samples, a < w ≤ 2a, the windows of w are the pairs that
+// overlap them (van Herk 1992, Gil and Werman 1993, the doubling of a sparse
+// table): hi_w[k] = max(hi_a[k], hi_a[k + w − a]). Formed in place in
+// ascending k, each step reads hi_a at k and above only, which it has not yet
+// overwritten: O(N_x) per step, one or two steps per factor of the grids
+// (more only where a factor is more than twice the one before it).
+class WindowExtremes {
 public:
-    explicit IndexDeque(std::size_t capacity)
-        : ring_(std::bit_ceil(capacity + 1))
-        , mask_(ring_.size() - 1)
+    explicit WindowExtremes(std::span<const double> x)
+        : hi_(x.begin(), x.end())
+        , lo_(x.begin(), x.end())
     {
     }
-    void clear() { head_ = tail_ = 0; }
-    bool empty() const { return head_ == tail_; }
-    std::size_t front() const { return ring_[head_ & mask_]; }
-    std::size_t back() const { return ring_[(tail_ - 1) & mask_]; }
-    void popFront() { ++head_; }
-    void popBack() { --tail_; }
-    void pushBack(std::size_t index) { ring_[tail_++ & mask_] = index; }
+
+    std::size_t window() const { return window_; }
+
+    // Widens the windows to w samples, window() < w ≤ the series' length, and
+    // returns the largest hi − lo over the gap-free windows of w and their
+    // count, found in the same pass as the last step.
+    std::pair<double, std::size_t> widenTo(std::size_t w, const SeriesPass& pass)
+    {
+        double largest = -std::numeric_limits<double>::infinity();
+        std::size_t terms = 0;
+        while (window_ < w) {
+            const std::size_t to = std::min(w, 2 * window_);
+            const std::size_t shift = to - window_;
+            const std::size_t count = hi_.size() - (to - 1);
+            const bool last = to == w;
+            double* hi = hi_.data();
+            double* lo = lo_.data();
+            pass.forEachBlock(count, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    const double h0 = hi[k], h1 = hi[k + shift];
+                    const double l0 = lo[k], l1 = lo[k + shift];
+                    // A NaN in either half makes the window's NaN (a gap).
+                    const double h = (h0 != h0 || h1 != h1) ? h0 + h1 : (h0 > h1 ? h0 : h1);
+                    const double l = (l0 != l0 || l1 != l1) ? l0 + l1 : (l0 < l1 ? l0 : l1);
+                    hi[k] = h;
+                    lo[k] = l;
+                    if (last) {
+                        const double e = h - l;
+                        if (e == e) {
+                            largest = e > largest ? e : largest;
+                            ++terms;
+                        }
+                    }
+                }
+            });
+            window_ = to;
+        }
+        return { terms > 0 ? largest : kNaN, terms };
+    }
 
 private:
-    std::vector<std::size_t> ring_;
-    std::size_t mask_;
-    std::size_t head_ = 0;
-    std::size_t tail_ = 0;
+    std::vector<double> hi_;
+    std::vector<double> lo_;
+    std::size_t window_ = 1;
 };
-
-struct WindowExtreme {
-    double value = kNaN;
-    std::size_t terms = 0;
-};
-
-// The largest max − min over the gap-free windows of w = n + 1 samples.
-WindowExtreme largestExcursion(
-    std::span<const double> x, std::size_t w, IndexDeque& highs, IndexDeque& lows, const SeriesPass& pass)
-{
-    highs.clear();
-    lows.clear();
-    double largest = -std::numeric_limits<double>::infinity();
-    std::size_t terms = 0;
-    std::size_t runStart = 0; // first sample of the current gap-free run
-    pass.forEachBlock(x.size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            const double v = x[k];
-            if (std::isnan(v)) {
-                highs.clear();
-                lows.clear();
-                runStart = k + 1;
-                continue;
-            }
-            while (!highs.empty() && x[highs.back()] <= v)
-                highs.popBack();
-            highs.pushBack(k);
-            while (!lows.empty() && x[lows.back()] >= v)
-                lows.popBack();
-            lows.pushBack(k);
-            if (k + 1 < runStart + w)
-                continue;
-            const std::size_t first = k + 1 - w; // the window is [first, k]
-            if (highs.front() < first)
-                highs.popFront();
-            if (lows.front() < first)
-                lows.popFront();
-            largest = std::max(largest, x[highs.front()] - x[lows.front()]);
-            ++terms;
-        }
-    });
-    return { terms > 0 ? largest : kNaN, terms };
-}
 
 } // namespace
 
@@ -100,6 +93,7 @@ StatisticResult maximumTimeIntervalErrorResult(
     StatisticResult result = emptyResult(tau0, factors);
     const std::size_t K = factors.size();
     ProgressThrottle throttle(progress);
+    std::optional<WindowExtremes> extremes;
     for (std::size_t i = 0; i < K; ++i) {
         const int from = static_cast<int>(100 * i / K);
         throttle.report(from);
@@ -107,12 +101,11 @@ StatisticResult maximumTimeIntervalErrorResult(
         if (n < 1 || n + 1 > x.size())
             continue;
         const SeriesPass pass { throttle, from, static_cast<int>(100 * (i + 1) / K) };
-        // A window of n + 1 samples holds at most n + 1 indices in either deque.
-        IndexDeque highs(n + 1);
-        IndexDeque lows(n + 1);
-        const WindowExtreme e = largestExcursion(x, n + 1, highs, lows, pass);
-        result.values[i] = e.value;
-        result.terms[i] = e.terms;
+        if (!extremes)
+            extremes.emplace(x);
+        const auto [value, terms] = extremes->widenTo(n + 1, pass);
+        result.values[i] = value;
+        result.terms[i] = terms;
     }
     progress.setProgress(100);
     return result;

@@ -21,10 +21,11 @@
 // the terms of each value are the windows used (N_x − n without gaps); NaN
 // with 0 terms where none is left or n is 0 or above N_x − 1.
 
-// MTIE at each factor of `factors` (ascending), element i for factors[i]. Each
-// factor costs one O(N_x) pass: the window's largest and smallest samples are
-// kept in two monotone deques (each index enters and leaves each deque once).
-// Cancel requests of the sink throw CommandCancelled.
+// MTIE at each factor of `factors` (ascending), element i for factors[i]. The
+// largest and smallest sample of every window are widened from one factor's
+// windows to the next (see time_interval_error.cpp): O(N_x) per factor, and
+// two copies of the series in memory. Cancel requests of the sink throw
+// CommandCancelled.
 StatisticResult maximumTimeIntervalErrorResult(std::span<const double> x, double tau0,
     std::span<const std::size_t> factors, ProgressSink& progress = noProgress());
 

@@ -1,6 +1,7 @@
 #include "text_fit.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -72,6 +73,20 @@ QRect drawnRect(const QWidget& w)
 
 } // namespace
 
+namespace {
+
+// Whether a scroll area places w: its viewport, or the widget it scrolls.
+bool placedByAScrollArea(const QWidget& w)
+{
+    const QWidget* parent = w.parentWidget();
+    if (qobject_cast<const QAbstractScrollArea*>(parent))
+        return true;
+    const auto* area = parent ? qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
+    return area && area->viewport() == parent;
+}
+
+} // namespace
+
 QStringList controlsWithCutText(const QWidget& root)
 {
     QStringList faults;
@@ -90,8 +105,10 @@ QStringList controlsWithCutText(const QWidget& root)
                               .arg(neededWidth(*w));
             }
         }
-        // Only widgets placed by hand can stray; a layout keeps its own.
-        if (!w->parentWidget()->layout() && !w->parentWidget()->rect().contains(w->geometry()))
+        // Only widgets placed by hand can stray; a layout keeps its own, and a
+        // scroll area places its viewport and scrolls the widget within it.
+        if (!w->parentWidget()->layout() && !placedByAScrollArea(*w)
+            && !w->parentWidget()->rect().contains(w->geometry()))
             faults << nameOf(*w) + ": reaches out of " + nameOf(*w->parentWidget());
         if (!w->parentWidget()->layout())
             for (const QObject* sibling : w->parentWidget()->children()) {
