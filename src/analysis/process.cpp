@@ -109,6 +109,23 @@ std::vector<double> frequencySeries(
     return z;
 }
 
+// The phase of the data with their mean frequency kept, for the statistics
+// of time error (StatisticInput::PhaseWithMeanFrequency): phase data as
+// loaded, frequency data summed, x_0 = 0, x_k = x_{k−1} + y_k tau0.
+std::vector<double> timeErrorSeries(
+    const ProcessSettings& settings, const AnalysisWorkspace& ws, const SeriesPass& pass)
+{
+    const std::span<const double> data = ws.data.values();
+    if (!settings.phaseToFrequency)
+        return phaseSeries(data, settings.tau0, pass);
+    std::vector<double> x = reserveValues("x", data.size());
+    pass.forEachBlock(data.size(), [&](std::size_t begin, std::size_t end) {
+        x.insert(x.end(), data.begin() + static_cast<std::ptrdiff_t>(begin),
+            data.begin() + static_cast<std::ptrdiff_t>(end));
+    });
+    return x;
+}
+
 // The noise type in force follows from the selected one at every run, so that
 // a second run with the same settings gives the same code (and the same bars).
 // A run that identifies the noise per τ leaves the list on that entry.
@@ -298,6 +315,7 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
             (settings.identifyNoisePerTau ? further.identifiedNoise : further.noiseCheck) = std::move(identified);
         }
         std::vector<double> phase;
+        std::vector<double> timeError;
         for (std::size_t j = 0; j < optional.size(); ++j) {
             const StatisticDescriptor& entry = *optional[j];
             const int from = enginePart + static_cast<int>(j) * (100 - enginePart) / static_cast<int>(optional.size());
@@ -306,8 +324,13 @@ ProcessOutcome runProcess(const ProcessSettings& settings, AnalysisWorkspace& ws
             ProgressShare share(progress, from, to);
             if (entry.input == StatisticInput::Phase && phase.empty())
                 phase = phaseSeries(z, settings.tau0, conversion);
-            const std::span<const double> input
-                = entry.input == StatisticInput::Phase ? std::span<const double>(phase) : std::span<const double>(z);
+            if (entry.input == StatisticInput::PhaseWithMeanFrequency && timeError.empty())
+                timeError = timeErrorSeries(settings, ws, conversion);
+            std::span<const double> input = z;
+            if (entry.input == StatisticInput::Phase)
+                input = phase;
+            else if (entry.input == StatisticInput::PhaseWithMeanFrequency)
+                input = timeError;
             further.optional.emplace_back(
                 &entry, computeOptionalStatistic(entry, input, settings.tau0, factors, share));
         }

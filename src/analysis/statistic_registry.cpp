@@ -1,6 +1,7 @@
 #include "analysis/statistic_registry.h"
 
 #include "analysis/nonoverlapping_deviations.h"
+#include "analysis/time_interval_error.h"
 #include "analysis/total_deviation.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ constexpr CurveColour kMagenta { 255, 0, 255 };
 // -Wmissing-field-initializers reports even for designated initializers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-const std::array<StatisticDescriptor, 7> kRegistry = { {
+const std::array<StatisticDescriptor, 9> kRegistry = { {
     {
         .key = "adev",
         .column = "ADEV",
@@ -180,6 +181,43 @@ const std::array<StatisticDescriptor, 7> kRegistry = { {
         .termsColumnHelp = "HDEV_NO_N = terms behind HDEV_NO, gaps left out.",
         // HDEV's colour, in discs.
         .curve = { kGray, CurveMarker::Disc, 6 },
+    },
+    {
+        .key = "mtie",
+        .column = "MTIE",
+        .columnHelp = "MTIE = Maximum time interval error, in seconds.",
+        .title = "maximum time interval error",
+        .computedLine = "Maximum time interval error (MTIE) computed",
+        .optionName = "MTIE",
+        .usage = "also compute the maximum time interval error MTIE",
+        .source = "ITU-T G.810 appendix II.5; NIST SP 1065 §5.2.17",
+        .helpAnchor = "choosing-the-analysis.html#mtie",
+        .family = StatisticKernelFamily::OwnPass,
+        .compute = maximumTimeIntervalErrorResult,
+        .input = StatisticInput::PhaseWithMeanFrequency,
+        // A time in seconds: relative sigma leaves it as it is.
+        .relative = false,
+        .termsColumn = "MTIE_N",
+        .termsColumnHelp = "MTIE_N = windows behind MTIE, those touching a gap left out.",
+        .curve = { { 30, 144, 255 }, CurveMarker::Peace, 6 },
+    },
+    {
+        .key = "tierms",
+        .column = "TIErms",
+        .columnHelp = "TIErms = rms time interval error, in seconds.",
+        .title = "rms time interval error",
+        .computedLine = "rms time interval error (TIE rms) computed",
+        .optionName = "TIE rms",
+        .usage = "also compute the rms time interval error TIE rms",
+        .source = "ITU-T G.810 appendix II.4; NIST SP 1065 §5.2.18",
+        .helpAnchor = "choosing-the-analysis.html#tierms",
+        .family = StatisticKernelFamily::OwnPass,
+        .compute = timeIntervalErrorRmsResult,
+        .input = StatisticInput::PhaseWithMeanFrequency,
+        .relative = false,
+        .termsColumn = "TIErms_N",
+        .termsColumnHelp = "TIErms_N = pairs behind TIErms, those spanning a gap left out.",
+        .curve = { { 0, 139, 139 }, CurveMarker::TriangleInverted, 6 },
     },
 } };
 #pragma GCC diagnostic pop

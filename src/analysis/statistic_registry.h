@@ -52,6 +52,10 @@ enum class StatisticInput {
     // Phase x (in units of time), the running sum of z times tau0, x_0 = 0;
     // a gap in z is a gap in x from there on until the kernel restarts it.
     Phase,
+    // Phase with the mean frequency kept (time error, the telecom figures):
+    // the loaded values of phase data, or x_0 = 0, x_k = x_{k−1} + y_k τ0 over
+    // the frequency data y as loaded; NaN samples are gaps.
+    PhaseWithMeanFrequency,
 };
 
 // The averaging factors m a statistic is computed at, and its τ.

@@ -136,7 +136,7 @@ std::string cliUsage()
                    "  --confidence P     confidence level of the error bars, 0 < P < 1 (default %g)\n"
                    "  --phase            the data are phase samples, differenced into frequency\n"
                    "  --relative         divide every deviation (the four, and each one added, such\n"
-                   "                     as TOTDEV) by the absolute mean\n"
+                   "                     as TOTDEV; not MTIE and TIE rms, times) by the absolute mean\n"
                    "  --noise TYPE       noise type of the error bars: random-walk-fm, flicker-fm,\n"
                    "                     white-fm, flicker-pm or white-pm, the noise of the\n"
                    "                     frequency series (with --phase too: used as given);\n"

@@ -114,9 +114,14 @@ TEST(CliDocs, EachStatisticFlagAddsItsColumnsAndFields)
         const std::string flag = flagOf(*s);
         const CliRun csv = runCli({ data.string(), flag, "--ci", "greenhall", "--csv", "/dev/stdout" });
         ASSERT_EQ(csv.status, 0) << csv.err;
+        // Its value, then its bounds and EDF where it has intervals, then its terms.
+        std::vector<std::string> columns { std::string(s->column) };
+        if (s->intervals != IntervalMethod::None)
+            columns.insert(columns.end(),
+                { std::string(s->column) + "_Min", std::string(s->column) + "_Max", std::string(s->edfColumn) });
+        columns.emplace_back(s->termsColumn);
         std::string expected;
-        for (const std::string& column : { std::string(s->column), std::string(s->column) + "_Min",
-                 std::string(s->column) + "_Max", std::string(s->edfColumn), std::string(s->termsColumn) })
+        for (const std::string& column : columns)
             expected.append(",").append(column);
         EXPECT_NE(csv.out.find(expected + "\n"), std::string::npos) << csv.out.substr(0, 2000);
         const CliRun json = runCli({ data.string(), flag, "--json" });

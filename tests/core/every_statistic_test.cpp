@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -39,6 +40,54 @@ struct DirectValue {
     std::size_t terms;
 };
 using DirectDefinition = DirectValue (*)(const std::vector<double>& y, std::size_t m, double tau0);
+
+// MTIE and TIE rms at factor m from their definitions (ITU-T G.810): the
+// time error x_0 = 0, x_k = x_{k−1} + y_k tau0 of the frequency as loaded (a
+// gap y_k makes x_k a gap), the largest max − min over each window of m + 1
+// samples found by scanning it, and the rms of x_{k+m} − x_k, over the
+// windows free of gaps.
+struct DirectTimeError {
+    DirectValue mtie;
+    DirectValue tieRms;
+};
+DirectTimeError directTimeError(const std::vector<double>& y, std::size_t m, double tau0)
+{
+    std::vector<double> x { 0.0 };
+    double last = 0.0;
+    for (const double v : y) {
+        if (std::isnan(v)) {
+            x.push_back(v);
+            continue;
+        }
+        last += v * tau0;
+        x.push_back(last);
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    DirectTimeError d { { nan, 0 }, { nan, 0 } };
+    double largest = 0.0;
+    double squares = 0.0;
+    for (std::size_t k = 0; k + m < x.size(); ++k) {
+        double high = -std::numeric_limits<double>::infinity();
+        double low = std::numeric_limits<double>::infinity();
+        bool gap = false;
+        for (std::size_t i = k; i <= k + m; ++i) {
+            gap = gap || std::isnan(x[i]);
+            high = std::max(high, x[i]);
+            low = std::min(low, x[i]);
+        }
+        if (gap)
+            continue;
+        largest = std::max(largest, high - low);
+        squares += (x[k + m] - x[k]) * (x[k + m] - x[k]);
+        ++d.mtie.terms;
+    }
+    d.tieRms.terms = d.mtie.terms;
+    if (d.mtie.terms > 0) {
+        d.mtie.value = largest;
+        d.tieRms.value = std::sqrt(squares / static_cast<double>(d.tieRms.terms));
+    }
+    return d;
+}
 
 struct DirectRow {
     std::string_view key;
@@ -108,6 +157,10 @@ const DirectRow kDirectDefinitions[] = {
         [](const std::vector<double>& y, std::size_t m, double) -> DirectValue {
             return directBlockDeviation(y, m, 2);
         } },
+    { "mtie",
+        [](const std::vector<double>& y, std::size_t m, double tau0) { return directTimeError(y, m, tau0).mtie; } },
+    { "tierms",
+        [](const std::vector<double>& y, std::size_t m, double tau0) { return directTimeError(y, m, tau0).tieRms; } },
 };
 
 const DirectRow* directRow(std::string_view key)
@@ -271,6 +324,10 @@ TEST_P(EveryStatistic, ScalesWithTheDataAndIgnoresAConstant)
     const AnalysisWorkspace phaseBase = processed(phase, s, tau0, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The time error keeps the mean frequency, which a frequency offset
+        // or a phase ramp changes (TimeIntervalError pins what it becomes).
+        if (s.input == StatisticInput::PhaseWithMeanFrequency && (c.ramp != 0.0 || (!c.phase && c.offset != 0.0)))
+            continue;
         const AnalysisWorkspace& base = c.phase ? phaseBase : frequencyBase;
         std::vector<double> changed = c.phase ? phase : walk;
         for (std::size_t k = 0; k < changed.size(); ++k)
@@ -378,6 +435,8 @@ TEST(PublishedValues, TheHandbookTestSetsForEachStatistic)
         // differences of four block means (eight of the nine values).
         { "adev_nonoverlapping", { 91.22945, 115.8082 }, 0.2922319 },
         { "hdev_nonoverlapping", { 70.80608, 116.7980 }, 0.2943883 },
+        { "mtie", {}, 0.0, "the handbook's test sets are given for the deviations only" },
+        { "tierms", {}, 0.0, "the handbook's test sets are given for the deviations only" },
     };
     for (const StatisticDescriptor& s : statisticRegistry()) {
         SCOPED_TRACE(std::string(s.key));

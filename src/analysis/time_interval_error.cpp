@@ -1,0 +1,150 @@
+#include "analysis/time_interval_error.h"
+
+#include "common/progress_throttle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+StatisticResult emptyResult(double tau0, std::span<const std::size_t> factors)
+{
+    StatisticResult result;
+    result.tau.resize(factors.size());
+    for (std::size_t i = 0; i < factors.size(); ++i)
+        result.tau[i] = static_cast<double>(factors[i]) * tau0;
+    result.values.assign(factors.size(), kNaN);
+    result.terms.assign(factors.size(), 0);
+    return result;
+}
+
+// The largest and smallest sample of every window of w samples, hi[k] and
+// lo[k] for the window [k, k + w − 1], NaN for a window holding a gap. From
+// the windows of a samples, a < w ≤ 2a, the windows of w are the pairs that
+// overlap them (van Herk 1992, Gil and Werman 1993, the doubling of a sparse
+// table): hi_w[k] = max(hi_a[k], hi_a[k + w − a]). Formed in place in
+// ascending k, each step reads hi_a at k and above only, which it has not yet
+// overwritten: O(N_x) per step, one or two steps per factor of the grids
+// (more only where a factor is more than twice the one before it).
+class WindowExtremes {
+public:
+    explicit WindowExtremes(std::span<const double> x)
+        : hi_(x.begin(), x.end())
+        , lo_(x.begin(), x.end())
+    {
+    }
+
+    std::size_t window() const { return window_; }
+
+    // Widens the windows to w samples, window() < w ≤ the series' length, and
+    // returns the largest hi − lo over the gap-free windows of w and their
+    // count, found in the same pass as the last step.
+    std::pair<double, std::size_t> widenTo(std::size_t w, const SeriesPass& pass)
+    {
+        double largest = -std::numeric_limits<double>::infinity();
+        std::size_t terms = 0;
+        while (window_ < w) {
+            const std::size_t to = std::min(w, 2 * window_);
+            const std::size_t shift = to - window_;
+            const std::size_t count = hi_.size() - (to - 1);
+            const bool last = to == w;
+            double* hi = hi_.data();
+            double* lo = lo_.data();
+            pass.forEachBlock(count, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    const double h0 = hi[k], h1 = hi[k + shift];
+                    const double l0 = lo[k], l1 = lo[k + shift];
+                    // A NaN in either half makes the window's NaN (a gap).
+                    const double h = (h0 != h0 || h1 != h1) ? h0 + h1 : (h0 > h1 ? h0 : h1);
+                    const double l = (l0 != l0 || l1 != l1) ? l0 + l1 : (l0 < l1 ? l0 : l1);
+                    hi[k] = h;
+                    lo[k] = l;
+                    if (last) {
+                        const double e = h - l;
+                        if (e == e) {
+                            largest = e > largest ? e : largest;
+                            ++terms;
+                        }
+                    }
+                }
+            });
+            window_ = to;
+        }
+        return { terms > 0 ? largest : kNaN, terms };
+    }
+
+private:
+    std::vector<double> hi_;
+    std::vector<double> lo_;
+    std::size_t window_ = 1;
+};
+
+} // namespace
+
+StatisticResult maximumTimeIntervalErrorResult(
+    std::span<const double> x, double tau0, std::span<const std::size_t> factors, ProgressSink& progress)
+{
+    StatisticResult result = emptyResult(tau0, factors);
+    const std::size_t K = factors.size();
+    ProgressThrottle throttle(progress);
+    std::optional<WindowExtremes> extremes;
+    for (std::size_t i = 0; i < K; ++i) {
+        const int from = static_cast<int>(100 * i / K);
+        throttle.report(from);
+        const std::size_t n = factors[i];
+        if (n < 1 || n + 1 > x.size())
+            continue;
+        const SeriesPass pass { throttle, from, static_cast<int>(100 * (i + 1) / K) };
+        if (!extremes)
+            extremes.emplace(x);
+        const auto [value, terms] = extremes->widenTo(n + 1, pass);
+        result.values[i] = value;
+        result.terms[i] = terms;
+    }
+    progress.setProgress(100);
+    return result;
+}
+
+StatisticResult timeIntervalErrorRmsResult(
+    std::span<const double> x, double tau0, std::span<const std::size_t> factors, ProgressSink& progress)
+{
+    StatisticResult result = emptyResult(tau0, factors);
+    const std::size_t K = factors.size();
+    ProgressThrottle throttle(progress);
+    for (std::size_t i = 0; i < K; ++i) {
+        const int from = static_cast<int>(100 * i / K);
+        throttle.report(from);
+        const std::size_t n = factors[i];
+        if (n < 1 || n + 1 > x.size())
+            continue;
+        const SeriesPass pass { throttle, from, static_cast<int>(100 * (i + 1) / K) };
+        // The pair (x_k, x_{k+n}) is kept when no sample between them is a gap.
+        double squares = 0.0;
+        std::size_t terms = 0;
+        std::size_t runStart = 0;
+        pass.forEachBlock(x.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                if (std::isnan(x[k])) {
+                    runStart = k + 1;
+                    continue;
+                }
+                if (k < runStart + n)
+                    continue;
+                const double d = x[k] - x[k - n];
+                squares += d * d;
+                ++terms;
+            }
+        });
+        result.terms[i] = terms;
+        if (terms > 0)
+            result.values[i] = std::sqrt(squares / static_cast<double>(terms));
+    }
+    progress.setProgress(100);
+    return result;
+}
