@@ -85,15 +85,16 @@ private:
     std::size_t window_ = 1;
 };
 
-} // namespace
-
-StatisticResult maximumTimeIntervalErrorResult(
-    std::span<const double> x, double tau0, std::span<const std::size_t> factors, ProgressSink& progress)
+// The statistic at each factor n of `factors` that has a window of n + 1
+// samples in x: `atFactor(n, pass)` gives its value and terms, each factor
+// its share of the bar.
+template <typename AtFactor>
+StatisticResult overUsableFactors(std::span<const double> x, double tau0, std::span<const std::size_t> factors,
+    ProgressSink& progress, AtFactor atFactor)
 {
     StatisticResult result = emptyResult(tau0, factors);
     const std::size_t K = factors.size();
     ProgressThrottle throttle(progress);
-    std::optional<WindowExtremes> extremes;
     for (std::size_t i = 0; i < K; ++i) {
         const int from = static_cast<int>(100 * i / K);
         throttle.report(from);
@@ -101,9 +102,7 @@ StatisticResult maximumTimeIntervalErrorResult(
         if (n < 1 || n + 1 > x.size())
             continue;
         const SeriesPass pass { throttle, from, static_cast<int>(100 * (i + 1) / K) };
-        if (!extremes)
-            extremes.emplace(x);
-        const auto [value, terms] = extremes->widenTo(n + 1, pass);
+        const auto [value, terms] = atFactor(n, pass);
         result.values[i] = value;
         result.terms[i] = terms;
     }
@@ -111,19 +110,23 @@ StatisticResult maximumTimeIntervalErrorResult(
     return result;
 }
 
+} // namespace
+
+StatisticResult maximumTimeIntervalErrorResult(
+    std::span<const double> x, double tau0, std::span<const std::size_t> factors, ProgressSink& progress)
+{
+    std::optional<WindowExtremes> extremes;
+    return overUsableFactors(x, tau0, factors, progress, [&](std::size_t n, const SeriesPass& pass) {
+        if (!extremes)
+            extremes.emplace(x);
+        return extremes->widenTo(n + 1, pass);
+    });
+}
+
 StatisticResult timeIntervalErrorRmsResult(
     std::span<const double> x, double tau0, std::span<const std::size_t> factors, ProgressSink& progress)
 {
-    StatisticResult result = emptyResult(tau0, factors);
-    const std::size_t K = factors.size();
-    ProgressThrottle throttle(progress);
-    for (std::size_t i = 0; i < K; ++i) {
-        const int from = static_cast<int>(100 * i / K);
-        throttle.report(from);
-        const std::size_t n = factors[i];
-        if (n < 1 || n + 1 > x.size())
-            continue;
-        const SeriesPass pass { throttle, from, static_cast<int>(100 * (i + 1) / K) };
+    return overUsableFactors(x, tau0, factors, progress, [&](std::size_t n, const SeriesPass& pass) {
         // The pair (x_k, x_{k+n}) is kept when no sample between them is a gap.
         double squares = 0.0;
         std::size_t terms = 0;
@@ -141,10 +144,7 @@ StatisticResult timeIntervalErrorRmsResult(
                 ++terms;
             }
         });
-        result.terms[i] = terms;
-        if (terms > 0)
-            result.values[i] = std::sqrt(squares / static_cast<double>(terms));
-    }
-    progress.setProgress(100);
-    return result;
+        const double value = terms > 0 ? std::sqrt(squares / static_cast<double>(terms)) : kNaN;
+        return std::pair { value, terms };
+    });
 }
