@@ -8,6 +8,7 @@
 
 #include "analysis/deviation_engine.h"
 #include "analysis/gui/results_grid.h"
+#include "process_memory.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 
 #include <chrono>
 #include <clocale>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -30,18 +30,6 @@ std::size_t rowCount()
     bool ok = false;
     const qulonglong asked = qgetenv("KESTRA_BENCH_RESULTS_ROWS").toULongLong(&ok);
     return ok && asked > 0 ? static_cast<std::size_t>(asked) : 185'662;
-}
-
-// A field of /proc/self/status, in MB.
-double statusMegabytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0.0;
 }
 
 // A workspace as Process on the all grid leaves it: one row per factor
@@ -82,7 +70,7 @@ void BM_OpenResultsPage(benchmark::State& state)
         ResultsGrid page(ws);
         page.resize(1000, 600);
         const double before = statusMegabytes("VmRSS");
-        std::ofstream("/proc/self/clear_refs") << "5";
+        resetPeakMemory();
         const auto start = std::chrono::steady_clock::now();
         page.showResults();
         const QPixmap shown = page.grab();

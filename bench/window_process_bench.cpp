@@ -15,6 +15,7 @@
 #include "cli/batch_analysis.h"
 #include "common/gui/dialogs.h"
 #include "import/gui/load_data_dialog.h"
+#include "process_memory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,23 +44,6 @@ std::size_t valueCount()
     bool ok = false;
     const qulonglong count = asked.toULongLong(&ok);
     return ok && count >= 1000 ? static_cast<std::size_t>(count) : 100'000;
-}
-
-// A field of /proc/self/status, in MB.
-double statusMegabytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0.0;
-}
-
-void resetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 const std::string& dataFile()
