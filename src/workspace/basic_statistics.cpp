@@ -5,6 +5,33 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+
+namespace {
+
+// Σ term(x) over the values that are not gaps, and how many they are. The
+// running sum is a local of each block, which the compiler keeps in a
+// register; the order of the additions is the plain loop's.
+template <typename Term>
+std::pair<double, std::size_t> sumOverValid(std::span<const double> values, const SeriesPass& pass, Term term)
+{
+    double sum = 0.0;
+    std::size_t valid = 0;
+    pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
+        double s = sum;
+        std::size_t c = valid;
+        for (std::size_t i = begin; i < end; ++i)
+            if (!std::isnan(values[i])) {
+                s += term(values[i]);
+                ++c;
+            }
+        sum = s;
+        valid = c;
+    });
+    return { sum, valid };
+}
+
+} // namespace
 
 double mean(std::span<const double> values)
 {
@@ -14,26 +41,13 @@ double mean(std::span<const double> values)
 
 double mean(std::span<const double> values, const SeriesPass& pass)
 {
-    // The running sum is a local of each block, which the compiler keeps in a
-    // register; the order of the additions is the plain loop's. A sum that
-    // left the range of double (a thousand values near 1e307) is summed again
-    // over the values scaled by 2^−e and its mean scaled back by 2^e (see
-    // exact_scaling.h); any other mean is the plain loop's to the last bit.
+    // A sum that left the range of double (a thousand values near 1e307) is
+    // summed again over the values scaled by 2^−e and its mean scaled back by
+    // 2^e (see exact_scaling.h); any other mean is the plain loop's to the
+    // last bit.
     std::size_t count = 0;
     const auto sumOf = [&](double scale) {
-        double sum = 0.0;
-        std::size_t valid = 0;
-        pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
-            double s = sum;
-            std::size_t c = valid;
-            for (std::size_t i = begin; i < end; ++i)
-                if (!std::isnan(values[i])) {
-                    s += values[i] * scale;
-                    ++c;
-                }
-            sum = s;
-            valid = c;
-        });
+        const auto [sum, valid] = sumOverValid(values, pass, [scale](double x) { return x * scale; });
         count = valid;
         return sum;
     };
@@ -68,20 +82,9 @@ double sampleStandardDeviation(std::span<const double> values, double mu, const 
     std::size_t count = 0;
     const auto sumOfSquares = [&](double scale) {
         const double m = mu * scale;
-        double sum = 0.0;
-        std::size_t valid = 0;
-        pass.forEachBlock(values.size(), [&](std::size_t begin, std::size_t end) {
-            double s = sum;
-            std::size_t c = valid;
-            for (std::size_t i = begin; i < end; ++i) {
-                const double d = values[i] * scale - m;
-                if (!std::isnan(values[i])) {
-                    s += d * d;
-                    ++c;
-                }
-            }
-            sum = s;
-            valid = c;
+        const auto [sum, valid] = sumOverValid(values, pass, [scale, m](double x) {
+            const double d = x * scale - m;
+            return d * d;
         });
         count = valid;
         return sum;
