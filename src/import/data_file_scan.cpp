@@ -9,12 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -260,19 +257,6 @@ std::optional<PreviewCount> readPreview(
     return count;
 }
 
-// The system's reason why `path` cannot be opened for reading; the open does
-// not wait for a writer, should the path name a FIFO.
-std::string openFailureReason(const std::filesystem::path& path)
-{
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return std::strerror(errno);
-    struct stat status { };
-    const bool folder = fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
-    ::close(descriptor);
-    return std::strerror(folder ? EISDIR : EIO);
-}
-
 // R and the lines of the rest of the file, which are only counted, with
 // progress against `linesLeftGuess`, or for a .gz file (whose first line says
 // little of the compressed bytes per line) on the compressed bytes read.
@@ -302,9 +286,14 @@ DataFileScan ScanDataFile(
         scan.error = source.error();
         return scan;
     }
+    if (!source.opened()) {
+        scan.openError = source.openFailure();
+        return scan;
+    }
     LineReader reader(source);
     if (!reader.isOpen()) {
-        scan.openError = openFailureReason(source.path());
+        // Opened a moment ago, gone or changed since.
+        scan.openError = std::strerror(EIO);
         return scan;
     }
     scan.opened = true;

@@ -105,8 +105,10 @@ DataFileSource::DataFileSource(
 {
     // stat() never blocks: a block device (a disk) or a socket is named, not opened.
     struct stat status { };
-    if (stat(path_.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+    if (stat(path_.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
+        openFailure_ = std::strerror(S_ISDIR(status.st_mode) ? EISDIR : errno);
         return;
+    }
     if (S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode)) {
         opened_ = true;
         error_ = notADataFileText(path_.string(), S_ISBLK(status.st_mode) ? "a block device" : "a socket");
@@ -114,8 +116,10 @@ DataFileSource::DataFileSource(
     }
     // Without O_NONBLOCK, opening a FIFO waits for a writer.
     const Descriptor descriptor(open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (descriptor.get() < 0 || fstat(descriptor.get(), &status) != 0 || S_ISDIR(status.st_mode))
+    if (descriptor.get() < 0 || fstat(descriptor.get(), &status) != 0 || S_ISDIR(status.st_mode)) {
+        openFailure_ = std::strerror(descriptor.get() >= 0 && S_ISDIR(status.st_mode) ? EISDIR : errno);
         return;
+    }
     opened_ = true;
     if (S_ISREG(status.st_mode))
         return; // the scan and the read open it in turn

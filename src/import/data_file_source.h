@@ -35,6 +35,9 @@ public:
     // False when the path could not be opened for reading (missing, not
     // readable, a folder).
     bool opened() const { return opened_; }
+    // When not opened: the system's reason ("No such file or directory", "Is
+    // a directory").
+    const std::string& openFailure() const { return openFailure_; }
     // Empty unless the path was refused: it names a block device or a socket,
     // or the stream went beyond a limit of the reader or failed; then the
     // text the user sees.
@@ -57,6 +60,7 @@ private:
     bool opened_ = false;
     bool inMemory_ = false;
     std::string error_;
+    std::string openFailure_;
     std::string text_; // its first textSize_ bytes are the text
     std::size_t textSize_ = 0;
 };
